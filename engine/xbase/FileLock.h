@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+namespace xb {
+
+// Byte-range locks on open file descriptions (F_OFD_SETLK): they conflict
+// between processes and between two descriptors of one process, and are
+// released when the descriptor closes.
+enum class LockMode { Shared, Exclusive };
+
+// How often and how long to try: attempts -1 = until granted, n >= 1 tries;
+// delay between tries in hundredths of a second.
+struct LockPolicy {
+  int attempts = -1;
+  int delayHundredths = 100;
+};
+
+namespace filelock {
+
+// One try. true when granted; false when another holder refuses it.
+// Other failures (bad descriptor) return false and set errno.
+bool tryLock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode);
+void unlock(int fd, std::uint64_t offset, std::uint64_t length);
+// Tries by the policy: 0 when granted, r4locked (50) when refused.
+int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode, const LockPolicy& policy);
+
+}  // namespace filelock
+
+// Where the locks of a FoxPro-style table sit (the 0x7FFFFFFE scheme).
+namespace lockoffset {
+
+inline constexpr std::uint64_t kHeader = 0x7FFFFFFEull;  // append / header
+inline constexpr std::uint64_t record(std::uint32_t recno) { return kHeader - recno; }
+// Whole-file lock: every record byte below the header byte, as the
+// VFP-compatible drivers do.
+inline constexpr std::uint64_t kFileStart = 0x77FFFFFFull;
+inline constexpr std::uint64_t kFileLength = 0x07FFFFFFull;
+// Share-mode sentinels above the header byte: writers hold kWriters shared,
+// a deny-write opener holds it exclusively; every opener holds kOpeners
+// shared and a deny-read/write opener holds it exclusively.
+inline constexpr std::uint64_t kWriters = 0x7FFFFFFFull;
+inline constexpr std::uint64_t kOpeners = 0x80000000ull;
+// Index and memo files: one byte.
+inline constexpr std::uint64_t kIndex = 0x7FFFFFFEull;
+inline constexpr std::uint64_t kMemo = 0;
+
+}  // namespace lockoffset
+}  // namespace xb
