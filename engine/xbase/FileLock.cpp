@@ -1,0 +1,58 @@
+#include "xbase/FileLock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "xbase/Codes.h"
+
+namespace xb::filelock {
+
+namespace {
+
+// Open-file-description locks need l_pid 0; the rest as for classic locks.
+int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  fl.l_pid = 0;
+  int rc;
+  do {
+    rc = fcntl(fd, F_OFD_SETLK, &fl);
+  } while (rc == -1 && errno == EINTR);
+  return rc;
+}
+
+}  // namespace
+
+bool tryLock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode) {
+  const short type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
+  return setLock(fd, offset, length, type) == 0;
+}
+
+void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
+  setLock(fd, offset, length, F_UNLCK);
+}
+
+int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
+         const LockPolicy& policy) {
+  // Any negative count means "until granted"; zero still makes one try.
+  const bool forever = policy.attempts < 0;
+  const int tries = policy.attempts < 1 ? 1 : policy.attempts;
+  // A zero delay still sleeps a millisecond so that waiting forever does not spin.
+  const auto delay = std::chrono::milliseconds(
+      policy.delayHundredths > 0 ? static_cast<long long>(policy.delayHundredths) * 10 : 1);
+  for (int n = 1;; ++n) {
+    if (tryLock(fd, offset, length, mode)) return r4success;
+    // Only a refusal by another holder is worth waiting for.
+    if (errno != EAGAIN && errno != EACCES) return r4locked;
+    if (!forever && n >= tries) return r4locked;
+    std::this_thread::sleep_for(delay);
+  }
+}
+
+}  // namespace xb::filelock

@@ -1,0 +1,230 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xbase/Codes.h"
+#include "xbase/FileLock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xb::LockMode;
+using xb::LockPolicy;
+namespace filelock = xb::filelock;
+namespace lockoffset = xb::lockoffset;
+
+// The lock child with a pipe each way; killed if a test leaves it running.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args) {
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv;
+      std::string program = LOCK_CHILD;
+      argv.push_back(program.data());
+      std::vector<std::string> copy = args;
+      for (auto& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+  }
+  ~Child() {
+    if (toChild_ >= 0) close(toChild_);
+    if (fromChild_ >= 0) close(fromChild_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // One line of output, or "timeout" after the given wait.
+  std::string readLine(int timeoutMs = 5000) {
+    std::string line;
+    for (;;) {
+      pollfd p{fromChild_, POLLIN, 0};
+      if (poll(&p, 1, timeoutMs) <= 0) return "timeout";
+      char c;
+      if (read(fromChild_, &c, 1) != 1) return line.empty() ? "eof" : line;
+      if (c == '\n') return line;
+      line += c;
+    }
+  }
+  void release() {
+    if (write(toChild_, "\n", 1) != 1) ADD_FAILURE() << "child gone";
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+};
+
+std::string modeArg(LockMode m) {
+  return m == LockMode::Shared ? "s" : "x";
+}
+
+class FileLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("filelock_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    path_ = (dir_ / "T.DBF").string();
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd_, 0);
+  }
+  void TearDown() override {
+    close(fd_);
+    fs::remove_all(dir_);
+  }
+
+  Child hold(std::uint64_t offset, std::uint64_t length, LockMode mode) {
+    return Child({"hold", path_, std::to_string(offset), std::to_string(length), modeArg(mode)});
+  }
+
+  fs::path dir_;
+  std::string path_;
+  int fd_ = -1;
+};
+
+const LockPolicy kOneTry{1, 0};
+
+TEST_F(FileLockTest, OtherProcessIsRefusedUntilTheHolderReleases) {
+  const auto rec = lockoffset::record(7);
+  Child holder = hold(rec, 1, LockMode::Exclusive);
+  ASSERT_EQ(holder.readLine(), "granted");
+
+  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, kOneTry), xb::r4locked);
+  // The neighbouring record is free.
+  EXPECT_EQ(filelock::lock(fd_, lockoffset::record(8), 1, LockMode::Exclusive, kOneTry),
+            xb::r4success);
+
+  holder.release();
+  ASSERT_EQ(holder.readLine(), "released");
+  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, kOneTry), xb::r4success);
+
+  // And now the other way round: our lock refuses the child.
+  Child second = hold(rec, 1, LockMode::Exclusive);
+  EXPECT_EQ(second.readLine(), "refused");
+}
+
+TEST_F(FileLockTest, TwoDescriptorsOfOneProcessConflict) {
+  const int other = open(path_.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  const auto rec = lockoffset::record(1);
+  ASSERT_TRUE(filelock::tryLock(fd_, rec, 1, LockMode::Exclusive));
+  EXPECT_FALSE(filelock::tryLock(other, rec, 1, LockMode::Exclusive));
+  EXPECT_FALSE(filelock::tryLock(other, rec, 1, LockMode::Shared));
+  // The holder may take its own byte again (a lock upgrade or a repeat).
+  EXPECT_TRUE(filelock::tryLock(fd_, rec, 1, LockMode::Exclusive));
+
+  filelock::unlock(fd_, rec, 1);
+  EXPECT_TRUE(filelock::tryLock(other, rec, 1, LockMode::Exclusive));
+
+  // Closing the holding descriptor drops its locks, and only its own.
+  close(other);
+  const int third = open(path_.c_str(), O_RDWR);
+  EXPECT_TRUE(filelock::tryLock(third, rec, 1, LockMode::Exclusive));
+  close(third);
+}
+
+struct ModeCase {
+  const char* name;
+  std::uint64_t heldOffset, heldLength;
+  LockMode held;
+  std::uint64_t askedOffset, askedLength;
+  LockMode asked;
+  int expected;
+};
+
+class FileLockModes : public FileLockTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FileLockModes, AcrossProcesses) {
+  const ModeCase& c = GetParam();
+  Child holder = hold(c.heldOffset, c.heldLength, c.held);
+  ASSERT_EQ(holder.readLine(), "granted");
+  EXPECT_EQ(filelock::lock(fd_, c.askedOffset, c.askedLength, c.asked, kOneTry), c.expected);
+}
+
+using lockoffset::kFileLength;
+using lockoffset::kFileStart;
+using lockoffset::kHeader;
+using lockoffset::kOpeners;
+using lockoffset::kWriters;
+constexpr auto S = LockMode::Shared;
+constexpr auto X = LockMode::Exclusive;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileLockModes,
+    ::testing::Values(
+        ModeCase{"SharedWithShared", kWriters, 1, S, kWriters, 1, S, xb::r4success},
+        ModeCase{"SharedRefusesExclusive", kWriters, 1, S, kWriters, 1, X, xb::r4locked},
+        ModeCase{"ExclusiveRefusesShared", kWriters, 1, X, kWriters, 1, S, xb::r4locked},
+        // Offsets past 2 GB work on a file of no length.
+        ModeCase{"HighOffset", kOpeners, 1, X, kOpeners, 1, S, xb::r4locked},
+        // A file lock covers every record byte but not the header byte.
+        ModeCase{"FileLockCoversRecords", kFileStart, kFileLength, X, lockoffset::record(42), 1, X,
+                 xb::r4locked},
+        ModeCase{"FileLockLeavesHeader", kFileStart, kFileLength, X, kHeader, 1, X, xb::r4success},
+        ModeCase{"RecordLockBlocksFileLock", lockoffset::record(3), 1, X, kFileStart, kFileLength,
+                 X, xb::r4locked}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileLockTest, LimitedTriesWaitBetweenTriesThenAnswerLocked) {
+  const auto rec = lockoffset::record(2);
+  Child holder = hold(rec, 1, LockMode::Exclusive);
+  ASSERT_EQ(holder.readLine(), "granted");
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, LockPolicy{3, 10}), xb::r4locked);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  // Three tries, two pauses of 0.1 s between them, none after the last.
+  EXPECT_GE(waited, std::chrono::milliseconds(180));
+  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+}
+
+TEST_F(FileLockTest, UnlimitedTriesWaitUntilTheHolderLetsGo) {
+  const auto rec = lockoffset::record(9);
+  ASSERT_TRUE(filelock::tryLock(fd_, rec, 1, LockMode::Exclusive));
+
+  Child waiter({"wait", path_, std::to_string(rec), "1", "x", "-1", "2"});
+  ASSERT_EQ(waiter.readLine(), "ready");
+  // Still waiting while we hold the byte.
+  EXPECT_EQ(waiter.readLine(300), "timeout");
+
+  filelock::unlock(fd_, rec, 1);
+  EXPECT_EQ(waiter.readLine(), std::to_string(xb::r4success));
+}
+
+TEST(FileLockErrors, BadDescriptorIsNotGrantedAndDoesNotWaitForever) {
+  EXPECT_FALSE(filelock::tryLock(-1, 0, 1, LockMode::Exclusive));
+  EXPECT_EQ(filelock::lock(-1, 0, 1, LockMode::Exclusive, LockPolicy{-1, 1}), xb::r4locked);
+}
+
+}  // namespace

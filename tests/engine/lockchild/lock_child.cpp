@@ -1,0 +1,62 @@
+// A second process for the lock tests. It speaks in lines on stdout.
+//
+//   lock_child hold PATH OFFSET LENGTH s|x
+//     one try; prints "granted" or "refused"; when granted it keeps the lock
+//     until a line (or end of input) arrives on stdin, then prints "released".
+//   lock_child wait PATH OFFSET LENGTH s|x ATTEMPTS DELAY
+//     prints "ready", tries by the policy, then prints the answer code.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "xbase/FileLock.h"
+
+namespace {
+
+void say(const char* text) {
+  std::cout << text << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::cerr << "usage: lock_child hold|wait PATH OFFSET LENGTH s|x [ATTEMPTS DELAY]\n";
+    return 2;
+  }
+  const std::string action = argv[1];
+  const int fd = open(argv[2], O_RDWR);
+  if (fd < 0) {
+    std::perror(argv[2]);
+    return 2;
+  }
+  const std::uint64_t offset = std::strtoull(argv[3], nullptr, 0);
+  const std::uint64_t length = std::strtoull(argv[4], nullptr, 0);
+  const xb::LockMode mode = argv[5][0] == 's' ? xb::LockMode::Shared : xb::LockMode::Exclusive;
+
+  if (action == "hold") {
+    if (!xb::filelock::tryLock(fd, offset, length, mode)) {
+      say("refused");
+      return 0;
+    }
+    say("granted");
+    std::string line;
+    std::getline(std::cin, line);
+    xb::filelock::unlock(fd, offset, length);
+    say("released");
+    return 0;
+  }
+  if (action == "wait" && argc >= 8) {
+    const xb::LockPolicy policy{std::atoi(argv[6]), std::atoi(argv[7])};
+    say("ready");
+    std::cout << xb::filelock::lock(fd, offset, length, mode, policy) << std::endl;
+    return 0;
+  }
+  std::cerr << "unknown action " << action << "\n";
+  return 2;
+}
