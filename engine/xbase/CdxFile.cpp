@@ -1,0 +1,171 @@
+#include "xbase/CdxFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "xbase/IndexFault.h"
+#include "xbase/IndexHold.h"
+
+namespace xb {
+
+namespace {
+
+constexpr int kNameLength = 10;
+
+std::string trimmed(const std::string& key) {
+  const auto end = key.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : key.substr(0, end + 1);
+}
+
+// Index files are written only under their lock; a new file is not yet
+// shared, so one try is enough.
+constexpr LockPolicy kNewFile{1, 0};
+
+}  // namespace
+
+int validateTagSpec(const IndexTagSpec& spec, std::string& error) {
+  if (spec.name.empty() || spec.name.size() > kNameLength ||
+      spec.name.find_first_of(" \t") != std::string::npos) {
+    error = "Tag name '" + spec.name + "' is not 1 to 10 characters without blanks";
+    return e4tagName;
+  }
+  if (spec.keyLength < 1 || spec.keyLength > indexkey::kMaxKeyLength) {
+    error = "Key length " + std::to_string(spec.keyLength) + " of tag " + spec.name +
+            " is outside 1 to 240";
+    return e4tagInfo;
+  }
+  IndexTagHeader h;
+  h.keyExpr = spec.keyExpr;
+  h.forExpr = spec.forExpr;
+  if (spec.keyExpr.empty() || !h.fits()) {
+    error = "Expressions of tag " + spec.name + " are empty or too long";
+    return e4tagInfo;
+  }
+  return 0;
+}
+
+std::string CdxFile::directoryKey(std::string_view name) {
+  std::string key(name.substr(0, kNameLength));
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  key.resize(kNameLength, ' ');
+  return key;
+}
+
+int CdxFile::create(const std::string& path, std::string& error) {
+  close();
+  int rc = pages_.create(path, error);
+  if (rc != 0) return rc;
+  try {
+    IndexHold hold(pages_, kNewFile, true);
+    if (hold.code() != 0) {
+      error = "Cannot lock new index file " + path;
+      return e4lock;
+    }
+    pages_.allocateAtEnd(2);
+    std::uint8_t* p0 = pages_.writablePage(0);
+    std::memset(p0 + 4, 0xFF, 4);  // empty free list
+    directory_ = std::make_unique<IndexTree>(pages_, 0);
+    IndexTagHeader h;
+    h.keyLength = kNameLength;
+    h.options = IndexTagHeader::kCompact | IndexTagHeader::kCompound | IndexTagHeader::kDirectory;
+    directory_->initialize(h);
+  } catch (const IndexFault& f) {
+    error = f.what();
+    close();
+    return f.code();
+  }
+  return 0;
+}
+
+int CdxFile::open(const std::string& path, bool readOnly, std::string& error,
+                  const LockPolicy& policy) {
+  close();
+  int rc = pages_.open(path, readOnly, error);
+  if (rc != 0) return rc;
+  try {
+    IndexHold hold(pages_, policy, false);
+    if (hold.code() != 0) {
+      error = "Cannot lock index file " + path;
+      close();
+      return hold.code();
+    }
+    if (pages_.size() < 3 * IndexPageFile::kPageSize) throwDamage(path, "file too short");
+    directory_ = std::make_unique<IndexTree>(pages_, 0);
+    const IndexTagHeader& h = directory_->header();
+    if ((h.options & IndexTagHeader::kCompound) == 0)
+      throwDamage(path, "not a compound index (no tag directory)");
+  } catch (const IndexFault& f) {
+    error = f.what();
+    close();
+    return f.code();
+  }
+  return 0;
+}
+
+void CdxFile::close() {
+  trees_.clear();
+  directory_.reset();
+  pages_.close();
+}
+
+std::vector<CdxFile::TagEntry> CdxFile::tags() {
+  std::vector<TagEntry> list;
+  IndexTree::Pos pos;
+  for (bool ok = directory_->first(pos); ok; ok = directory_->next(pos))
+    list.push_back({trimmed(pos.key), pos.recno});
+  std::sort(list.begin(), list.end(),
+            [](const TagEntry& a, const TagEntry& b) { return a.header < b.header; });
+  return list;
+}
+
+IndexTree& CdxFile::tagAt(std::uint32_t header) {
+  auto& tree = trees_[header];
+  if (!tree) tree = std::make_unique<IndexTree>(pages_, header);
+  return *tree;
+}
+
+IndexTree* CdxFile::tag(std::string_view name) {
+  const std::string key = directoryKey(name);
+  IndexTree::Pos pos;
+  if (!directory_->lowerBound(key, 0, pos) || pos.key != key) return nullptr;
+  if (pos.recno % IndexPageFile::kPageSize != 0 || pos.recno == 0)
+    throwDamage(path(), "tag " + std::string(name) + " has a bad header offset");
+  return &tagAt(pos.recno);
+}
+
+IndexTree* CdxFile::addTag(const IndexTagSpec& spec, int& code, std::string& error) {
+  code = validateTagSpec(spec, error);
+  if (code != 0) return nullptr;
+  if (tag(spec.name) != nullptr) {
+    error = "Tag " + spec.name + " exists already in " + path();
+    code = e4tagName;
+    return nullptr;
+  }
+  const std::uint32_t header = pages_.allocateAtEnd(2);
+  IndexTagHeader h;
+  h.keyLength = spec.keyLength;
+  h.options = static_cast<std::uint8_t>(IndexTagHeader::kCompact | IndexTagHeader::kCompound |
+                                        (spec.unique ? IndexTagHeader::kUnique : 0) |
+                                        (spec.forExpr.empty() ? 0 : IndexTagHeader::kHasFor));
+  h.descending = spec.descending;
+  h.keyExpr = spec.keyExpr;
+  h.forExpr = spec.forExpr;
+  IndexTree& tree = tagAt(header);
+  tree.setKind(spec.kind);
+  tree.initialize(h);
+  directory_->insert(directoryKey(spec.name), header);
+  return &tree;
+}
+
+bool CdxFile::removeTag(std::string_view name) {
+  IndexTree* tree = tag(name);
+  if (tree == nullptr) return false;
+  const std::uint32_t header = tree->headerOffset();
+  tree->destroy();
+  trees_.erase(header);
+  directory_->remove(directoryKey(name), header);
+  return true;
+}
+
+}  // namespace xb

@@ -1,0 +1,205 @@
+#include "xbase/IndexNode.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "xbase/IndexFault.h"
+
+namespace xb::indexnode {
+
+namespace {
+
+constexpr int kLeafHeader = 24;
+constexpr int kNodeHeader = 12;
+
+std::uint16_t le16(const std::uint8_t* p) {
+  return std::uint16_t(p[0] | p[1] << 8);
+}
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+std::uint32_t be32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+void putLe16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void putLe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+void putBe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
+}
+
+// Bits for the duplicate and trailing counts: enough to hold the key length.
+int countBits(int keyLength) {
+  return std::bit_width(static_cast<unsigned>(keyLength));
+}
+
+// Bytes per leaf entry: three, grown while the record numbers need more.
+int entryBytes(int keyLength, std::uint32_t maxRecno) {
+  const int b = countBits(keyLength);
+  int bytes = b <= 8 ? 3 : b <= 12 ? 4 : 5;
+  while (8 * bytes - 2 * b < 32 && (maxRecno >> (8 * bytes - 2 * b)) != 0) ++bytes;
+  return bytes;
+}
+
+int trailingFiller(const std::string& key, char filler) {
+  int n = 0;
+  for (auto it = key.rbegin(); it != key.rend() && *it == filler; ++it) ++n;
+  return n;
+}
+
+int commonPrefix(const std::string& a, const std::string& b, int limit) {
+  int n = 0;
+  while (n < limit && n < int(a.size()) && n < int(b.size()) && a[n] == b[n]) ++n;
+  return n;
+}
+
+void decodeLeaf(const std::uint8_t* page, const NodeFormat& f, int count, IndexNode& out,
+                const std::string& path) {
+  const std::uint32_t recMask = le32(page + 14);
+  const std::uint32_t dupMask = page[18];
+  const std::uint32_t trailMask = page[19];
+  const int rnBits = page[20];
+  const int dcBits = page[21];
+  const int tcBits = page[22];
+  const int bytes = page[23];
+  if (bytes < 1 || bytes > 8 || rnBits + dcBits + tcBits > 8 * bytes || rnBits < 1)
+    throwDamage(path, "leaf entry widths do not add up");
+  if (count * bytes > kLeafArea) throwDamage(path, "key count too large for a leaf");
+  out.entries.resize(static_cast<std::size_t>(count));
+  int keyEnd = 512;
+  const int entriesEnd = kLeafHeader + count * bytes;
+  const std::string* prev = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t* e = page + kLeafHeader + i * bytes;
+    std::uint64_t v = 0;
+    for (int j = bytes - 1; j >= 0; --j) v = (v << 8) | e[j];
+    const int dup = static_cast<int>((v >> rnBits) & dupMask);
+    const int trail = static_cast<int>((v >> (rnBits + dcBits)) & trailMask);
+    const int stored = f.keyLength - dup - trail;
+    if (stored < 0 || (prev == nullptr && dup > 0))
+      throwDamage(path, "leaf entry counts exceed the key length");
+    keyEnd -= stored;
+    if (keyEnd < entriesEnd) throwDamage(path, "leaf keys run into the entries");
+    IndexNode::Entry& entry = out.entries[static_cast<std::size_t>(i)];
+    entry.recno = static_cast<std::uint32_t>(v & recMask);
+    entry.child = IndexNode::kNone;
+    entry.key.resize(static_cast<std::size_t>(f.keyLength));
+    if (dup > 0) std::memcpy(entry.key.data(), prev->data(), static_cast<std::size_t>(dup));
+    std::memcpy(entry.key.data() + dup, page + keyEnd, static_cast<std::size_t>(stored));
+    std::memset(entry.key.data() + dup + stored, f.filler, static_cast<std::size_t>(trail));
+    prev = &entry.key;
+  }
+}
+
+}  // namespace
+
+void decode(const std::uint8_t* page, const NodeFormat& f, IndexNode& out,
+            const std::string& path) {
+  out.attr = le16(page);
+  if (out.attr > 3) throwDamage(path, "node attribute " + std::to_string(out.attr));
+  const int count = le16(page + 2);
+  out.left = le32(page + 4);
+  out.right = le32(page + 8);
+  if (out.leaf()) {
+    decodeLeaf(page, f, count, out, path);
+    return;
+  }
+  if (count > f.interiorCapacity()) throwDamage(path, "key count too large for a node");
+  out.entries.resize(static_cast<std::size_t>(count));
+  const int width = f.keyLength + 8;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t* e = page + kNodeHeader + i * width;
+    IndexNode::Entry& entry = out.entries[static_cast<std::size_t>(i)];
+    entry.key.assign(reinterpret_cast<const char*>(e), static_cast<std::size_t>(f.keyLength));
+    entry.recno = be32(e + f.keyLength);
+    entry.child = be32(e + f.keyLength + 4);
+  }
+}
+
+bool encode(const IndexNode& node, const NodeFormat& f, std::uint8_t* page) {
+  const int count = static_cast<int>(node.entries.size());
+  std::memset(page, 0, 512);
+  putLe16(page, node.attr);
+  putLe16(page + 2, static_cast<std::uint32_t>(count));
+  putLe32(page + 4, node.left);
+  putLe32(page + 8, node.right);
+  if (!node.leaf()) {
+    if (count > f.interiorCapacity()) return false;
+    const int width = f.keyLength + 8;
+    for (int i = 0; i < count; ++i) {
+      const IndexNode::Entry& entry = node.entries[static_cast<std::size_t>(i)];
+      std::uint8_t* e = page + kNodeHeader + i * width;
+      std::memcpy(e, entry.key.data(), static_cast<std::size_t>(f.keyLength));
+      putBe32(e + f.keyLength, entry.recno);
+      putBe32(e + f.keyLength + 4, entry.child);
+    }
+    return true;
+  }
+  std::uint32_t maxRecno = 0;
+  for (const auto& entry : node.entries) maxRecno = std::max(maxRecno, entry.recno);
+  const int b = countBits(f.keyLength);
+  const int bytes = entryBytes(f.keyLength, maxRecno);
+  const int rnBits = 8 * bytes - 2 * b;
+  const std::uint64_t countMask = (1u << b) - 1;
+  int keyEnd = 512;
+  const std::string* prev = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const std::string& key = node.entries[static_cast<std::size_t>(i)].key;
+    const int trail = trailingFiller(key, f.filler);
+    const int dup = prev ? commonPrefix(*prev, key, f.keyLength - trail) : 0;
+    const int stored = f.keyLength - dup - trail;
+    keyEnd -= stored;
+    if (keyEnd < kLeafHeader + count * bytes) return false;
+    std::memcpy(page + keyEnd, key.data() + dup, static_cast<std::size_t>(stored));
+    std::uint64_t v = node.entries[static_cast<std::size_t>(i)].recno;
+    v |= std::uint64_t(dup) << rnBits;
+    v |= std::uint64_t(trail) << (rnBits + b);
+    std::uint8_t* e = page + kLeafHeader + i * bytes;
+    for (int j = 0; j < bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
+    prev = &key;
+  }
+  putLe16(page + 12, static_cast<std::uint32_t>(keyEnd - kLeafHeader - count * bytes));
+  putLe32(page + 14, rnBits >= 32 ? 0xFFFFFFFFu : (1u << rnBits) - 1);
+  page[18] = static_cast<std::uint8_t>(countMask);
+  page[19] = static_cast<std::uint8_t>(countMask);
+  page[20] = static_cast<std::uint8_t>(rnBits);
+  page[21] = static_cast<std::uint8_t>(b);
+  page[22] = static_cast<std::uint8_t>(b);
+  page[23] = static_cast<std::uint8_t>(bytes);
+  return true;
+}
+
+LeafSizer::LeafSizer(const NodeFormat& format) : format_(format) {}
+
+int LeafSizer::storedLength(const std::string& key) const {
+  const int trail = trailingFiller(key, format_.filler);
+  const int dup = count_ > 0 ? commonPrefix(last_, key, format_.keyLength - trail) : 0;
+  return format_.keyLength - dup - trail;
+}
+
+bool LeafSizer::fits(const std::string& key, std::uint32_t recno) const {
+  const int bytes = entryBytes(format_.keyLength, std::max(maxRecno_, recno));
+  return (count_ + 1) * bytes + stored_ + storedLength(key) <= kLeafArea;
+}
+
+void LeafSizer::add(const std::string& key, std::uint32_t recno) {
+  stored_ += storedLength(key);
+  maxRecno_ = std::max(maxRecno_, recno);
+  last_ = key;
+  ++count_;
+}
+
+void LeafSizer::reset() {
+  count_ = 0;
+  stored_ = 0;
+  maxRecno_ = 0;
+  last_.clear();
+}
+
+}  // namespace xb::indexnode

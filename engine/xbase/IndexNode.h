@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xb {
+
+// One node page of a compact index tree, decoded. Interior entries carry
+// the highest key and record number of the subtree under their child; leaf
+// entries carry a key and its record number.
+struct IndexNode {
+  static constexpr std::uint16_t kRoot = 1;
+  static constexpr std::uint16_t kLeaf = 2;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  struct Entry {
+    std::string key;
+    std::uint32_t recno = 0;
+    std::uint32_t child = kNone;  // interior entries only
+  };
+
+  std::uint16_t attr = kRoot | kLeaf;
+  std::uint32_t left = kNone;
+  std::uint32_t right = kNone;
+  std::vector<Entry> entries;
+
+  bool leaf() const { return (attr & kLeaf) != 0; }
+  bool root() const { return (attr & kRoot) != 0; }
+};
+
+// The byte form of nodes: key length and the filler byte that leaf
+// compression drops from the end of keys.
+struct NodeFormat {
+  int keyLength = 10;
+  char filler = ' ';
+
+  // Entries an interior node holds: 500 bytes of key + recno + child.
+  int interiorCapacity() const { return 500 / (keyLength + 8); }
+};
+
+namespace indexnode {
+
+inline constexpr int kLeafArea = 488;
+
+// Throws IndexFault (e4index, naming path) for a bad attribute, a count too
+// large for the page, bit widths that do not add up, or a key area that
+// runs into the entries.
+void decode(const std::uint8_t* page, const NodeFormat& format, IndexNode& out,
+            const std::string& path);
+// false when the entries do not fit one page.
+bool encode(const IndexNode& node, const NodeFormat& format, std::uint8_t* page);
+
+// Running size of a leaf under construction, to pack leaves without
+// encoding them again and again.
+class LeafSizer {
+ public:
+  explicit LeafSizer(const NodeFormat& format);
+  // Whether the entry still fits after the ones added so far.
+  bool fits(const std::string& key, std::uint32_t recno) const;
+  void add(const std::string& key, std::uint32_t recno);
+  void reset();
+  int count() const { return count_; }
+
+ private:
+  int storedLength(const std::string& key) const;
+  NodeFormat format_;
+  int count_ = 0;
+  int stored_ = 0;
+  std::uint32_t maxRecno_ = 0;
+  std::string last_;
+};
+
+}  // namespace indexnode
+}  // namespace xb

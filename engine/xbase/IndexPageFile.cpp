@@ -1,0 +1,242 @@
+#include "xbase/IndexPageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "xbase/Codes.h"
+#include "xbase/IndexFault.h"
+
+namespace xb {
+
+namespace {
+
+// Pages kept before trim() writes them out and starts afresh (32 MB).
+constexpr std::size_t kCacheLimit = 65536;
+
+std::uint32_t readLe32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+
+void writeLe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint64_t stampOf(const std::uint8_t* page0) {
+  std::uint64_t s = 0;
+  for (int i = 4; i < 12; ++i) s = (s << 8) | page0[i];
+  return s;
+}
+
+}  // namespace
+
+IndexPageFile::~IndexPageFile() {
+  close();
+}
+
+int IndexPageFile::open(const std::string& path, bool readOnly, std::string& error) {
+  close();
+  fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = "Cannot open index file " + path + ": " + std::strerror(errno);
+    return e4open;
+  }
+  path_ = path;
+  readOnly_ = readOnly;
+  return 0;
+}
+
+int IndexPageFile::create(const std::string& path, std::string& error) {
+  close();
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    error = "Cannot create index file " + path + ": " + std::strerror(errno);
+    return e4create;
+  }
+  path_ = path;
+  readOnly_ = false;
+  return 0;
+}
+
+void IndexPageFile::close() {
+  if (fd_ >= 0) ::close(fd_);  // also drops the index lock
+  fd_ = -1;
+  depth_ = 0;
+  dropCache();
+  stamp_ = ~0ull;
+}
+
+int IndexPageFile::holdRead(const LockPolicy& policy) {
+  if (depth_ > 0) {
+    ++depth_;
+    return 0;
+  }
+  int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Shared, policy);
+  if (rc != 0) return rc;
+  depth_ = 1;
+  writeHold_ = false;
+  try {
+    revalidate();
+  } catch (...) {
+    release();
+    throw;
+  }
+  return 0;
+}
+
+int IndexPageFile::holdWrite(const LockPolicy& policy) {
+  if (readOnly_) return e4permiss;
+  if (depth_ > 0) {
+    // A read hold cannot be turned into a write hold: two processes doing
+    // so at once would wait on each other.
+    if (!writeHold_) return e4lock;
+    ++depth_;
+    return 0;
+  }
+  int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Exclusive, policy);
+  if (rc != 0) return rc;
+  depth_ = 1;
+  writeHold_ = true;
+  changed_ = false;
+  try {
+    revalidate();
+  } catch (...) {
+    release();
+    throw;
+  }
+  return 0;
+}
+
+void IndexPageFile::release(bool commit) {
+  if (depth_ == 0) return;
+  if (!commit) abandoned_ = true;
+  if (--depth_ > 0) return;
+  bool failed = false;
+  std::string text;
+  if (abandoned_) {
+    dropCache();
+    stamp_ = ~0ull;
+  } else if (writeHold_ && changed_) {
+    try {
+      std::uint8_t* p0 = writablePage(0);
+      std::uint32_t counter = std::uint32_t(p0[8]) << 24 | std::uint32_t(p0[9]) << 16 |
+                              std::uint32_t(p0[10]) << 8 | p0[11];
+      ++counter;
+      for (int i = 0; i < 4; ++i) p0[8 + i] = static_cast<std::uint8_t>(counter >> (8 * (3 - i)));
+      flush();
+      stamp_ = stampOf(p0);
+    } catch (const IndexFault& f) {
+      failed = true;
+      text = f.what();
+      dropCache();
+    }
+  }
+  changed_ = false;
+  abandoned_ = false;
+  writeHold_ = false;
+  filelock::unlock(fd_, lockoffset::kIndex, 1);
+  if (failed) throw IndexFault(e4write, text);
+}
+
+void IndexPageFile::revalidate() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) throw IndexFault(e4read, "Cannot read index file " + path_);
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  std::uint8_t head[12] = {};
+  if (size_ >= 12) {
+    if (::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+      throw IndexFault(e4read, "Cannot read index file " + path_);
+  }
+  std::uint64_t stamp = stampOf(head);
+  if (stamp != stamp_ || cache_.empty()) {
+    dropCache();
+    stamp_ = stamp;
+  }
+}
+
+void IndexPageFile::dropCache() {
+  cache_.clear();
+  ++generation_;
+}
+
+void IndexPageFile::checkOffset(std::uint32_t offset) const {
+  if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > size_)
+    throwDamage(path_, "page pointer " + std::to_string(offset) + " outside the file");
+}
+
+IndexPageFile::Page& IndexPageFile::load(std::uint32_t offset) {
+  auto it = cache_.find(offset);
+  if (it != cache_.end()) return it->second;
+  checkOffset(offset);
+  Page page;
+  if (::pread(fd_, page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+    throw IndexFault(e4read, "Cannot read index file " + path_);
+  return cache_.emplace(offset, page).first->second;
+}
+
+const std::uint8_t* IndexPageFile::page(std::uint32_t offset) {
+  return load(offset).bytes.data();
+}
+
+std::uint8_t* IndexPageFile::writablePage(std::uint32_t offset) {
+  Page& p = load(offset);
+  p.dirty = true;
+  changed_ = true;
+  ++generation_;
+  return p.bytes.data();
+}
+
+std::uint32_t IndexPageFile::allocateAtEnd(int pages) {
+  std::uint32_t first = static_cast<std::uint32_t>(size_);
+  for (int i = 0; i < pages; ++i) {
+    Page page;
+    page.bytes.fill(0);
+    page.dirty = true;
+    cache_[first + i * kPageSize] = page;
+  }
+  size_ += std::uint64_t(pages) * kPageSize;
+  changed_ = true;
+  ++generation_;
+  return first;
+}
+
+std::uint32_t IndexPageFile::allocate() {
+  std::uint32_t head = readLe32(page(0) + 4);
+  if (head == 0 || head == kNone) return allocateAtEnd(1);
+  std::uint8_t* p = writablePage(head);
+  std::uint32_t next = readLe32(p);
+  writeLe32(writablePage(0) + 4, next);
+  std::memset(p, 0, kPageSize);
+  return head;
+}
+
+void IndexPageFile::free(std::uint32_t offset) {
+  std::uint32_t head = readLe32(page(0) + 4);
+  std::uint8_t* p = writablePage(offset);
+  std::memset(p, 0, kPageSize);
+  writeLe32(p, head == 0 ? kNone : head);
+  writeLe32(writablePage(0) + 4, offset);
+}
+
+void IndexPageFile::flush() {
+  for (auto& [offset, p] : cache_) {
+    if (!p.dirty) continue;
+    if (::pwrite(fd_, p.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+      throw IndexFault(e4write, "Cannot write index file " + path_ + ": " + std::strerror(errno));
+    p.dirty = false;
+  }
+}
+
+void IndexPageFile::trim() {
+  if (cache_.size() < kCacheLimit) return;
+  if (writeHold_) flush();
+  // Keep the stamp: our own writes are not another process's change.
+  cache_.clear();
+  ++generation_;
+}
+
+}  // namespace xb

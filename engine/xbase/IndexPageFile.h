@@ -1,0 +1,88 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "xbase/FileLock.h"
+
+namespace xb {
+
+// The 512-byte pages of one open .CDX or .IDX file, with a page cache and
+// the index lock. Pages are read and written only while a hold is taken:
+// the outermost hold locks the file (shared to read, exclusive to write) and
+// drops the cache when another process changed the file, which it tells by
+// the free-list pointer and change counter at bytes 4-11 of page 0. A write
+// hold bumps the counter and writes the changed pages before it unlocks.
+class IndexPageFile {
+ public:
+  static constexpr std::uint32_t kPageSize = 512;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  IndexPageFile() = default;
+  ~IndexPageFile();
+  IndexPageFile(const IndexPageFile&) = delete;
+  IndexPageFile& operator=(const IndexPageFile&) = delete;
+
+  // 0 or e4open/e4create with the text in error.
+  int open(const std::string& path, bool readOnly, std::string& error);
+  int create(const std::string& path, std::string& error);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  bool readOnly() const { return readOnly_; }
+  const std::string& path() const { return path_; }
+
+  // 0, r4locked when refused, or e4lock/e4permiss.
+  int holdRead(const LockPolicy& policy);
+  int holdWrite(const LockPolicy& policy);
+  // Ends a hold; the outermost write hold flushes (throws IndexFault on a
+  // failed write, after unlocking). Without commit (an operation failed
+  // half way) the changed pages are dropped unwritten, also by the outer
+  // holds, so a half-done change never reaches the file.
+  void release(bool commit = true);
+  bool holding() const { return depth_ > 0; }
+  bool writing() const { return depth_ > 0 && writeHold_; }
+
+  // Page access while holding; throws IndexFault for offsets outside the
+  // file or failed reads.
+  const std::uint8_t* page(std::uint32_t offset);
+  std::uint8_t* writablePage(std::uint32_t offset);
+  // A zeroed page, taken from the free list or the end of the file.
+  std::uint32_t allocate();
+  // Consecutive zeroed pages at the end of the file (tag headers: keeping
+  // them in file order keeps the tags in creation order).
+  std::uint32_t allocateAtEnd(int pages);
+  void free(std::uint32_t offset);
+
+  std::uint64_t size() const { return size_; }
+  // Changes whenever cached pages may differ from before.
+  std::uint64_t generation() const { return generation_; }
+  // Writes the changed pages and empties the cache when it grew large;
+  // pointers from page() are invalid afterwards.
+  void trim();
+
+ private:
+  struct Page {
+    std::array<std::uint8_t, kPageSize> bytes;
+    bool dirty = false;
+  };
+  Page& load(std::uint32_t offset);
+  void revalidate();
+  void flush();
+  void dropCache();
+  void checkOffset(std::uint32_t offset) const;
+
+  int fd_ = -1;
+  bool readOnly_ = false;
+  std::string path_;
+  std::unordered_map<std::uint32_t, Page> cache_;
+  std::uint64_t size_ = 0;
+  std::uint64_t stamp_ = ~0ull;  // bytes 4-11 of page 0 when last seen
+  std::uint64_t generation_ = 0;
+  int depth_ = 0;
+  bool writeHold_ = false;
+  bool changed_ = false;
+  bool abandoned_ = false;
+};
+
+}  // namespace xb

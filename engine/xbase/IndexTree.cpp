@@ -1,0 +1,574 @@
+#include "xbase/IndexTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "xbase/IndexFault.h"
+
+namespace xb {
+
+namespace {
+
+constexpr std::size_t kNodeCacheLimit = 8192;
+
+}  // namespace
+
+IndexTree::IndexTree(IndexPageFile& file, std::uint32_t headerOffset)
+    : file_(file), headerOffset_(headerOffset) {}
+
+void IndexTree::setKind(KeyKind kind) {
+  if (kind != kind_) nodesGeneration_ = ~0ull;
+  kind_ = kind;
+}
+
+void IndexTree::sync() {
+  if (nodesGeneration_ != file_.generation() || nodes_.size() > kNodeCacheLimit) {
+    nodes_.clear();
+    nodesGeneration_ = file_.generation();
+  }
+}
+
+const IndexTagHeader& IndexTree::header() {
+  if (headerGeneration_ != file_.generation()) {
+    std::uint8_t bytes[IndexTagHeader::kSize];
+    std::memcpy(bytes, file_.page(headerOffset_), IndexPageFile::kPageSize);
+    std::memcpy(bytes + IndexPageFile::kPageSize,
+                file_.page(headerOffset_ + IndexPageFile::kPageSize), IndexPageFile::kPageSize);
+    header_ = IndexTagHeader::decode(bytes, file_.path());
+    headerGeneration_ = file_.generation();
+  }
+  return header_;
+}
+
+void IndexTree::writeHeader(const IndexTagHeader& h) {
+  std::uint8_t bytes[IndexTagHeader::kSize];
+  std::memcpy(bytes, file_.page(headerOffset_), IndexPageFile::kPageSize);
+  h.encode(bytes);
+  std::uint8_t* first = file_.writablePage(headerOffset_);
+  // Bytes 4-11 stay: at offset 0 they are the file's free list and counter.
+  std::memcpy(first, bytes, 4);
+  std::memcpy(first + 12, bytes + 12, IndexPageFile::kPageSize - 12);
+  std::memcpy(file_.writablePage(headerOffset_ + IndexPageFile::kPageSize),
+              bytes + IndexPageFile::kPageSize, IndexPageFile::kPageSize);
+  header_ = h;
+  headerGeneration_ = file_.generation();
+}
+
+void IndexTree::initialize(const IndexTagHeader& h) {
+  IndexTagHeader copy = h;
+  copy.root = IndexNode::kNone;
+  writeHeader(copy);
+  const std::uint32_t rootPage = file_.allocate();
+  writeNode(rootPage, IndexNode{});
+  setRoot(rootPage);
+}
+
+std::uint32_t IndexTree::root() {
+  return header().root;
+}
+
+void IndexTree::setRoot(std::uint32_t offset) {
+  IndexTagHeader h = header();
+  h.root = offset;
+  const bool nodesOk = nodesGeneration_ == file_.generation();
+  std::uint8_t* first = file_.writablePage(headerOffset_);
+  for (int i = 0; i < 4; ++i) first[i] = static_cast<std::uint8_t>(offset >> (8 * i));
+  header_ = h;
+  headerGeneration_ = file_.generation();
+  if (!nodesOk) nodes_.clear();
+  nodesGeneration_ = file_.generation();
+}
+
+const IndexNode& IndexTree::node(std::uint32_t offset) {
+  auto it = nodes_.find(offset);
+  if (it != nodes_.end()) return it->second;
+  if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
+    throwDamage(file_.path(), "node pointer at a tag header");
+  IndexNode n;
+  indexnode::decode(file_.page(offset), format(), n, file_.path());
+  return nodes_.emplace(offset, std::move(n)).first->second;
+}
+
+void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n) {
+  const NodeFormat f = format();
+  const bool nodesOk = nodesGeneration_ == file_.generation();
+  const bool headerOk = headerGeneration_ == file_.generation();
+  std::uint8_t bytes[IndexPageFile::kPageSize];
+  if (!indexnode::encode(n, f, bytes)) throw IndexFault(e4info, "Index node overflow");
+  std::memcpy(file_.writablePage(offset), bytes, sizeof bytes);
+  if (!nodesOk) nodes_.clear();
+  nodes_[offset] = n;
+  nodesGeneration_ = file_.generation();
+  if (headerOk) headerGeneration_ = file_.generation();
+}
+
+void IndexTree::freeNode(std::uint32_t offset) {
+  const bool nodesOk = nodesGeneration_ == file_.generation();
+  const bool headerOk = headerGeneration_ == file_.generation();
+  file_.free(offset);
+  if (!nodesOk) nodes_.clear();
+  nodes_.erase(offset);
+  nodesGeneration_ = file_.generation();
+  if (headerOk) headerGeneration_ = file_.generation();
+}
+
+std::string IndexTree::padded(std::string_view key, char pad) {
+  std::string k(key.substr(0, static_cast<std::size_t>(keyLength())));
+  k.resize(static_cast<std::size_t>(keyLength()), pad);
+  return k;
+}
+
+int IndexTree::compare(const IndexNode::Entry& e, const std::string& key,
+                       std::uint32_t recno) const {
+  int c = std::memcmp(e.key.data(), key.data(), key.size());
+  if (c != 0) return c;
+  return e.recno < recno ? -1 : e.recno > recno ? 1 : 0;
+}
+
+void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path) {
+  path.clear();
+  std::uint32_t offset = root();
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
+    const IndexNode& n = node(offset);
+    if (depth > 0 && n.root()) throwDamage(file_.path(), "a child points back at a root");
+    auto it =
+        std::partition_point(n.entries.begin(), n.entries.end(),
+                             [&](const IndexNode::Entry& e) { return compare(e, key, recno) < 0; });
+    int index = static_cast<int>(it - n.entries.begin());
+    if (n.leaf()) {
+      path.push_back({offset, index});
+      return;
+    }
+    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+    if (index == static_cast<int>(n.entries.size())) --index;
+    path.push_back({offset, index});
+    offset = n.entries[static_cast<std::size_t>(index)].child;
+  }
+}
+
+bool IndexTree::insert(std::string_view key, std::uint32_t recno) {
+  sync();
+  const std::string k = padded(key, indexkey::fillerFor(kind_));
+  if (header().unique()) {
+    Pos pos;
+    if (lowerBound(k, 0, pos) && pos.key == k) return false;
+  }
+  std::vector<Step> path;
+  descend(k, recno, path);
+  IndexNode leaf = node(path.back().offset);
+  const auto index = static_cast<std::size_t>(path.back().index);
+  if (index < leaf.entries.size() && compare(leaf.entries[index], k, recno) == 0) return true;
+  leaf.entries.insert(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index),
+                      IndexNode::Entry{k, recno, IndexNode::kNone});
+  fixUp(path, path.size() - 1, std::move(leaf));
+  return true;
+}
+
+bool IndexTree::remove(std::string_view key, std::uint32_t recno) {
+  sync();
+  const std::string k = padded(key, indexkey::fillerFor(kind_));
+  std::vector<Step> path;
+  descend(k, recno, path);
+  IndexNode leaf = node(path.back().offset);
+  const auto index = static_cast<std::size_t>(path.back().index);
+  if (index >= leaf.entries.size() || compare(leaf.entries[index], k, recno) != 0) return false;
+  leaf.entries.erase(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index));
+  fixUp(path, path.size() - 1, std::move(leaf));
+  // A root with one child hands the root over to it.
+  for (;;) {
+    const std::uint32_t r = root();
+    const IndexNode& rn = node(r);
+    if (rn.leaf() || rn.entries.size() != 1) break;
+    const std::uint32_t child = rn.entries[0].child;
+    IndexNode c = node(child);
+    c.attr |= IndexNode::kRoot;
+    writeNode(child, c);
+    setRoot(child);
+    freeNode(r);
+  }
+  return true;
+}
+
+void IndexTree::fixUp(std::vector<Step>& path, std::size_t depth, IndexNode n) {
+  const std::uint32_t offset = path[depth].offset;
+  if (n.entries.empty() && !n.root()) {
+    dropNode(path, depth, n);
+    return;
+  }
+  std::uint8_t scratch[IndexPageFile::kPageSize];
+  if (!indexnode::encode(n, format(), scratch)) {
+    splitNode(path, depth, n);
+    return;
+  }
+  writeNode(offset, n);
+  if (depth == 0 || n.entries.empty()) return;
+  IndexNode parent = node(path[depth - 1].offset);
+  auto& sep = parent.entries[static_cast<std::size_t>(path[depth - 1].index)];
+  const auto& high = n.entries.back();
+  if (sep.key == high.key && sep.recno == high.recno) return;
+  sep.key = high.key;
+  sep.recno = high.recno;
+  fixUp(path, depth - 1, std::move(parent));
+}
+
+void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode& n) {
+  const std::uint32_t offset = path[depth].offset;
+  const NodeFormat f = format();
+  const std::size_t count = n.entries.size();
+  IndexNode left, right;
+  left.attr = right.attr = static_cast<std::uint16_t>(n.attr & ~IndexNode::kRoot);
+  std::uint8_t scratch[IndexPageFile::kPageSize];
+  bool found = false;
+  // Halves by count, moving the cut until both halves fit their pages. The
+  // last node of a level is cut as far right as possible instead: keys that
+  // grow with each new record then leave full nodes behind.
+  const bool rightmost = n.right == IndexNode::kNone;
+  const long start = rightmost ? static_cast<long>(count) - 1 : static_cast<long>(count / 2);
+  for (std::size_t step = 0; step < 2 * count && !found; ++step) {
+    for (int sign : {1, -1}) {
+      const long cut =
+          rightmost ? start - static_cast<long>(step) : start + sign * static_cast<long>(step);
+      if (cut < 1 || cut >= static_cast<long>(count)) continue;
+      left.entries.assign(n.entries.begin(), n.entries.begin() + cut);
+      right.entries.assign(n.entries.begin() + cut, n.entries.end());
+      if (indexnode::encode(left, f, scratch) && indexnode::encode(right, f, scratch)) {
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) throw IndexFault(e4info, "Index node cannot be split");
+  const std::uint32_t rightOffset = file_.allocate();
+  left.left = n.left;
+  left.right = rightOffset;
+  right.left = offset;
+  right.right = n.right;
+  if (n.right != IndexNode::kNone) setSibling(n.right, true, rightOffset);
+  writeNode(offset, left);
+  writeNode(rightOffset, right);
+  const auto separator = [](const IndexNode& half, std::uint32_t child) {
+    return IndexNode::Entry{half.entries.back().key, half.entries.back().recno, child};
+  };
+  if (n.root()) {
+    IndexNode top;
+    top.attr = IndexNode::kRoot;
+    top.entries = {separator(left, offset), separator(right, rightOffset)};
+    const std::uint32_t topOffset = file_.allocate();
+    writeNode(topOffset, top);
+    setRoot(topOffset);
+    return;
+  }
+  IndexNode parent = node(path[depth - 1].offset);
+  const auto at = static_cast<std::size_t>(path[depth - 1].index);
+  parent.entries[at] = separator(left, offset);
+  parent.entries.insert(parent.entries.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                        separator(right, rightOffset));
+  fixUp(path, depth - 1, std::move(parent));
+}
+
+void IndexTree::dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& n) {
+  const std::uint32_t offset = path[depth].offset;
+  if (n.left != IndexNode::kNone) setSibling(n.left, false, n.right);
+  if (n.right != IndexNode::kNone) setSibling(n.right, true, n.left);
+  freeNode(offset);
+  IndexNode parent = node(path[depth - 1].offset);
+  parent.entries.erase(parent.entries.begin() + path[depth - 1].index);
+  if (parent.entries.empty() && parent.root()) {
+    parent.attr = IndexNode::kRoot | IndexNode::kLeaf;
+    parent.left = parent.right = IndexNode::kNone;
+    writeNode(path[depth - 1].offset, parent);
+    return;
+  }
+  fixUp(path, depth - 1, std::move(parent));
+}
+
+void IndexTree::setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value) {
+  IndexNode n = node(offset);
+  (leftSide ? n.left : n.right) = value;
+  writeNode(offset, n);
+}
+
+void IndexTree::walk(const std::function<void(std::uint32_t, const IndexNode&, int)>& visit) {
+  sync();
+  std::unordered_set<std::uint32_t> seen;
+  std::vector<std::pair<std::uint32_t, int>> stack{{root(), 0}};
+  while (!stack.empty()) {
+    auto [offset, depth] = stack.back();
+    stack.pop_back();
+    if (depth > kMaxDepth || !seen.insert(offset).second)
+      throwDamage(file_.path(), "a node is reached twice (a cycle)");
+    const IndexNode n = node(offset);
+    visit(offset, n, depth);
+    if (n.leaf()) continue;
+    for (auto it = n.entries.rbegin(); it != n.entries.rend(); ++it)
+      stack.emplace_back(it->child, depth + 1);
+  }
+}
+
+void IndexTree::clear() {
+  sync();
+  std::vector<std::uint32_t> pages;
+  walk([&](std::uint32_t offset, const IndexNode&, int) { pages.push_back(offset); });
+  const std::uint32_t r = root();
+  for (std::uint32_t p : pages)
+    if (p != r) freeNode(p);
+  writeNode(r, IndexNode{});
+}
+
+void IndexTree::destroy() {
+  clear();
+  freeNode(root());
+  file_.free(headerOffset_);
+  file_.free(headerOffset_ + IndexPageFile::kPageSize);
+  headerGeneration_ = ~0ull;
+}
+
+namespace {
+
+// One level of a bottom-up load: the node being filled and the last full
+// node, kept back until the offset of its right sibling is known.
+struct LoadLevel {
+  IndexNode open;
+  IndexNode pending;
+  std::uint32_t pendingOffset = IndexNode::kNone;
+  int written = 0;
+};
+
+}  // namespace
+
+void IndexTree::build(SortedKeySource& source) {
+  clear();
+  const NodeFormat f = format();
+  const bool unique = header().unique();
+  std::vector<LoadLevel> levels(1);
+  indexnode::LeafSizer sizer(f);
+
+  // Ends the open node of level l: it gets a page, the pending node of the
+  // level is written with its right link, and its separator goes up.
+  std::function<void(std::size_t)> close = [&](std::size_t l) {
+    LoadLevel& lv = levels[l];
+    const std::uint32_t offset = file_.allocate();
+    lv.open.attr = l == 0 ? IndexNode::kLeaf : 0;
+    lv.open.left = lv.pendingOffset;
+    if (lv.pendingOffset != IndexNode::kNone) {
+      lv.pending.right = offset;
+      writeNode(lv.pendingOffset, lv.pending);
+    }
+    IndexNode::Entry up{lv.open.entries.back().key, lv.open.entries.back().recno, offset};
+    lv.pending = std::move(lv.open);
+    lv.pendingOffset = offset;
+    lv.open = IndexNode{};
+    ++lv.written;
+    if (levels.size() == l + 1) levels.emplace_back();
+    LoadLevel& above = levels[l + 1];
+    if (static_cast<int>(above.open.entries.size()) >= f.interiorCapacity()) close(l + 1);
+    levels[l + 1].open.entries.push_back(std::move(up));
+  };
+
+  std::string key, last;
+  std::uint32_t recno = 0;
+  bool any = false;
+  while (source.next(key, recno)) {
+    key = padded(key, f.filler);
+    if (unique && any && key == last) continue;
+    if (!sizer.fits(key, recno)) {
+      close(0);
+      sizer.reset();
+      file_.trim();
+      nodesGeneration_ = ~0ull;
+      headerGeneration_ = ~0ull;
+    }
+    sizer.add(key, recno);
+    levels[0].open.entries.push_back(IndexNode::Entry{key, recno, IndexNode::kNone});
+    last = key;
+    any = true;
+  }
+  if (!any) return;  // clear() left an empty root leaf
+
+  const std::uint32_t oldRoot = root();
+  for (std::size_t l = 0;; ++l) {
+    LoadLevel& lv = levels[l];
+    const bool top = lv.written == 0 && levels.size() == l + 1;
+    if (top) {
+      lv.open.attr = static_cast<std::uint16_t>(IndexNode::kRoot | (l == 0 ? IndexNode::kLeaf : 0));
+      lv.open.left = lv.open.right = IndexNode::kNone;
+      if (l == 0) {
+        writeNode(oldRoot, lv.open);
+        return;
+      }
+      const std::uint32_t offset = file_.allocate();
+      writeNode(offset, lv.open);
+      setRoot(offset);
+      freeNode(oldRoot);
+      return;
+    }
+    if (!lv.open.entries.empty()) close(l);
+    lv.pending.right = IndexNode::kNone;
+    writeNode(lv.pendingOffset, lv.pending);
+  }
+}
+
+std::uint32_t IndexTree::leftmostLeaf() {
+  std::uint32_t offset = root();
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
+    const IndexNode& n = node(offset);
+    if (n.leaf()) return offset;
+    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+    offset = n.entries.front().child;
+  }
+}
+
+std::uint32_t IndexTree::rightmostLeaf() {
+  std::uint32_t offset = root();
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
+    const IndexNode& n = node(offset);
+    if (n.leaf()) return offset;
+    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+    offset = n.entries.back().child;
+  }
+}
+
+bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
+  const std::uint64_t limit = file_.size() / IndexPageFile::kPageSize + 1;
+  for (std::uint64_t steps = 0; leaf != IndexNode::kNone; ++steps) {
+    if (steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
+    const IndexNode& n = node(leaf);
+    if (!n.leaf()) throwDamage(file_.path(), "a leaf's sibling is not a leaf");
+    // Walking backwards, an index past the end means the node's last entry.
+    if (!forward && index >= static_cast<int>(n.entries.size()))
+      index = static_cast<int>(n.entries.size()) - 1;
+    if (index >= 0 && index < static_cast<int>(n.entries.size())) {
+      const auto& e = n.entries[static_cast<std::size_t>(index)];
+      pos.leaf = leaf;
+      pos.index = index;
+      pos.key = e.key;
+      pos.recno = e.recno;
+      pos.generation = file_.generation();
+      return true;
+    }
+    leaf = forward ? n.right : n.left;
+    index = forward ? 0 : std::numeric_limits<int>::max();
+  }
+  pos.leaf = IndexNode::kNone;
+  return false;
+}
+
+bool IndexTree::first(Pos& pos) {
+  sync();
+  return settle(pos, leftmostLeaf(), 0, true);
+}
+
+bool IndexTree::last(Pos& pos) {
+  sync();
+  return settle(pos, rightmostLeaf(), std::numeric_limits<int>::max(), false);
+}
+
+bool IndexTree::lowerBound(std::string_view key, std::uint32_t recno, Pos& pos) {
+  sync();
+  const std::string k = padded(key, '\0');
+  std::vector<Step> path;
+  descend(k, recno, path);
+  return settle(pos, path.back().offset, path.back().index, true);
+}
+
+bool IndexTree::find(std::string_view key, std::uint32_t recno, Pos& pos) {
+  const std::string k = padded(key, indexkey::fillerFor(kind_));
+  return lowerBound(k, recno, pos) && pos.key == k && pos.recno == recno;
+}
+
+void IndexTree::relocate(Pos& pos, bool& exact) {
+  exact = true;
+  if (pos.leaf != IndexNode::kNone && pos.generation == file_.generation()) return;
+  const std::string key = pos.key;
+  const std::uint32_t recno = pos.recno;
+  exact = lowerBound(key, recno, pos) && pos.key == key && pos.recno == recno;
+}
+
+bool IndexTree::next(Pos& pos) {
+  sync();
+  const std::string oldKey = pos.key;
+  const std::uint32_t oldRecno = pos.recno;
+  bool exact;
+  relocate(pos, exact);
+  if (pos.leaf == IndexNode::kNone) return false;
+  if (!exact) return true;
+  if (!settle(pos, pos.leaf, pos.index + 1, true)) return false;
+  if (pos.key < oldKey || (pos.key == oldKey && pos.recno <= oldRecno))
+    throwDamage(file_.path(), "keys out of order along the sibling chain");
+  return true;
+}
+
+bool IndexTree::prev(Pos& pos) {
+  sync();
+  const std::string oldKey = pos.key;
+  const std::uint32_t oldRecno = pos.recno;
+  bool exact;
+  relocate(pos, exact);
+  const bool moved =
+      pos.leaf == IndexNode::kNone ? last(pos) : settle(pos, pos.leaf, pos.index - 1, false);
+  if (!moved) return false;
+  if (pos.key > oldKey || (pos.key == oldKey && pos.recno >= oldRecno))
+    throwDamage(file_.path(), "keys out of order along the sibling chain");
+  return true;
+}
+
+std::uint64_t IndexTree::count() {
+  sync();
+  std::uint64_t total = 0;
+  const std::uint64_t limit = file_.size() / IndexPageFile::kPageSize + 1;
+  std::uint64_t steps = 0;
+  for (std::uint32_t leaf = leftmostLeaf(); leaf != IndexNode::kNone; leaf = node(leaf).right) {
+    if (++steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
+    total += node(leaf).entries.size();
+  }
+  return total;
+}
+
+double IndexTree::fraction(Pos& pos) {
+  sync();
+  bool exact;
+  relocate(pos, exact);
+  if (pos.leaf == IndexNode::kNone) return 1.0;
+  std::vector<Step> path;
+  descend(pos.key, pos.recno, path);
+  double result = 0.0;
+  double weight = 1.0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const double n = static_cast<double>(node(path[i].offset).entries.size());
+    if (i + 1 < path.size()) {
+      result += weight * path[i].index / n;
+      weight /= n;
+    } else if (n > 1) {
+      // The leaf level counts to n - 1 so that the last key sits at 1.0.
+      result += weight * std::min(1.0, path[i].index / (n - 1));
+    }
+  }
+  return std::clamp(result, 0.0, 1.0);
+}
+
+bool IndexTree::atFraction(double f, Pos& pos) {
+  sync();
+  f = std::clamp(f, 0.0, 1.0);
+  std::uint32_t offset = root();
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
+    const IndexNode& n = node(offset);
+    const double count = static_cast<double>(n.entries.size());
+    if (n.leaf()) {
+      const int index = count > 0 ? static_cast<int>(std::lround(f * (count - 1))) : 0;
+      return settle(pos, offset, index, true);
+    }
+    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+    const int index = std::min(static_cast<int>(count) - 1, static_cast<int>(f * count));
+    f = f * count - index;
+    offset = n.entries[static_cast<std::size_t>(index)].child;
+  }
+}
+
+}  // namespace xb

@@ -1,0 +1,116 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xbase/IndexKey.h"
+#include "xbase/IndexNode.h"
+#include "xbase/IndexPageFile.h"
+#include "xbase/IndexTagHeader.h"
+
+namespace xb {
+
+// A stream of (key, record number) pairs in ascending order, for bulk loads.
+class SortedKeySource {
+ public:
+  virtual ~SortedKeySource() = default;
+  virtual bool next(std::string& key, std::uint32_t& recno) = 0;
+};
+
+// The B+-tree of one tag inside an index file, always kept in ascending
+// (key, record number) order; descending tags only walk it the other way.
+// Every call must run inside a hold of the page file (a write hold for the
+// changing ones) and throws IndexFault on damage or I/O failure.
+class IndexTree {
+ public:
+  struct Pos {
+    std::uint32_t leaf = IndexNode::kNone;
+    int index = 0;
+    std::string key;
+    std::uint32_t recno = 0;
+    std::uint64_t generation = 0;
+  };
+
+  IndexTree(IndexPageFile& file, std::uint32_t headerOffset);
+
+  std::uint32_t headerOffset() const { return headerOffset_; }
+  // Reads the tag header again when the file changed.
+  const IndexTagHeader& header();
+  int keyLength() { return header().keyLength; }
+  KeyKind kind() const { return kind_; }
+  // Decides the filler byte of leaf compression; the file does not record it.
+  void setKind(KeyKind kind);
+  NodeFormat format() { return NodeFormat{header().keyLength, indexkey::fillerFor(kind_)}; }
+
+  // Writes a fresh header with an empty root leaf (pages already allocated).
+  void initialize(const IndexTagHeader& header);
+  void writeHeader(const IndexTagHeader& header);
+
+  // Changes. insert answers false when a unique tag already holds the key.
+  bool insert(std::string_view key, std::uint32_t recno);
+  // false when the entry is not there.
+  bool remove(std::string_view key, std::uint32_t recno);
+  // Frees every node and leaves an empty root leaf.
+  void clear();
+  // Loads an empty tree from sorted input, bottom up with full pages.
+  // Unique tags keep the first entry of each key.
+  void build(SortedKeySource& source);
+  // Frees every node and the two header pages.
+  void destroy();
+
+  // Reading. Each answers false when there is no such entry.
+  bool first(Pos& pos);
+  bool last(Pos& pos);
+  bool next(Pos& pos);
+  bool prev(Pos& pos);
+  // First entry at or above (key, recno); key is padded with 0x00.
+  bool lowerBound(std::string_view key, std::uint32_t recno, Pos& pos);
+  // The entry exactly, when present.
+  bool find(std::string_view key, std::uint32_t recno, Pos& pos);
+  std::uint64_t count();
+  // Ascending position in 0..1 estimated from the path, and back.
+  double fraction(Pos& pos);
+  bool atFraction(double f, Pos& pos);
+
+  // Visits every node below the root: (offset, node, depth). For checkers.
+  void walk(const std::function<void(std::uint32_t, const IndexNode&, int)>& visit);
+  const IndexNode& node(std::uint32_t offset);
+
+ private:
+  struct Step {
+    std::uint32_t offset;
+    int index;
+  };
+  static constexpr int kMaxDepth = 32;
+
+  void sync();
+  std::string padded(std::string_view key, char pad);
+  int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) const;
+  // Descends to the leaf that would hold (key, recno), filling path.
+  void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path);
+  void writeNode(std::uint32_t offset, const IndexNode& node);
+  void freeNode(std::uint32_t offset);
+  void setRoot(std::uint32_t offset);
+  std::uint32_t root();
+  void fixUp(std::vector<Step>& path, std::size_t depth, IndexNode node);
+  void splitNode(std::vector<Step>& path, std::size_t depth, IndexNode& node);
+  void dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& node);
+  void setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value);
+  bool settle(Pos& pos, std::uint32_t leaf, int index, bool forward);
+  void relocate(Pos& pos, bool& exact);
+  std::uint32_t leftmostLeaf();
+  std::uint32_t rightmostLeaf();
+
+  IndexPageFile& file_;
+  std::uint32_t headerOffset_;
+  KeyKind kind_ = KeyKind::Character;
+  IndexTagHeader header_;
+  std::uint64_t headerGeneration_ = ~0ull;
+  std::unordered_map<std::uint32_t, IndexNode> nodes_;
+  std::uint64_t nodesGeneration_ = ~0ull;
+};
+
+}  // namespace xb

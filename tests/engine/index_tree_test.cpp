@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "IndexChecker.h"
+#include "IndexTestSupport.h"
+#include "xbase/CdxFile.h"
+#include "xbase/IndexFault.h"
+#include "xbase/IndexHold.h"
+#include "xbase/IndexKeySorter.h"
+
+namespace xb {
+namespace {
+
+using Model = std::set<std::pair<std::string, std::uint32_t>>;
+
+class IndexTreeTest : public ::testing::Test {
+ protected:
+  IndexTree& makeTag(int keyLength, bool unique = false, KeyKind kind = KeyKind::Character) {
+    std::string error;
+    EXPECT_EQ(cdx.create(scratch.file("T.CDX"), error), 0) << error;
+    IndexHold hold(cdx.pages(), {}, true);
+    IndexTagSpec spec{"T", keyLength, kind, unique, false, "K", ""};
+    int code = 0;
+    IndexTree* t = cdx.addTag(spec, code, error);
+    EXPECT_NE(t, nullptr) << error;
+    return *t;
+  }
+  std::string key(std::uint32_t n, int len) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%08u", n);
+    std::string k(buf);
+    k.resize(static_cast<std::size_t>(len), ' ');
+    return k;
+  }
+  void expectMatches(IndexTree& tree, const Model& model) {
+    IndexHold hold(cdx.pages(), {}, false);
+    auto check = xbtest::checkIndexTree(tree);
+    ASSERT_EQ(check.error, "");
+    ASSERT_EQ(check.entries.size(), model.size());
+    EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin()));
+  }
+  xbtest::IndexScratch scratch;
+  CdxFile cdx;
+};
+
+TEST_F(IndexTreeTest, RandomInsertsAndRemovesKeepTheTreeSound) {
+  IndexTree& tree = makeTag(12);
+  std::mt19937 rng(7);
+  Model model;
+  for (int round = 0; round < 6; ++round) {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (int i = 0; i < 1500; ++i) {
+      const std::uint32_t recno = rng() % 5000 + 1;
+      // Few distinct keys, so duplicates ordered by record number abound.
+      const std::string k = key(rng() % 300 * 7, 12);
+      if (rng() % 3 == 0 && !model.empty()) {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        EXPECT_TRUE(tree.remove(it->first, it->second));
+        model.erase(it);
+      } else if (model.insert({k, recno}).second) {
+        EXPECT_TRUE(tree.insert(k, recno));
+      }
+    }
+    EXPECT_FALSE(tree.remove(key(999999, 12), 1));
+  }
+  expectMatches(tree, model);
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (const auto& [k, r] : model) EXPECT_TRUE(tree.remove(k, r));
+  }
+  expectMatches(tree, {});
+  // Emptied pages went to the free list: a smaller refill does not grow the file.
+  struct stat before {};
+  ::stat(scratch.file("T.CDX").c_str(), &before);
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 1; i <= 300; ++i) tree.insert(key(i, 12), i);
+  }
+  struct stat after {};
+  ::stat(scratch.file("T.CDX").c_str(), &after);
+  EXPECT_LE(after.st_size, before.st_size);
+}
+
+TEST_F(IndexTreeTest, LongestKeysSplitIntoOneOrTwoEntryLeaves) {
+  IndexTree& tree = makeTag(240);
+  Model model;
+  std::mt19937 rng(3);
+  IndexHold hold(cdx.pages(), {}, true);
+  for (std::uint32_t i = 0; i < 400; ++i) {
+    std::string k(240, 'x');
+    for (auto& c : k) c = static_cast<char>('A' + rng() % 26);
+    const std::uint32_t recno = 70000 + i;  // needs wider leaf entries
+    model.insert({k, recno});
+    tree.insert(k, recno);
+  }
+  auto check = xbtest::checkIndexTree(tree);
+  ASSERT_EQ(check.error, "");
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin()));
+}
+
+TEST_F(IndexTreeTest, UniqueTagKeepsTheFirstHolderOfAKey) {
+  IndexTree& tree = makeTag(6, true);
+  IndexHold hold(cdx.pages(), {}, true);
+  EXPECT_TRUE(tree.insert("AAA", 5));
+  EXPECT_FALSE(tree.insert("AAA", 2));
+  EXPECT_TRUE(tree.insert("AAB", 1));
+  auto check = xbtest::checkIndexTree(tree);
+  ASSERT_EQ(check.error, "");
+  ASSERT_EQ(check.entries.size(), 2u);
+  EXPECT_EQ(check.entries[0].second, 5u);
+}
+
+class VectorSource : public SortedKeySource {
+ public:
+  explicit VectorSource(std::vector<std::pair<std::string, std::uint32_t>> v) : v_(std::move(v)) {}
+  bool next(std::string& key, std::uint32_t& recno) override {
+    if (i_ >= v_.size()) return false;
+    key = v_[i_].first;
+    recno = v_[i_++].second;
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::uint32_t>> v_;
+  std::size_t i_ = 0;
+};
+
+TEST_F(IndexTreeTest, BulkBuildMakesFullSoundTreesOfEverySize) {
+  IndexTree& tree = makeTag(10);
+  for (std::uint32_t n : {0u, 1u, 30u, 31u, 900u, 30000u}) {
+    std::vector<std::pair<std::string, std::uint32_t>> input;
+    for (std::uint32_t i = 1; i <= n; ++i) input.emplace_back(key(i * 3, 10), i);
+    {
+      IndexHold hold(cdx.pages(), {}, true);
+      VectorSource source(input);
+      tree.build(source);
+    }
+    Model model(input.begin(), input.end());
+    expectMatches(tree, model);
+  }
+  // A build after inserts replaces them and leaves a tree that still takes inserts.
+  IndexHold hold(cdx.pages(), {}, true);
+  tree.insert(key(1, 10), 99999);
+  auto check = xbtest::checkIndexTree(tree);
+  EXPECT_EQ(check.error, "");
+  EXPECT_EQ(check.entries.size(), 30001u);
+}
+
+TEST_F(IndexTreeTest, SorterSpillsRunsAndMergesInKeyThenRecordOrder) {
+  IndexKeySorter sorter(10, 64 * 1024);  // tiny budget: many runs
+  std::mt19937 rng(11);
+  Model model;
+  for (std::uint32_t i = 1; i <= 20000; ++i) {
+    const std::string k = key(rng() % 5000, 10);
+    sorter.add(k, i);
+    model.insert({k, i});
+  }
+  sorter.finish();
+  EXPECT_GT(sorter.runCount(), 2u);
+  std::string k;
+  std::uint32_t r;
+  auto it = model.begin();
+  while (sorter.next(k, r)) {
+    ASSERT_NE(it, model.end());
+    EXPECT_EQ(k, it->first);
+    EXPECT_EQ(r, it->second);
+    ++it;
+  }
+  EXPECT_EQ(it, model.end());
+}
+
+TEST_F(IndexTreeTest, NavigationSeekAndFraction) {
+  IndexTree& tree = makeTag(10);
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 1; i <= 3000; ++i) tree.insert(key(i * 2, 10), i);
+  }
+  IndexHold hold(cdx.pages(), {}, false);
+  IndexTree::Pos pos;
+  ASSERT_TRUE(tree.first(pos));
+  EXPECT_EQ(pos.recno, 1u);
+  EXPECT_DOUBLE_EQ(tree.fraction(pos), 0.0);
+  std::uint32_t walked = 1;
+  while (tree.next(pos)) ++walked;
+  EXPECT_EQ(walked, 3000u);
+  ASSERT_TRUE(tree.last(pos));
+  EXPECT_EQ(pos.recno, 3000u);
+  EXPECT_DOUBLE_EQ(tree.fraction(pos), 1.0);
+  std::uint32_t back = 1;
+  while (tree.prev(pos)) ++back;
+  EXPECT_EQ(back, 3000u);
+  EXPECT_EQ(pos.recno, 1u);
+  // An odd key falls between two even ones; partial keys match prefixes.
+  ASSERT_TRUE(tree.lowerBound(key(1001, 10), 0, pos));
+  EXPECT_EQ(pos.recno, 501u);
+  ASSERT_TRUE(tree.lowerBound("0000", 0, pos));
+  EXPECT_EQ(pos.recno, 1u);
+  EXPECT_FALSE(tree.lowerBound("9", 0, pos));
+  EXPECT_TRUE(tree.find(key(1000, 10), 500, pos));
+  EXPECT_FALSE(tree.find(key(1000, 10), 501, pos));
+  ASSERT_TRUE(tree.atFraction(0.5, pos));
+  EXPECT_NEAR(static_cast<double>(pos.recno), 1500.0, 60.0);
+  EXPECT_NEAR(tree.fraction(pos), 0.5, 0.02);
+  EXPECT_EQ(tree.count(), 3000u);
+}
+
+TEST_F(IndexTreeTest, PositionSurvivesChangesAroundIt) {
+  IndexTree& tree = makeTag(10);
+  IndexHold hold(cdx.pages(), {}, true);
+  for (std::uint32_t i = 1; i <= 100; ++i) tree.insert(key(i, 10), i);
+  IndexTree::Pos pos;
+  ASSERT_TRUE(tree.find(key(50, 10), 50, pos));
+  tree.remove(key(50, 10), 50);  // the current entry goes away
+  ASSERT_TRUE(tree.next(pos));
+  EXPECT_EQ(pos.recno, 51u);
+  tree.insert(key(50, 10), 50);
+  ASSERT_TRUE(tree.prev(pos));
+  EXPECT_EQ(pos.recno, 50u);
+}
+
+TEST_F(IndexTreeTest, SecondHandleSeesChangesThroughTheChangeCounter) {
+  IndexTree& tree = makeTag(10);
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    tree.insert(key(1, 10), 1);
+  }
+  CdxFile other;
+  std::string error;
+  ASSERT_EQ(other.open(scratch.file("T.CDX"), false, error), 0) << error;
+  auto countIn = [](CdxFile& f) {
+    IndexHold hold(f.pages(), {}, false);
+    return f.tag("T")->count();
+  };
+  EXPECT_EQ(countIn(other), 1u);  // pages now cached in `other`
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 2; i <= 500; ++i) tree.insert(key(i, 10), i);
+  }
+  EXPECT_EQ(countIn(other), 500u);
+  {
+    IndexHold hold(other.pages(), {}, true);
+    other.tag("T")->remove(key(7, 10), 7);
+  }
+  EXPECT_EQ(countIn(cdx), 499u);
+  // While one handle holds the write lock, the other's single try is refused.
+  IndexHold writer(cdx.pages(), {}, true);
+  IndexHold reader(other.pages(), {1, 0}, false);
+  EXPECT_EQ(reader.code(), r4locked);
+}
+
+}  // namespace
+}  // namespace xb
