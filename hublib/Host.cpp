@@ -1,0 +1,43 @@
+#include "hublib/Host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace hub {
+
+void Host::bell() {
+  std::fputc(7, stdout);
+  std::fflush(stdout);
+}
+
+namespace {
+
+class PlainHost final : public Host {
+ public:
+  int messageBox(const std::string& text, BoxIcon, BoxButtons buttons, int defaultButton) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (buttons == BoxButtons::Ok) return kIdOk;
+    if (buttons == BoxButtons::YesNo) return defaultButton == 1 ? kIdYes : kIdNo;
+    static const int kYesNoCancel[] = {kIdYes, kIdNo, kIdCancel};
+    return kYesNoCancel[(defaultButton >= 1 && defaultButton <= 3) ? defaultButton - 1 : 0];
+  }
+  void endProgram(const std::string& text) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::_Exit(EXIT_FAILURE);
+  }
+};
+
+Host* installed = nullptr;
+
+}  // namespace
+
+Host& host() {
+  static PlainHost plain;
+  return installed ? *installed : plain;
+}
+
+void setHost(Host* h) {
+  installed = h;
+}
+
+}  // namespace hub
