@@ -134,7 +134,11 @@ class Lexer {
       t.decimals = static_cast<int>(i_ - fraction);
     }
     t.kind = Tok::Number;
-    std::from_chars(s_.data() + start, s_.data() + i_, t.number, std::chars_format::fixed);
+    const auto r =
+        std::from_chars(s_.data() + start, s_.data() + i_, t.number, std::chars_format::fixed);
+    if (r.ec != std::errc())
+      fail(e4unrecValue, "Number " + std::string(s_.substr(start, i_ - start)) + " is out of range",
+           t.position);
   }
 
   void literal(Token& t, char close) {

@@ -1,5 +1,7 @@
 #include "xbase/ExprNode.h"
 
+#include <algorithm>
+
 #include "xbase/Date.h"
 
 namespace xb::expr {
@@ -29,6 +31,8 @@ const Value& FieldNode::eval(const RecordSource& record) const {
         setDateTime(value_, 0, 0);
         break;
     }
+  } else if (t.type == 'C') {
+    value_.wide = t.wide;
   } else if (t.type == 'D' && value_.text.size() != 8) {
     setDate(value_, value_.julian);
   }
@@ -40,6 +44,12 @@ bool CallNode::isConstant() const {
   for (const NodePtr& a : args_)
     if (!a->isConstant()) return false;
   return true;
+}
+
+int CallNode::deepestArg() const {
+  int deepest = 0;
+  for (const NodePtr& a : args_) deepest = std::max(deepest, a->depth());
+  return deepest;
 }
 
 void setText(Value& out, bool wide) {

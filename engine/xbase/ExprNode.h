@@ -39,6 +39,8 @@ class Node {
   // True when the result depends neither on the record nor on the clock.
   virtual bool isConstant() const = 0;
   const ResultType& type() const { return type_; }
+  // Levels of nodes down to the deepest leaf (evaluation recurses as deep).
+  virtual int depth() const { return 1; }
 
  private:
   ResultType type_;
@@ -80,13 +82,15 @@ class CallNode final : public Node {
         fn_(fn),
         args_(std::move(args)),
         context_(context),
-        recordDependent_(recordDependent) {}
+        recordDependent_(recordDependent),
+        depth_(deepestArg() + 1) {}
 
   const Value& eval(const RecordSource& record) const override {
     fn_(*this, record, out_);
     return out_;
   }
   bool isConstant() const override;
+  int depth() const override { return depth_; }
 
   const Value& arg(int i, const RecordSource& record) const { return args_[i]->eval(record); }
   const Node& argNode(int i) const { return *args_[i]; }
@@ -101,7 +105,10 @@ class CallNode final : public Node {
   std::vector<NodePtr> args_;
   const EvalContext& context_;
   bool recordDependent_;
+  int depth_;
   mutable Value out_;
+
+  int deepestArg() const;
 };
 
 // Writers of result slots: they set the type and keep the text buffer's

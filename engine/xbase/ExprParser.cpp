@@ -58,6 +58,10 @@ bool fieldType(const FieldInfo& f, ResultType& t) {
   }
 }
 
+// Deeper nesting is refused rather than risking the stack: parsing,
+// evaluating and freeing a tree all recurse through its levels.
+constexpr int kMaxDepth = 256;
+
 class Parser {
  public:
   Parser(std::string_view source, const RecordSource& schema, const EvalContext& context,
@@ -87,6 +91,25 @@ class Parser {
     throw ParseError{code, text + " at position " + std::to_string(at.position + 1)};
   }
 
+  // Counts the parser's own recursion (parentheses, arguments, signs).
+  class Nesting {
+   public:
+    explicit Nesting(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxDepth) p_.tooDeep(p_.peek());
+    }
+    ~Nesting() { --p_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    Parser& p_;
+  };
+
+  [[noreturn]] void tooDeep(const Token& at) const {
+    fail(e4overflow, "Expression nested more than " + std::to_string(kMaxDepth) + " levels deep",
+         at);
+  }
+
   // A call of a typed operator or function; constant calls are evaluated
   // now and kept as their value.
   template <class TypeFn>
@@ -97,6 +120,7 @@ class Parser {
                                            sig.recordDependent);
     node->param[0] = sig.param[0];
     node->param[1] = sig.param[1];
+    if (node->depth() > kMaxDepth) tooDeep(at);
     if (!node->isConstant()) return node;
     return std::make_unique<ConstantNode>(sig.result, node->eval(schema_));
   }
@@ -119,6 +143,7 @@ class Parser {
   // Precedence, loosest first: .OR., .AND., .NOT., comparisons, + -, * /,
   // unary signs.
   NodePtr orExpr() {
+    const Nesting nesting(*this);
     NodePtr left = andExpr();
     while (peek().kind == Tok::Or) {
       const Token& at = take();
@@ -138,6 +163,7 @@ class Parser {
 
   NodePtr notExpr() {
     if (peek().kind != Tok::Not) return comparison();
+    const Nesting nesting(*this);
     const Token& at = take();
     return unary(UnaryOp::Not, at, notExpr());
   }
@@ -205,6 +231,7 @@ class Parser {
 
   NodePtr signed_() {
     if (peek().kind != Tok::Minus && peek().kind != Tok::Plus) return primary();
+    const Nesting nesting(*this);
     const Token& at = take();
     return unary(at.kind == Tok::Minus ? UnaryOp::Negate : UnaryOp::Plus, at, signed_());
   }
@@ -297,6 +324,7 @@ class Parser {
 
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;
   const RecordSource& schema_;
   const EvalContext& context_;
   std::string_view alias_;

@@ -38,7 +38,9 @@ TEST(ExprParse, ErrorsHaveCodeTextAndPosition) {
     int code;
     const char* message;
   };
+  const std::string huge = "QTY=1" + std::string(400, '0');
   const Case cases[] = {
+      {huge.c_str(), e4unrecValue, " is out of range at position 5"},
       {"", e4complete, "Empty expression at position 1"},
       {"   ", e4complete, "Empty expression at position 4"},
       {"FOO(1)", e4unrecFunction, "Unknown function FOO() at position 1"},
@@ -232,4 +234,35 @@ TEST(ExprParse, DateAndDateTimeReadTheInjectedClock) {
   auto machine = Expression::parse("DATE()", r, CodePageId::Cp950, error, code);
   ASSERT_NE(machine, nullptr);
   EXPECT_GT(machine->evaluate(r).julian, date::julianFromYmd(2020, 1, 1));
+}
+
+// Nesting that would exhaust the stack is refused with a clear error.
+TEST(ExprParse, TooDeepNestingIsRefused) {
+  const FakeRecord r = schema();
+  std::string error;
+  int code = 0;
+  const std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(parse(r, parens, error, code), nullptr);
+  EXPECT_EQ(code, e4overflow);
+  EXPECT_NE(error.find("nested more than 256 levels"), std::string::npos) << error;
+
+  std::string signs(100000, '-');
+  EXPECT_EQ(parse(r, signs + "QTY", error, code), nullptr);
+  EXPECT_EQ(code, e4overflow);
+
+  std::string chain = "NAME";
+  for (int i = 0; i < 5000; ++i) chain += "+NAME";
+  EXPECT_EQ(parse(r, chain, error, code), nullptr);
+  EXPECT_EQ(code, e4overflow);
+
+  // Constant parts fold as they are read: a long constant sum is one value.
+  std::string sum = "1";
+  for (int i = 0; i < 5000; ++i) sum += "+(1+1)";
+  auto e = parse(r, sum + "+QTY", error, code);
+  ASSERT_NE(e, nullptr) << error;
+  EXPECT_EQ(e->evaluate(r).number, 10001);
+  // Reasonable depth stays accepted.
+  std::string fine = "NAME";
+  for (int i = 0; i < 200; ++i) fine += "+NAME";
+  EXPECT_NE(parse(r, fine, error, code), nullptr) << error;
 }
