@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,15 +15,15 @@ class Table;
 // Settings of one engine instance, with the old engine's defaults.
 struct EngineSettings {
   int compatibility = 30;
-  int accessMode = 0;       // 0 shared, 1 others may only read, 2 exclusive
-  bool autoOpen = true;     // open the production index with its table
-  bool safety = true;       // refuse to overwrite a file on create
+  int accessMode = 0;    // 0 shared, 1 others may only read, 2 exclusive
+  bool autoOpen = true;  // open the production index with its table
+  bool safety = true;    // refuse to overwrite a file on create
   bool readOnly = false;
-  int lockAttempts = -1;    // -1 until granted, n tries
-  int lockDelay = 100;      // hundredths of a second between tries
-  int log = 1;              // transaction log switch (kept, not used)
-  bool errOff = false;      // when on, errors are not shown (still recorded)
-  bool errOpen = true;      // a failed open is an error (else quiet r4noOpen)
+  int lockAttempts = -1;  // -1 until granted, n tries
+  int lockDelay = 100;    // hundredths of a second between tries
+  int log = 1;            // transaction log switch (kept, not used)
+  bool errOff = false;    // when on, errors are not shown (still recorded)
+  bool errOpen = true;    // a failed open is an error (else quiet r4noOpen)
   bool errCreate = true;
   bool errFieldName = true;
   bool errExpr = true;
@@ -63,6 +64,10 @@ class Engine {
   const std::string& errorFile() const { return errorFile_; }
   // Called on every error after it is recorded (the dataset layer raises).
   std::function<void(int code, const std::string& text)> onError;
+  // Time source of the error file and of the tables' last-update dates; the
+  // system clock when empty (tests set it).
+  std::function<std::time_t()> clock;
+  std::time_t now() const;
 
   const std::vector<Table*>& tables() const { return tables_; }
   Table* tableByAlias(std::string_view alias) const;  // case-insensitive

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace xb {
+
+// An open file descriptor that closes itself. Reads and writes are positional
+// (pread/pwrite) and complete: a short transfer is retried until done, so
+// callers only see "all of it" or a failure with errno set.
+class File {
+ public:
+  File() = default;
+  explicit File(int fd) : fd_(fd) {}
+  ~File() { close(); }
+  File(File&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  File& operator=(File&& o) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file; false with errno set on failure.
+  bool open(const std::string& path, bool writable);
+  // Creates a new file that must not exist yet (O_EXCL).
+  bool createNew(const std::string& path);
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void close();
+
+  // Reads up to n bytes at offset; answers the count (less at end of file),
+  // or -1 on failure.
+  std::int64_t readSome(std::uint64_t offset, void* data, std::size_t n) const;
+  // Reads exactly n bytes; false when the file is shorter or on failure.
+  bool readAt(std::uint64_t offset, void* data, std::size_t n) const;
+  bool writeAt(std::uint64_t offset, const void* data, std::size_t n) const;
+  // File length, -1 on failure.
+  std::int64_t size() const;
+  bool truncate(std::uint64_t length) const;
+  bool sync() const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace xb

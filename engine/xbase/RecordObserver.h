@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace xb {
+
+class Table;
+
+// Told about every record that reaches the file, so that indexes can follow.
+// Calls come while the table still holds the lock under which it wrote.
+class RecordObserver {
+ public:
+  virtual ~RecordObserver() = default;
+  // After an append (oldImage empty) or a write of an existing record (a
+  // delete mark or recall reaches the file this way too). Images include the
+  // deletion byte. A negative answer becomes the result of the operation.
+  virtual int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
+                            std::string_view newImage) = 0;
+  // After pack or zap: record numbers changed, rebuild from the file.
+  virtual void tableRebuilt(Table& table) = 0;
+  // Before the table closes; observers drop what they hold of it.
+  virtual void tableClosing(Table& /*table*/) {}
+};
+
+}  // namespace xb

@@ -1,0 +1,226 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/DbfHeader.h"
+#include "xbase/Field.h"
+#include "xbase/File.h"
+#include "xbase/MemoFile.h"
+#include "xbase/RecordObserver.h"
+#include "xbase/RecordSource.h"
+
+namespace xb {
+
+class Engine;
+
+// An open .DBF table (with its .FPT memo file when it has memo fields).
+//
+// Ownership: tables are made by open() or create() and belong to their
+// Engine, which lists them in opening order and closes them all when it is
+// destroyed; close() closes one and frees it (the pointer is gone after).
+//
+// Sharing with other processes and other Table objects of this process:
+// - every open holds the opener byte shared (exclusively with access mode 2);
+// - a writable open with access mode 0 holds the writers byte shared, access
+//   mode 1 holds it exclusively (others may only read); read-only opens
+//   take nothing on it;
+// - record, append and file locks at the FoxPro offsets, tried by the
+//   engine's lock policy, answer r4locked (50) when refused;
+// - a write takes its record's lock for the time of the write unless the
+//   record or the file is locked already or no other writer can exist;
+// - an append takes the append lock, counts the records from the file,
+//   writes the record, then the header count, then lets go.
+// Appends made while this table has no other writers to fear (access mode 1
+// or 2, or the append or file lock held) are gathered and reach the file
+// in large writes at unlock, flush, close, any read of the file, or when the
+// buffer is full: a crash then loses the gathered appends, never the count.
+//
+// Navigation follows the old engine: skip past the end answers r4eof with the
+// record number count + 1 and a blank buffer; skip before the first record
+// answers r4bof and stays on record 1; go to a record the file does not hold
+// is an e4read error (r4entry quietly when the engine's errGo is off).
+// Moving off a changed record writes it first; moving off an append that was
+// started but not appended drops it.
+class Table : public RecordSource {
+ public:
+  // Opens an existing table: ".dbf" is added when the name has no
+  // extension, and file names match without regard to case. nullptr on
+  // failure, reported through the engine (quietly as r4noOpen when errOpen is
+  // off and the file is missing or in use).
+  static Table* open(Engine& engine, std::string_view path);
+  // Creates a new table and opens it. With safety on an existing file is
+  // left alone: nullptr with the engine's code set to r4noCreate.
+  static Table* create(Engine& engine, std::string_view path, const std::vector<FieldSpec>& fields);
+  // Writes what is pending, releases locks, closes the files and frees the
+  // table. Answers the result of the final write.
+  int close();
+
+  Engine& engine() const { return engine_; }
+  const std::string& path() const { return path_; }
+  const std::string& memoPath() const { return memoPath_; }  // empty without memo
+  const std::string& alias() const { return alias_; }
+  std::uint8_t version() const { return header_.version; }
+  std::uint8_t tableFlags() const { return header_.flags; }
+  int setTableFlags(std::uint8_t flags);  // byte 28, e.g. the production-index bit
+  int accessMode() const { return accessMode_; }
+  bool readOnly() const { return readOnly_; }
+  int headerLength() const { return header_.headerLength; }
+  int memoBlockSize() const { return memo_ ? static_cast<int>(memo_->blockSize()) : 0; }
+
+  // Fields, without the hidden null flags.
+  Field& field(int index) { return fields_[static_cast<std::size_t>(index)]; }
+  const Field& field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+  Field* field(std::string_view name);  // case-insensitive; nullptr when none
+  const FieldInfo* nullFlags() const { return header_.hasNullFlags ? &header_.nullFlags : nullptr; }
+
+  // RecordSource over the current record buffer.
+  int fieldCount() const override { return static_cast<int>(header_.fields.size()); }
+  int fieldIndex(std::string_view name) const override;
+  const FieldInfo& fieldInfo(int index) const override {
+    return header_.fields[static_cast<std::size_t>(index)];
+  }
+  Value fieldValue(int index) const override;
+  std::uint32_t recordNumber() const override { return recno_; }
+  bool deleted() const override { return buffer_[0] == '*'; }
+  CodePageId codePage() const override { return codePage_; }
+
+  // Records, counted with the deleted ones. In shared mode the count is read
+  // from the file again so that other processes' appends are seen.
+  std::uint32_t recordCount();
+  int recordWidth() const { return header_.recordLength; }
+  // The current record buffer, deletion byte first.
+  std::string_view record() const { return buffer_; }
+  // Writable buffer; call setChanged(true) after changing it.
+  char* recordBuffer() { return buffer_.data(); }
+  bool changed() const { return changed_; }
+  void setChanged(bool changed) { changed_ = changed; }
+  // Reads a record image without moving, through the read-ahead block (so
+  // that reading every record in order is fast). 0 or a negative code.
+  int readRecord(std::uint32_t recno, std::string& image);
+
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  int top();
+  int bottom();
+  int skip(std::int32_t n = 1);
+  int go(std::uint32_t recno);
+  int goEof();
+
+  // Starts a new record in the buffer (blank); append() adds it to the file.
+  int appendStart();
+  int append();
+  int appendBlank();
+  int blank();         // blanks every field of the buffer
+  int write();         // writes the buffer to the current record (or appends)
+  int deleteRecord();  // marks the buffer deleted; it reaches the file on write
+  int recall();
+  // Drops read buffers and unwritten changes, re-reads the current record.
+  int refresh();
+  // Writes a changed record and gathered appends.
+  int flush();
+
+  int lockRecord(std::uint32_t recno);
+  int lockAppend();
+  int lockAll();
+  // Writes what is pending, then releases every lock of this table.
+  int unlock();
+  bool recordLocked(std::uint32_t recno) const;
+  bool appendLocked() const { return appendLock_; }
+  bool fileLocked() const { return fileLock_; }
+
+  // Maintenance; the table must be open by no one else (e4lock otherwise).
+  // The new file is written beside the old one and renamed over it.
+  int pack();                                        // drop deleted records
+  int zap(std::uint32_t first, std::uint32_t last);  // drop a range of records
+  int memoCompress();                                // drop abandoned memo blocks
+
+  void addObserver(RecordObserver* observer);
+  void removeObserver(RecordObserver* observer);
+
+  // The memo stored at a block (0 = none). 0 or a negative code.
+  int readMemo(std::uint32_t block, std::string& out) const;
+
+ private:
+  friend class Field;
+  friend struct std::default_delete<Table>;
+
+  explicit Table(Engine& engine);
+  ~Table() override;
+
+  int openFile(const std::string& path);
+  int takeShareLocks(const File& file, bool openerExclusive);
+  void repairCount(std::int64_t size);
+  std::uint32_t countFromSize(std::int64_t size) const;
+  void refreshCount();
+  bool soleWriter() const { return accessMode_ != 0; }
+  bool soleAppender() const { return soleWriter() || appendLock_ || fileLock_; }
+  std::uint64_t offsetOf(std::uint32_t recno) const;
+
+  int fail(int code, const std::string& text) const;
+  int refuseReadOnly() const;
+  int leaveRecord();
+  int loadRecord(std::uint32_t recno);
+  int loadNear(std::uint32_t recno, bool forward);
+  // The record from the gathered appends or the read-ahead block (filled
+  // from recno on, or up to it when walking backward); nullptr when the file
+  // does not hold it.
+  const char* cachedRecord(std::uint32_t recno, bool forward);
+  void dropReadAhead() { blockCount_ = 0; }
+  void setEof();
+  void blankBuffer();
+  int writeMemos();
+  int writeRecord();
+  int notify(std::uint32_t recno, std::string_view oldImage);
+  int flushAppends();
+  int writeHeaderCount();
+  int touchHeaderDate();
+  int lockHeader();
+  void unlockHeader();
+  int rebuild(const std::function<bool(std::uint32_t, const char*)>& keep, bool compressMemos);
+
+  Engine& engine_;
+  std::string path_;
+  std::string memoPath_;
+  std::string alias_;
+  File file_;
+  std::unique_ptr<MemoFile> memo_;
+  DbfHeader header_;
+  std::vector<Field> fields_;
+  CodePageId codePage_ = CodePageId::Cp950;
+  int accessMode_ = 0;
+  bool readOnly_ = false;
+
+  std::uint32_t count_ = 0;  // records, gathered appends included
+  std::uint32_t recno_ = 0;  // 0 before the first positioning
+  bool eof_ = false;
+  bool bof_ = false;
+  bool appending_ = false;
+  bool changed_ = false;
+  bool dateWritten_ = false;
+  std::string buffer_;
+  std::string scratch_;  // old image for observers
+  std::vector<std::optional<std::string>> pendingMemo_;
+
+  // Read-ahead for sequential walks.
+  std::vector<char> block_;
+  std::uint32_t blockFirst_ = 0;
+  std::uint32_t blockCount_ = 0;
+
+  // Gathered appends: records appendFirst_ .. count_.
+  std::string appendBuffer_;
+  std::uint32_t appendFirst_ = 0;
+  bool headerDirty_ = false;
+
+  std::vector<std::uint32_t> lockedRecords_;
+  bool appendLock_ = false;
+  bool fileLock_ = false;
+  bool headerByFileLock_ = false;
+  std::vector<RecordObserver*> observers_;
+};
+
+}  // namespace xb

@@ -1,0 +1,180 @@
+// Positioning in natural order and reading records, with a read-ahead block
+// for sequential walks. The block holds only records that are in the file;
+// gathered appends are read from their own buffer.
+#include <algorithm>
+#include <cstring>
+
+#include "xbase/Codes.h"
+#include "xbase/Engine.h"
+#include "xbase/FieldCodec.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+void Table::blankBuffer() {
+  buffer_[0] = ' ';
+  for (const FieldInfo& f : header_.fields) fieldcodec::blank(f, buffer_.data() + f.offset);
+  if (header_.hasNullFlags)
+    fieldcodec::blank(header_.nullFlags, buffer_.data() + header_.nullFlags.offset);
+  for (auto& p : pendingMemo_) p.reset();
+}
+
+void Table::setEof() {
+  recno_ = count_ + 1;
+  eof_ = true;
+  bof_ = false;
+  changed_ = false;
+  blankBuffer();
+}
+
+int Table::leaveRecord() {
+  if (appending_) {
+    // An append that was started but never appended is dropped.
+    appending_ = false;
+    changed_ = false;
+    for (auto& p : pendingMemo_) p.reset();
+    return 0;
+  }
+  if (changed_ && !eof_ && recno_ >= 1 && recno_ <= count_) return write();
+  changed_ = false;
+  return 0;
+}
+
+int Table::loadRecord(std::uint32_t recno) {
+  std::uint32_t width = header_.recordLength;
+  if (!appendBuffer_.empty() && recno >= appendFirst_) {
+    std::memcpy(buffer_.data(), appendBuffer_.data() + std::size_t{recno - appendFirst_} * width,
+                width);
+  } else if (!file_.readAt(offsetOf(recno), buffer_.data(), width)) {
+    blankBuffer();
+    return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+  }
+  for (auto& p : pendingMemo_) p.reset();
+  recno_ = recno;
+  eof_ = false;
+  bof_ = false;
+  changed_ = false;
+  return 0;
+}
+
+const char* Table::cachedRecord(std::uint32_t recno, bool forward) {
+  std::uint32_t width = header_.recordLength;
+  if (!appendBuffer_.empty() && recno >= appendFirst_)
+    return appendBuffer_.data() + std::size_t{recno - appendFirst_} * width;
+  if (blockCount_ == 0 || recno < blockFirst_ || recno - blockFirst_ >= blockCount_) {
+    std::uint32_t inFile = appendBuffer_.empty() ? count_ : appendFirst_ - 1;
+    if (recno < 1 || recno > inFile) return nullptr;
+    std::uint32_t capacity = static_cast<std::uint32_t>(block_.size() / width);
+    std::uint32_t first = forward ? recno : (recno > capacity ? recno - capacity + 1 : 1);
+    std::uint32_t n = std::min(capacity, inFile - first + 1);
+    std::int64_t got = file_.readSome(offsetOf(first), block_.data(), std::size_t{n} * width);
+    blockFirst_ = first;
+    blockCount_ = got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / width);
+    if (recno - first >= blockCount_) {
+      blockCount_ = 0;
+      return nullptr;
+    }
+  }
+  return block_.data() + std::size_t{recno - blockFirst_} * width;
+}
+
+int Table::loadNear(std::uint32_t recno, bool forward) {
+  const char* src = cachedRecord(recno, forward);
+  if (src == nullptr)
+    return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+  std::memcpy(buffer_.data(), src, header_.recordLength);
+  for (auto& p : pendingMemo_) p.reset();
+  recno_ = recno;
+  eof_ = false;
+  bof_ = false;
+  changed_ = false;
+  return 0;
+}
+
+int Table::top() {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  dropReadAhead();
+  refreshCount();
+  if (count_ == 0) {
+    setEof();
+    bof_ = true;
+    return r4eof;
+  }
+  return loadRecord(1);
+}
+
+int Table::bottom() {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  dropReadAhead();
+  refreshCount();
+  if (count_ == 0) {
+    setEof();
+    bof_ = true;
+    return r4eof;
+  }
+  return loadRecord(count_);
+}
+
+int Table::goEof() {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  dropReadAhead();
+  refreshCount();
+  setEof();
+  return r4eof;
+}
+
+int Table::go(std::uint32_t recno) {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  dropReadAhead();
+  if (recno < 1 || recno > count_) refreshCount();
+  if (recno < 1 || recno > count_) {
+    if (!engine_.settings.errGo) return r4entry;
+    return fail(e4read, "record " + std::to_string(recno) + " is not in " + path_ + " (" +
+                            std::to_string(count_) + " records)");
+  }
+  return loadRecord(recno);
+}
+
+int Table::skip(std::int32_t n) {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  if (n == 0) return eof_ ? r4eof : 0;
+  std::int64_t target = static_cast<std::int64_t>(recno_) + n;
+  if (target < 1) {
+    if (recordCount() == 0) {
+      setEof();
+      bof_ = true;
+      return r4bof;
+    }
+    if (int rc = loadNear(1, false); rc != 0) return rc;
+    bof_ = true;
+    return r4bof;
+  }
+  if (target > count_) refreshCount();
+  if (target > count_) {
+    setEof();
+    return r4eof;
+  }
+  return loadNear(static_cast<std::uint32_t>(target), n > 0);
+}
+
+int Table::readRecord(std::uint32_t recno, std::string& image) {
+  if (recno < 1 || recno > count_) refreshCount();
+  const char* p = recno >= 1 && recno <= count_ ? cachedRecord(recno, true) : nullptr;
+  if (p == nullptr)
+    return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+  image.assign(p, header_.recordLength);
+  return 0;
+}
+
+int Table::refresh() {
+  appending_ = false;
+  changed_ = false;
+  for (auto& p : pendingMemo_) p.reset();
+  dropReadAhead();
+  if (int rc = flushAppends(); rc != 0) return rc;
+  refreshCount();
+  if (!eof_ && recno_ >= 1 && recno_ <= count_) return loadRecord(recno_);
+  return 0;
+}
+
+}  // namespace xb

@@ -1,0 +1,219 @@
+// Appending and writing records, with their memo texts and the observers.
+#include <cstring>
+
+#include "xbase/Codes.h"
+#include "xbase/Engine.h"
+#include "xbase/FieldCodec.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+namespace {
+// Gathered appends are written once they fill this much.
+constexpr std::size_t kAppendBufferLimit = 256 * 1024;
+}  // namespace
+
+int Table::appendStart() {
+  if (int rc = leaveRecord(); rc != 0) return rc;
+  blankBuffer();
+  appending_ = true;
+  changed_ = false;
+  recno_ = 0;
+  eof_ = false;
+  bof_ = false;
+  return 0;
+}
+
+int Table::appendBlank() {
+  if (int rc = appendStart(); rc != 0) return rc;
+  return append();
+}
+
+int Table::blank() {
+  char deletion = buffer_[0];
+  blankBuffer();
+  buffer_[0] = deletion;
+  changed_ = true;
+  return 0;
+}
+
+int Table::deleteRecord() {
+  buffer_[0] = '*';
+  changed_ = true;
+  return 0;
+}
+
+int Table::recall() {
+  buffer_[0] = ' ';
+  changed_ = true;
+  return 0;
+}
+
+int Table::lockHeader() {
+  return filelock::lock(file_.fd(), lockoffset::kHeader, 1, LockMode::Exclusive,
+                        engine_.settings.lockPolicy());
+}
+
+void Table::unlockHeader() {
+  filelock::unlock(file_.fd(), lockoffset::kHeader, 1);
+}
+
+int Table::writeMemos() {
+  for (std::size_t i = 0; i < pendingMemo_.size(); ++i) {
+    if (!pendingMemo_[i]) continue;
+    const FieldInfo& f = header_.fields[i];
+    if (!memo_) return fail(e4memoCorrupt, "table " + path_ + " has no memo file");
+    std::uint32_t block = 0;
+    std::string error;
+    int rc = memo_->write(*pendingMemo_[i], MemoFile::kText, engine_.settings.lockPolicy(), block,
+                          error);
+    if (rc == r4locked) return rc;
+    if (rc != 0) return fail(rc, error);
+    fieldcodec::putMemoBlock(f, block, buffer_.data() + f.offset);
+    pendingMemo_[i].reset();
+  }
+  return 0;
+}
+
+int Table::notify(std::uint32_t recno, std::string_view oldImage) {
+  int result = 0;
+  for (RecordObserver* o : observers_) {
+    int rc = o->recordWritten(*this, recno, oldImage, buffer_);
+    if (rc < 0 && result == 0) result = rc;
+  }
+  return result;
+}
+
+int Table::writeHeaderCount() {
+  header_.recordCount = count_;
+  char bytes[7];
+  dbfheader::putDateAndCount(header_, bytes);
+  if (!file_.writeAt(1, bytes, sizeof bytes))
+    return fail(e4write, "cannot write the header of " + path_);
+  headerDirty_ = false;
+  dateWritten_ = true;
+  return 0;
+}
+
+int Table::touchHeaderDate() {
+  if (dateWritten_) return 0;
+  char bytes[7];
+  dbfheader::putDateAndCount(header_, bytes);
+  if (!file_.writeAt(1, bytes, 3)) return fail(e4write, "cannot write the header of " + path_);
+  dateWritten_ = true;
+  return 0;
+}
+
+int Table::flushAppends() {
+  if (!appendBuffer_.empty()) {
+    // The records first, then the count that makes them part of the table.
+    appendBuffer_ += '\x1A';
+    bool ok = file_.writeAt(offsetOf(appendFirst_), appendBuffer_.data(), appendBuffer_.size());
+    appendBuffer_.pop_back();
+    if (!ok) return fail(e4write, "cannot write appended records of " + path_);
+    appendBuffer_.clear();
+  }
+  return headerDirty_ ? writeHeaderCount() : 0;
+}
+
+int Table::append() {
+  if (!appending_) return fail(e4append, "append without appendStart on " + path_);
+  if (readOnly_) return refuseReadOnly();
+  bool alone = soleAppender();
+  if (!alone) {
+    if (int rc = lockHeader(); rc != 0) return rc;
+    // Other processes may have appended since we last looked.
+    std::int64_t size = file_.size();
+    if (size >= 0) count_ = std::max(count_, countFromSize(size));
+  }
+  struct HeaderLock {
+    Table* t;
+    ~HeaderLock() {
+      if (t) t->unlockHeader();
+    }
+  } release{alone ? nullptr : this};
+
+  std::uint32_t recno = count_ + 1;
+  // Record bytes must stay below the lock offsets.
+  if (offsetOf(recno) + header_.recordLength >= lockoffset::kFileStart)
+    return fail(e4append, "table " + path_ + " is full");
+  if (int rc = writeMemos(); rc != 0) return rc;
+  if (alone) {
+    if (appendBuffer_.empty()) appendFirst_ = recno;
+    appendBuffer_ += buffer_;
+    count_ = recno;
+    headerDirty_ = true;
+    if (appendBuffer_.size() >= kAppendBufferLimit) {
+      if (int rc = flushAppends(); rc != 0) return rc;
+    }
+  } else {
+    scratch_.assign(buffer_);
+    scratch_ += '\x1A';
+    if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
+      return fail(e4write, "cannot append to " + path_);
+    count_ = recno;
+    if (int rc = writeHeaderCount(); rc != 0) return rc;
+  }
+  appending_ = false;
+  changed_ = false;
+  recno_ = recno;
+  eof_ = false;
+  bof_ = false;
+  return notify(recno, {});
+}
+
+int Table::write() {
+  if (appending_) return append();
+  if (readOnly_) return refuseReadOnly();
+  if (eof_ || recno_ < 1 || recno_ > count_)
+    return fail(e4write, "no current record to write in " + path_);
+  return writeRecord();
+}
+
+int Table::writeRecord() {
+  bool takeLock = !soleWriter() && !recordLocked(recno_);
+  if (takeLock) {
+    int rc = filelock::lock(file_.fd(), lockoffset::record(recno_), 1, LockMode::Exclusive,
+                            engine_.settings.lockPolicy());
+    if (rc != 0) return rc;
+  }
+  struct RecordLock {
+    Table* t;
+    std::uint32_t recno;
+    ~RecordLock() {
+      if (t) filelock::unlock(t->file_.fd(), lockoffset::record(recno), 1);
+    }
+  } release{takeLock ? this : nullptr, recno_};
+
+  if (int rc = writeMemos(); rc != 0) return rc;
+  std::uint32_t width = header_.recordLength;
+  std::string_view old;
+  if (!appendBuffer_.empty() && recno_ >= appendFirst_) {
+    char* slot = appendBuffer_.data() + std::size_t{recno_ - appendFirst_} * width;
+    if (!observers_.empty()) old = scratch_.assign(slot, width);
+    std::memcpy(slot, buffer_.data(), width);
+  } else {
+    if (!observers_.empty()) {
+      // The file's version is what the indexes hold, whoever wrote it last.
+      scratch_.resize(width);
+      if (!file_.readAt(offsetOf(recno_), scratch_.data(), width))
+        return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
+      old = scratch_;
+    }
+    if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
+      return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
+    if (int rc = touchHeaderDate(); rc != 0) return rc;
+  }
+  changed_ = false;
+  dropReadAhead();
+  return observers_.empty() ? 0 : notify(recno_, old);
+}
+
+int Table::flush() {
+  int rc = 0;
+  if (changed_ && !appending_ && !eof_ && recno_ >= 1 && recno_ <= count_) rc = write();
+  int rc2 = flushAppends();
+  return rc != 0 ? rc : rc2;
+}
+
+}  // namespace xb
