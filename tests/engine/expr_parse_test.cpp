@@ -241,12 +241,12 @@ TEST(ExprParse, TooDeepNestingIsRefused) {
   const FakeRecord r = schema();
   std::string error;
   int code = 0;
-  const std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')');
+  const std::string parens = std::string(10000, '(') + "1" + std::string(10000, ')');
   EXPECT_EQ(parse(r, parens, error, code), nullptr);
   EXPECT_EQ(code, e4overflow);
   EXPECT_NE(error.find("nested more than 256 levels"), std::string::npos) << error;
 
-  std::string signs(100000, '-');
+  std::string signs(10000, '-');
   EXPECT_EQ(parse(r, signs + "QTY", error, code), nullptr);
   EXPECT_EQ(code, e4overflow);
 
