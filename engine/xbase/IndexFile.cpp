@@ -1,0 +1,276 @@
+#include "xbase/IndexFile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "xbase/Engine.h"
+#include "xbase/IndexFault.h"
+#include "xbase/IndexHold.h"
+#include "xbase/IndexKeySorter.h"
+#include "xbase/RecordView.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+namespace {
+
+bool isIdxName(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".idx";
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// Memory for the sorts of one rebuild, shared by its tags.
+constexpr std::size_t kSortBudget = 128u << 20;
+
+}  // namespace
+
+IndexFile::IndexFile(Table& table) : table_(table) {}
+
+IndexFile::~IndexFile() {
+  tags_.clear();
+  if (cdx_) cdx_->close();
+  if (idx_) idx_->close();
+}
+
+const std::string& IndexFile::path() const {
+  return cdx_ ? cdx_->path() : idx_->path();
+}
+
+IndexPageFile& IndexFile::pages() {
+  return cdx_ ? cdx_->pages() : idx_->pages();
+}
+
+int IndexFile::fail(int code, const std::string& text) const {
+  return table_.engine().error(code, text);
+}
+
+IndexTag* IndexFile::tag(std::string_view name) const {
+  for (const auto& t : tags_)
+    if (sameName(t->name(), name)) return t.get();
+  return nullptr;
+}
+
+int IndexFile::loadTags() {
+  tags_.clear();
+  std::string error;
+  try {
+    IndexHold hold(pages(), holdPolicy(), false);
+    if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+    if (cdx_) {
+      for (const auto& entry : cdx_->tags())
+        tags_.push_back(std::make_unique<IndexTag>(*this, cdx_->tagAt(entry.header), entry.name));
+    } else {
+      std::string name = std::filesystem::path(path()).stem().string();
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
+      tags_.push_back(std::make_unique<IndexTag>(*this, idx_->tree(), name));
+    }
+    for (auto& t : tags_) {
+      int code = t->compile(table_, table_.codePage(), table_.alias(), error);
+      if (code != 0) return fail(code, error);
+    }
+  } catch (const IndexFault& f) {
+    return fail(f.code(), f.what());
+  }
+  return 0;
+}
+
+std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path) {
+  std::unique_ptr<IndexFile> file(new IndexFile(table));
+  std::string error;
+  int rc;
+  if (isIdxName(path)) {
+    file->idx_ = std::make_unique<IdxFile>();
+    rc = file->idx_->open(path, table.readOnly(), error, holdPolicy());
+  } else {
+    file->cdx_ = std::make_unique<CdxFile>();
+    rc = file->cdx_->open(path, table.readOnly(), error, holdPolicy());
+  }
+  if (rc != 0) {
+    table.engine().error(rc, error);
+    return nullptr;
+  }
+  if (file->loadTags() != 0) return nullptr;
+  return file;
+}
+
+std::unique_ptr<IndexFile> IndexFile::create(Table& table, const std::string& path,
+                                             const std::vector<TagDescription>& tags) {
+  Engine& engine = table.engine();
+  if (table.readOnly()) {
+    engine.error(e4create, "Cannot create index file " + path + " for a read-only table");
+    return nullptr;
+  }
+  std::error_code ec;
+  if (engine.settings.safety && std::filesystem::exists(path, ec)) {
+    engine.setErrorCode(r4noCreate);
+    return nullptr;
+  }
+  const bool single = isIdxName(path);
+  if (tags.empty()) {
+    engine.error(e4tagInfo, "No tag given for index file " + path);
+    return nullptr;
+  }
+  // Every description is checked before anything is written.
+  std::vector<IndexTagSpec> specs;
+  for (const TagDescription& d : tags) {
+    std::string error;
+    int code = 0;
+    auto key = Expression::parse(d.expression, table, table.codePage(), error, code, nullptr,
+                                 table.alias());
+    if (!key) {
+      engine.error(code, "Tag " + d.name + ": " + error);
+      return nullptr;
+    }
+    if (!d.filter.empty()) {
+      auto filter =
+          Expression::parse(d.filter, table, table.codePage(), error, code, nullptr, table.alias());
+      if (!filter || filter->type() != 'L') {
+        engine.error(filter ? e4tagInfo : code,
+                     "Tag " + d.name + " filter: " + (filter ? "not a logical expression" : error));
+        return nullptr;
+      }
+    }
+    IndexTagSpec spec{d.name,       0,       KeyKind::Character, d.unique != 0, d.descending != 0,
+                      d.expression, d.filter};
+    code = IndexTag::keyShape(*key, spec.kind, spec.keyLength, error);
+    if (code == 0) code = validateTagSpec(spec, error);
+    for (const auto& other : specs)
+      if (code == 0 && sameName(other.name, spec.name)) {
+        code = e4tagName;
+        error = "Tag " + spec.name + " is named twice";
+      }
+    if (code != 0) {
+      engine.error(code, error);
+      return nullptr;
+    }
+    specs.push_back(spec);
+    if (single) break;
+  }
+
+  std::unique_ptr<IndexFile> file(new IndexFile(table));
+  std::string error;
+  int rc = 0;
+  if (single) {
+    file->idx_ = std::make_unique<IdxFile>();
+    rc = file->idx_->create(path, specs.front(), error);
+  } else {
+    file->cdx_ = std::make_unique<CdxFile>();
+    rc = file->cdx_->create(path, error);
+    try {
+      IndexHold hold(file->pages(), holdPolicy(), true);
+      for (const auto& spec : specs)
+        if (rc == 0 && !file->cdx_->addTag(spec, rc, error)) break;
+    } catch (const IndexFault& f) {
+      rc = f.code();
+      error = f.what();
+    }
+  }
+  if (rc != 0) {
+    engine.error(rc, error);
+    return nullptr;
+  }
+  if (file->loadTags() != 0 || file->reindex() != 0) return nullptr;
+  return file;
+}
+
+void IndexFile::rebuildTags() {
+  std::vector<std::unique_ptr<IndexKeySorter>> sorters;
+  for (const auto& t : tags_)
+    sorters.push_back(std::make_unique<IndexKeySorter>(t->keyLength(), kSortBudget / tags_.size()));
+  const std::uint32_t count = table_.recordCount();
+  std::string image, key;
+  for (std::uint32_t recno = 1; recno <= count; ++recno) {
+    int rc = table_.readRecord(recno, image);
+    if (rc < 0)
+      throw IndexFault(rc, "Cannot read record " + std::to_string(recno) + " of " + table_.path());
+    RecordView view(table_, image, recno);
+    for (std::size_t i = 0; i < tags_.size(); ++i)
+      if (tags_[i]->keyOf(view, key)) sorters[i]->add(key, recno);
+  }
+  for (std::size_t i = 0; i < tags_.size(); ++i) {
+    sorters[i]->finish();
+    tags_[i]->tree().build(*sorters[i]);
+    sorters[i].reset();
+  }
+}
+
+int IndexFile::reindex() {
+  if (table_.readOnly())
+    return fail(e4permiss, "Cannot rebuild " + path() + " of a read-only table");
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  try {
+    IndexHold hold(pages(), holdPolicy(), true);
+    if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+    rebuildTags();
+  } catch (const IndexFault& f) {
+    return fail(f.code(), f.what());
+  }
+  return 0;
+}
+
+std::uint32_t IndexFile::lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip) {
+  const std::uint32_t count = table_.recordCount();
+  std::string image, other;
+  for (std::uint32_t recno = 1; recno <= count; ++recno) {
+    if (recno == skip) continue;
+    if (table_.readRecord(recno, image) < 0) continue;
+    RecordView view(table_, image, recno);
+    if (tag.keyOf(view, other) && other == key) return recno;
+  }
+  return 0;
+}
+
+// A unique tag holds each key for the lowest record that has it, as a
+// rebuild would: a lower record takes the key over, and when the holder
+// lets go another record with the key takes it up.
+void IndexFile::insertKey(IndexTag& tag, const std::string& key, std::uint32_t recno) {
+  IndexTree& tree = tag.tree();
+  if (tag.unique()) {
+    IndexTree::Pos pos;
+    if (tree.lowerBound(key, 0, pos) && pos.key == key) {
+      if (pos.recno <= recno) return;
+      tree.remove(key, pos.recno);
+    }
+  }
+  tree.insert(key, recno);
+}
+
+void IndexFile::removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno) {
+  if (!tag.tree().remove(key, recno) || !tag.unique()) return;
+  if (const std::uint32_t other = lowestHolder(tag, key, recno)) tag.tree().insert(key, other);
+}
+
+int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
+                             std::string_view newImage) {
+  if (tags_.empty()) return 0;
+  try {
+    IndexHold hold(pages(), holdPolicy(), true);
+    if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+    RecordView before(table_, oldImage, recno);
+    RecordView after(table_, newImage, recno);
+    std::string oldKey, newKey;
+    for (auto& t : tags_) {
+      const bool wasIn = !oldImage.empty() && t->keyOf(before, oldKey);
+      const bool isIn = t->keyOf(after, newKey);
+      if (wasIn && isIn && oldKey == newKey) continue;
+      if (wasIn) removeKey(*t, oldKey, recno);
+      if (isIn) insertKey(*t, newKey, recno);
+    }
+  } catch (const IndexFault& f) {
+    return fail(f.code(), f.what());
+  }
+  return 0;
+}
+
+}  // namespace xb

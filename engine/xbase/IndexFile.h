@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/CdxFile.h"
+#include "xbase/IdxFile.h"
+#include "xbase/IndexTag.h"
+#include "xbase/TagDescription.h"
+
+namespace xb {
+
+class Table;
+
+// An index file open with its table: a compound .CDX with any number of tags
+// or a compact .IDX with one. It keeps its tags true to the table's records
+// (recordChanged) and rebuilds them (reindex).
+//
+// The index lock is taken for every reading or changing call and let go at
+// its end. Those holds are short and never wait for anything else, so they
+// wait until granted whatever the engine's lock attempts: giving up half way
+// through a record change would leave a key missing.
+//
+// Failures are reported through the table's engine and answered with the
+// negative code.
+class IndexFile {
+ public:
+  ~IndexFile();
+
+  // Opens an existing file; nullptr when it fails (reported).
+  static std::unique_ptr<IndexFile> open(Table& table, const std::string& path);
+  // Creates the file (compound unless the name ends in .idx, which takes the
+  // first tag only), then builds every tag from the table's records. With
+  // the engine's safety on an existing file is left alone: nullptr with the
+  // engine's code r4noCreate.
+  static std::unique_ptr<IndexFile> create(Table& table, const std::string& path,
+                                           const std::vector<TagDescription>& tags);
+
+  const std::string& path() const;
+  bool compound() const { return cdx_ != nullptr; }
+  Table& table() const { return table_; }
+  // Tags in creation order.
+  const std::vector<std::unique_ptr<IndexTag>>& tags() const { return tags_; }
+  IndexTag* tag(std::string_view name) const;  // case-insensitive
+  IndexPageFile& pages();
+  static LockPolicy holdPolicy() { return LockPolicy{-1, 1}; }
+
+  // Rebuilds every tag from the records. 0 or a negative code.
+  int reindex();
+  // Follows one record from its old image (empty for an append) to its new.
+  int recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage);
+
+  // Reports an IndexFault or another failure through the engine.
+  int fail(int code, const std::string& text) const;
+
+ private:
+  explicit IndexFile(Table& table);
+  int loadTags();
+  void rebuildTags();
+  void insertKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
+  void removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
+  std::uint32_t lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip);
+
+  Table& table_;
+  std::unique_ptr<CdxFile> cdx_;
+  std::unique_ptr<IdxFile> idx_;
+  std::vector<std::unique_ptr<IndexTag>> tags_;
+};
+
+}  // namespace xb

@@ -1,0 +1,171 @@
+#include "xbase/TagCursor.h"
+
+#include <algorithm>
+
+#include "xbase/Codes.h"
+#include "xbase/Engine.h"
+#include "xbase/IndexFault.h"
+#include "xbase/IndexFile.h"
+#include "xbase/IndexHold.h"
+#include "xbase/IndexTag.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+namespace {
+
+// Runs a reading move under the index lock; faults become error codes.
+template <class F>
+int underHold(IndexTag& tag, F&& move) {
+  IndexFile& file = tag.file();
+  try {
+    IndexHold hold(file.pages(), IndexFile::holdPolicy(), false);
+    if (hold.code() != 0) return file.fail(e4lock, "Cannot lock index file " + file.path());
+    return move();
+  } catch (const IndexFault& f) {
+    return file.fail(f.code(), f.what());
+  }
+}
+
+}  // namespace
+
+bool TagCursor::edge(bool first, IndexTree::Pos& pos) {
+  return first != tag_.descending() ? tag_.tree().first(pos) : tag_.tree().last(pos);
+}
+
+bool TagCursor::step(bool forward, IndexTree::Pos& pos) {
+  return forward != tag_.descending() ? tag_.tree().next(pos) : tag_.tree().prev(pos);
+}
+
+bool TagCursor::locate(IndexTree::Pos& pos) {
+  std::string key;
+  const std::uint32_t recno = table_.recordNumber();
+  tag_.keyIgnoringFilter(table_, key);
+  if (pos_.recno != recno || pos_.key != key) {
+    pos_ = IndexTree::Pos{};
+    pos_.key = key;
+    pos_.recno = recno;
+  }
+  pos = pos_;
+  return true;
+}
+
+int TagCursor::land(const IndexTree::Pos& pos) {
+  pos_ = pos;
+  return table_.go(pos.recno);
+}
+
+int TagCursor::toEof() {
+  pos_ = IndexTree::Pos{};
+  int rc = table_.goEof();
+  return rc < 0 ? rc : r4eof;
+}
+
+int TagCursor::top() {
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  bof_ = false;
+  return underHold(tag_, [&] {
+    IndexTree::Pos pos;
+    if (!edge(true, pos)) return toEof();
+    return land(pos);
+  });
+}
+
+int TagCursor::bottom() {
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  bof_ = false;
+  return underHold(tag_, [&] {
+    IndexTree::Pos pos;
+    if (!edge(false, pos)) return toEof();
+    return land(pos);
+  });
+}
+
+int TagCursor::skip(long n) {
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  bof_ = false;
+  return underHold(tag_, [&] {
+    IndexTree::Pos pos;
+    if (table_.eof()) {
+      if (n >= 0) return toEof();
+      // Backwards from the end of file starts at the last key.
+      if (!edge(false, pos)) {
+        bof_ = true;
+        return r4bof;
+      }
+      ++n;
+    } else {
+      locate(pos);
+    }
+    const bool forward = n >= 0;
+    for (long left = forward ? n : -n; left > 0; --left) {
+      if (step(forward, pos)) continue;
+      if (forward) return toEof();
+      bof_ = true;
+      IndexTree::Pos first;
+      const int go = edge(true, first) ? land(first) : toEof();
+      return go < 0 ? go : r4bof;
+    }
+    if (pos.leaf == IndexNode::kNone && !tag_.tree().find(pos.key, pos.recno, pos)) {
+      // Skipping 0 from a record the tag leaves out stays where it is.
+      return 0;
+    }
+    return land(pos);
+  });
+}
+
+int TagCursor::seek(const std::string& key) {
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  bof_ = false;
+  return underHold(tag_, [&] {
+    IndexTree& tree = tag_.tree();
+    IndexTree::Pos pos;
+    bool any;
+    if (!tag_.descending()) {
+      any = tree.lowerBound(key, 0, pos);
+    } else {
+      // The highest key at or below the sought bytes, read as a prefix.
+      std::string high = key;
+      high.resize(static_cast<std::size_t>(tag_.keyLength()), '\xFF');
+      any = tree.lowerBound(high, 0xFFFFFFFFu, pos) ? tree.prev(pos) : tree.last(pos);
+    }
+    if (!any) return toEof();
+    const bool match = pos.key.compare(0, key.size(), key) == 0;
+    int go = land(pos);
+    if (go < 0) return go;
+    return match ? 0 : r4after;
+  });
+}
+
+double TagCursor::position() {
+  if (table_.flush() < 0) return 0.0;
+  if (table_.eof()) return 1.0;
+  double result = 0.0;
+  underHold(tag_, [&] {
+    IndexTree::Pos pos;
+    locate(pos);
+    if (tag_.tree().count() == 0) return 0;
+    const double f = tag_.tree().fraction(pos);
+    result = tag_.descending() ? 1.0 - f : f;
+    return 0;
+  });
+  return result;
+}
+
+int TagCursor::positionSet(double fraction) {
+  int rc = table_.flush();
+  if (rc < 0) return rc;
+  bof_ = false;
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  return underHold(tag_, [&] {
+    IndexTree::Pos pos;
+    if (!tag_.tree().atFraction(tag_.descending() ? 1.0 - fraction : fraction, pos)) return toEof();
+    return land(pos);
+  });
+}
+
+}  // namespace xb
