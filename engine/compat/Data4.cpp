@@ -1,0 +1,342 @@
+#include "compat/Data4.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "compat/Core4.h"
+#include "compat/Index4Core.h"
+#include "xbase/Engine.h"
+#include "xbase/Table.h"
+
+namespace {
+
+CODE4* cbOf(const DATA4* d) {
+  return d->codeBase;
+}
+
+// Calls that move or change the table: refused while an error is pending.
+template <class Op>
+int guarded(DATA4* d, Op op) {
+  if (d == nullptr || d->table == nullptr) return xb::e4parm;
+  if (compat4::blocked(cbOf(d))) return compat4::blockedCode(cbOf(d));
+  compat4::core(cbOf(d));
+  return op(*d->table);
+}
+
+DATA4* adopt(CODE4* cb, xb::Table* table) {
+  auto d = std::make_unique<DATA4St>();
+  d->codeBase = cb;
+  d->table = table;
+  d->alias = table->alias();
+  for (int i = 0; i < table->fieldCount(); ++i) {
+    auto f = std::make_unique<FIELD4St>();
+    f->data = d.get();
+    f->index = i;
+    d->fields.push_back(std::move(f));
+  }
+  cb->dataList.push_back(std::move(d));
+  return cb->dataList.back().get();
+}
+
+}  // namespace
+
+DATA4St::DATA4St() = default;
+DATA4St::~DATA4St() = default;
+
+DATA4* d4open(CODE4* cb, const char* name) {
+  if (cb == nullptr || name == nullptr) return nullptr;
+  if (compat4::blocked(cb)) return nullptr;
+  xb::Table* table = xb::Table::open(compat4::core(cb), name);
+  if (table == nullptr) return nullptr;
+  DATA4* d = adopt(cb, table);
+  if (cb->autoOpen && compat4::openProductionIndex(d) < 0) {
+    d4close(d);
+    return nullptr;
+  }
+  return d;
+}
+
+DATA4* d4create(CODE4* cb, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
+  if (cb == nullptr || name == nullptr || fields == nullptr) return nullptr;
+  if (compat4::blocked(cb)) return nullptr;
+  std::vector<xb::FieldSpec> specs;
+  for (const FIELD4INFO* f = fields; f->name != nullptr; ++f)
+    specs.push_back(
+        xb::FieldSpec{f->name, static_cast<char>(f->type), f->len, f->dec, f->nulls != 0, false});
+  xb::Table* table = xb::Table::create(compat4::core(cb), name, specs);
+  if (table == nullptr) return nullptr;
+  DATA4* d = adopt(cb, table);
+  if (tags != nullptr && tags->name != nullptr && i4create(d, nullptr, tags) == nullptr) {
+    d4close(d);
+    return nullptr;
+  }
+  return d;
+}
+
+int d4close(DATA4* d) {
+  if (d == nullptr) return xb::e4parm;
+  CODE4* cb = cbOf(d);
+  compat4::closeIndexes(d);
+  const int rc = d->table ? d->table->close() : 0;
+  d->table = nullptr;
+  auto& list = cb->dataList;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() == d) {
+      list.erase(it);
+      break;
+    }
+  }
+  return rc;
+}
+
+const char* d4alias(DATA4* d) {
+  return d ? d->alias.c_str() : "";
+}
+
+void d4aliasSet(DATA4* d, const char* alias) {
+  if (d && alias) d->alias = alias;
+}
+
+const char* d4fileName(DATA4* d) {
+  return d && d->table ? d->table->path().c_str() : "";
+}
+
+int d4fieldNumber(DATA4* d, const char* name) {
+  if (d == nullptr || name == nullptr) return -1;
+  const int i = d->table->fieldIndex(name);
+  return i < 0 ? -1 : i + 1;
+}
+
+FIELD4* d4field(DATA4* d, const char* name) {
+  if (d == nullptr) return nullptr;
+  const int j = d4fieldNumber(d, name);
+  if (j < 1) {
+    if (d->codeBase->errFieldName) compat4::report(d->codeBase, xb::e4fieldName, name ? name : "");
+    return nullptr;
+  }
+  return d->fields[static_cast<std::size_t>(j - 1)].get();
+}
+
+FIELD4* d4fieldJ(DATA4* d, int j) {
+  if (d == nullptr) return nullptr;
+  if (j < 1 || j > static_cast<int>(d->fields.size())) {
+    compat4::report(d->codeBase, xb::e4parm, "field number " + std::to_string(j));
+    return nullptr;
+  }
+  return d->fields[static_cast<std::size_t>(j - 1)].get();
+}
+
+int d4numFields(DATA4* d) {
+  return d ? static_cast<int>(d->fields.size()) : 0;
+}
+
+FIELD4INFO* d4fieldInfo(DATA4* d) {
+  if (d == nullptr) return nullptr;
+  // One block: the entries, the closing entry, then the names.
+  const std::size_t n = d->fields.size();
+  std::size_t names = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    names += d->table->fieldInfo(static_cast<int>(i)).name.size() + 1;
+  auto* info = static_cast<FIELD4INFO*>(std::calloc(1, (n + 1) * sizeof(FIELD4INFO) + names));
+  if (info == nullptr) return nullptr;
+  char* text = reinterpret_cast<char*>(info + n + 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const xb::FieldInfo& f = d->table->fieldInfo(static_cast<int>(i));
+    std::memcpy(text, f.name.c_str(), f.name.size() + 1);
+    info[i].name = text;
+    text += f.name.size() + 1;
+    info[i].type = f.type;
+    info[i].len = static_cast<unsigned short>(f.width);
+    info[i].dec = static_cast<unsigned short>(f.decimals);
+    info[i].nulls = f.nullable() ? 1 : 0;
+  }
+  return info;
+}
+
+void u4free(void* p) {
+  std::free(p);
+}
+
+unsigned long d4recWidth(DATA4* d) {
+  return d ? static_cast<unsigned long>(d->table->recordWidth()) : 0;
+}
+long d4recCount(DATA4* d) {
+  return d ? static_cast<long>(d->table->recordCount()) : 0;
+}
+long d4recNo(DATA4* d) {
+  return d ? static_cast<long>(d->table->recordNumber()) : 0;
+}
+char* d4record(DATA4* d) {
+  return d ? d->table->recordBuffer() : nullptr;
+}
+
+int d4go(DATA4* d, long recno) {
+  return guarded(d, [&](xb::Table& t) {
+    if (recno < 0)
+      return compat4::report(d->codeBase, xb::e4parm, "record " + std::to_string(recno));
+    return t.go(static_cast<std::uint32_t>(recno));
+  });
+}
+
+int d4top(DATA4* d) {
+  return guarded(d, [&](xb::Table& t) { return d->selected ? compat4::tagTop(d) : t.top(); });
+}
+
+int d4bottom(DATA4* d) {
+  return guarded(d, [&](xb::Table& t) { return d->selected ? compat4::tagBottom(d) : t.bottom(); });
+}
+
+int d4skip(DATA4* d, long n) {
+  return guarded(d, [&](xb::Table& t) {
+    return d->selected ? compat4::tagSkip(d, n) : t.skip(static_cast<std::int32_t>(n));
+  });
+}
+
+int d4goEof(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.goEof(); });
+}
+
+int d4eof(DATA4* d) {
+  return d && d->table->eof() ? 1 : 0;
+}
+int d4bof(DATA4* d) {
+  return d && d->table->bof() ? 1 : 0;
+}
+
+int d4seek(DATA4* d, const char* key) {
+  return d4seekN(d, key, static_cast<short>(key ? std::strlen(key) : 0));
+}
+
+int d4seekN(DATA4* d, const char* key, short len) {
+  return guarded(d, [&](xb::Table&) {
+    return compat4::tagSeek(
+        d, std::string_view(key ? key : "", key ? static_cast<std::size_t>(len) : 0));
+  });
+}
+
+int d4seekDouble(DATA4* d, double key) {
+  return guarded(d, [&](xb::Table&) { return compat4::tagSeekDouble(d, key); });
+}
+
+double d4position(DATA4* d) {
+  if (d == nullptr) return 0.0;
+  if (d->selected) return compat4::tagPosition(d);
+  xb::Table& t = *d->table;
+  const std::uint32_t n = t.recordCount();
+  if (t.eof() || n == 0) return 1.0;
+  if (n == 1) return 0.0;
+  return static_cast<double>(t.recordNumber() - 1) / static_cast<double>(n - 1);
+}
+
+int d4positionSet(DATA4* d, double fraction) {
+  return guarded(d, [&](xb::Table& t) {
+    if (d->selected) return compat4::tagPositionSet(d, fraction);
+    const std::uint32_t n = t.recordCount();
+    if (n == 0 || fraction > 1.0) return t.goEof() < 0 ? xb::e4read : xb::r4eof;
+    const double f = fraction < 0.0 ? 0.0 : fraction;
+    return t.go(static_cast<std::uint32_t>(f * (n - 1) + 0.5) + 1);
+  });
+}
+
+int d4appendStart(DATA4* d, int) {
+  return guarded(d, [](xb::Table& t) { return t.appendStart(); });
+}
+
+int d4appendBlank(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.appendBlank(); });
+}
+
+int d4append(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.append(); });
+}
+
+void d4blank(DATA4* d) {
+  guarded(d, [](xb::Table& t) { return t.blank(); });
+}
+
+int d4write(DATA4* d, long recno) {
+  return guarded(d, [&](xb::Table& t) {
+    // Only the buffer's own record can be written: another number would put
+    // this record's values over a different record.
+    if (recno != -1 && recno != static_cast<long>(t.recordNumber()))
+      return compat4::report(d->codeBase, xb::e4parm, "write of record " + std::to_string(recno));
+    return t.write();
+  });
+}
+
+void d4delete(DATA4* d) {
+  guarded(d, [](xb::Table& t) { return t.deleteRecord(); });
+}
+
+void d4recall(DATA4* d) {
+  guarded(d, [](xb::Table& t) { return t.recall(); });
+}
+
+int d4deleted(DATA4* d) {
+  return d && d->table->deleted() ? 1 : 0;
+}
+
+int d4changed(DATA4* d, int flag) {
+  if (d == nullptr) return 0;
+  const int old = d->table->changed() ? 1 : 0;
+  if (flag >= 0) d->table->setChanged(flag != 0);
+  return old;
+}
+
+int d4flush(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.flush(); });
+}
+
+int d4refresh(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.refresh(); });
+}
+
+int d4refreshRecord(DATA4* d) {
+  return d4refresh(d);
+}
+
+int d4lock(DATA4* d, long recno) {
+  return guarded(d, [&](xb::Table& t) {
+    if (recno < 1)
+      return compat4::report(d->codeBase, xb::e4parm, "lock of record " + std::to_string(recno));
+    return t.lockRecord(static_cast<std::uint32_t>(recno));
+  });
+}
+
+int d4lockAll(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.lockAll(); });
+}
+
+int d4lockAppend(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.lockAppend(); });
+}
+
+int d4unlock(DATA4* d) {
+  if (d == nullptr || d->table == nullptr) return xb::e4parm;
+  compat4::core(cbOf(d));
+  return d->table->unlock();
+}
+
+int d4pack(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.pack(); });
+}
+
+int d4zap(DATA4* d, long first, long last) {
+  return guarded(d, [&](xb::Table& t) {
+    if (first < 1) first = 1;
+    const long count = static_cast<long>(t.recordCount());
+    if (last > count) last = count;
+    if (first > last) return static_cast<int>(r4success);
+    return t.zap(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+  });
+}
+
+int d4memoCompress(DATA4* d) {
+  return guarded(d, [](xb::Table& t) { return t.memoCompress(); });
+}
+
+int d4reindex(DATA4* d) {
+  return guarded(d, [&](xb::Table&) { return compat4::reindexAll(d); });
+}
