@@ -158,7 +158,11 @@ int Field::assignField(const Field& from) {
   if (dateType(dt) && dateType(st)) return assignDateTime(from.julian(), from.millis());
   if (dt == 'W' && st == 'W') return assignWide(from.wide());
   if (st == 'W') return assignWide(from.wide());
-  return assign(from.text());
+  std::string t = from.text();
+  // Numbers go into text fields left-aligned, without their padding.
+  if (numericType(st))
+    t.erase(0, t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+  return assign(t);
 }
 
 int Field::memoText(std::string& out) const {

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "ChildMemo.h"
 #include "xbase/Codes.h"
 #include "xbase/Engine.h"
 #include "xbase/Table.h"
@@ -79,18 +80,20 @@ int cmdWriteField(const Args& a) {
   return 0;
 }
 
-// append PATH COUNT TAG: appends COUNT records whose first field is
-// TAG-n, one append lock per record (the way interactive programs append).
+// append PATH COUNT TAG: appends COUNT records with TAG in the first field
+// and 1..COUNT in the last (a number field), one append lock per record (the
+// way interactive programs append).
 int cmdAppend(const Args& a) {
   xb::Engine engine;
+  engine.settings.lockDelay = 1;
   engine.settings.accessMode = 0;
   xb::Table* t = xb::Table::open(engine, a.at(0));
   if (!t) return 2;
   long count = std::stol(a.at(1));
   for (long i = 1; i <= count; ++i) {
     t->appendStart();
-    t->field(0).assign(a.at(2) + "-" + std::to_string(i));
-    t->field(1).assignNumber(static_cast<double>(i));
+    t->field(0).assign(a.at(2));
+    t->field(t->fieldCount() - 1).assignNumber(static_cast<double>(i));
     if (int rc = t->append(); rc != 0) {
       say("append failed " + std::to_string(rc));
       return 1;
@@ -100,13 +103,36 @@ int cmdAppend(const Args& a) {
   return 0;
 }
 
-// append-forever PATH: appends records numbered 1, 2, ... and reports each
-// completed append on stdout until it is killed.
+// append-memo PATH COUNT TAG: as append, with a memo text made from the
+// record's name in the second field.
+int cmdAppendMemo(const Args& a) {
+  xb::Engine engine;
+  engine.settings.lockDelay = 1;
+  xb::Table* t = xb::Table::open(engine, a.at(0));
+  if (!t) return 2;
+  long count = std::stol(a.at(1));
+  for (long i = 1; i <= count; ++i) {
+    std::string name = a.at(2) + std::to_string(i);
+    t->appendStart();
+    t->field(0).assign(name);
+    t->field(1).assignMemo(childMemoFor(name));
+    if (int rc = t->append(); rc != 0) {
+      say("append failed " + std::to_string(rc));
+      return 1;
+    }
+  }
+  say("done");
+  return 0;
+}
+
+// append-forever PATH: appends records numbered on from the record count
+// (one append lock each) and reports each completed append on stdout until
+// it is killed.
 int cmdAppendForever(const Args& a) {
   xb::Engine engine;
   xb::Table* t = xb::Table::open(engine, a.at(0));
   if (!t) return 2;
-  for (long i = 1;; ++i) {
+  for (long i = t->recordCount() + 1;; ++i) {
     t->appendStart();
     t->field(0).assign("REC" + std::to_string(i));
     t->field(1).assignNumber(static_cast<double>(i));
@@ -124,9 +150,13 @@ int main(int argc, char** argv) {
     return 64;
   }
   static const std::map<std::string, std::function<int(const Args&)>> commands = {
-      {"open", cmdOpen},        {"lock-record", cmdLockRecord},
-      {"lock-all", cmdLockAll}, {"write-field", cmdWriteField},
-      {"append", cmdAppend},    {"append-forever", cmdAppendForever},
+      {"open", cmdOpen},
+      {"lock-record", cmdLockRecord},
+      {"lock-all", cmdLockAll},
+      {"write-field", cmdWriteField},
+      {"append", cmdAppend},
+      {"append-forever", cmdAppendForever},
+      {"append-memo", cmdAppendMemo},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {
