@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "calendar/ExtendedTrig.h"
+
 namespace cal {
 
 namespace {
@@ -123,6 +125,18 @@ constexpr std::array<NutationTerm, 106> kTerms{{
     {0, 1, 0, 1, 0, 1, 0},
 }};
 
+// cos and sin of an angle.
+struct Multiple {
+  Real cos, sin;
+};
+
+Multiple Add(const Multiple& a, const Multiple& b) {
+  return {a.cos * b.cos - a.sin * b.sin, a.sin * b.cos + a.cos * b.sin};
+}
+
+// The largest multiple of an argument in the table.
+constexpr int kMaxMultiple = 4;
+
 // A fundamental argument given in arcseconds, as degrees within one turn.
 Real ArgumentDegrees(Real c0, Real c1, Real c2, Real c3, Real t) {
   Real arcseconds = c0 + t * (c1 + t * (c2 + t * c3));
@@ -133,15 +147,33 @@ Real ArgumentDegrees(Real c0, Real c1, Real c2, Real c3, Real t) {
 
 Real NutationLongitude(Real jde) {
   Real t = (jde - 2451545) / 36525;
-  Real l = ArgumentDegrees(485866.733L, 1717915922.633L, 31.31L, 0.064L, t);
-  Real lp = ArgumentDegrees(1287099.804L, 129596581.224L, -0.577L, -0.012L, t);
-  Real f = ArgumentDegrees(335778.877L, 1739527263.137L, -13.257L, 0.011L, t);
-  Real d = ArgumentDegrees(1072261.307L, 1602961601.328L, -6.891L, 0.019L, t);
-  Real om = ArgumentDegrees(450160.28L, -6962890.539L, 7.455L, 0.008L, t);
+  const std::array<Real, 5> degrees{
+      ArgumentDegrees(485866.733L, 1717915922.633L, 31.31L, 0.064L, t),
+      ArgumentDegrees(1287099.804L, 129596581.224L, -0.577L, -0.012L, t),
+      ArgumentDegrees(335778.877L, 1739527263.137L, -13.257L, 0.011L, t),
+      ArgumentDegrees(1072261.307L, 1602961601.328L, -6.891L, 0.019L, t),
+      ArgumentDegrees(450160.28L, -6962890.539L, 7.455L, 0.008L, t)};
+  // The sine of each term's argument, a sum of small multiples of the five
+  // arguments, is built from the sines and cosines of those multiples by the
+  // addition theorem: the same value as a sine per term, a fifth of the cost.
+  std::array<std::array<Multiple, kMaxMultiple + 1>, 5> multiples;
+  for (std::size_t i = 0; i < degrees.size(); ++i) {
+    Real radians = DegToRad360(degrees[i]);
+    Multiple once{ExtendedCos(radians), ExtendedSin(radians)};
+    multiples[i][0] = {1, 0};
+    for (int k = 1; k <= kMaxMultiple; ++k) multiples[i][k] = Add(multiples[i][k - 1], once);
+  }
   Real sum = 0;
   for (const NutationTerm& term : kTerms) {
-    Real argument = term.l * l + term.lp * lp + term.f * f + term.d * d + term.om * om;
-    sum += (term.coefficient + term.rate * t) * SinDeg(argument);
+    Multiple angle{1, 0};
+    const signed char factors[] = {term.l, term.lp, term.f, term.d, term.om};
+    for (std::size_t i = 0; i < degrees.size(); ++i) {
+      if (factors[i] == 0) continue;
+      Multiple m = multiples[i][factors[i] < 0 ? -factors[i] : factors[i]];
+      if (factors[i] < 0) m.sin = -m.sin;
+      angle = Add(angle, m);
+    }
+    sum += (term.coefficient + term.rate * t) * angle.sin;
   }
   return sum * 0.0001L;
 }
