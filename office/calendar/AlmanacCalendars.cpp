@@ -19,10 +19,10 @@ struct DayCells {
 };
 
 std::string WeekdayHeader() {
-  const std::string rule = Repeat("+----------", 7) + "+" + std::string(kLineEnd);
+  const std::string rule = Repeat("+----------", 7) + "+" + kLineEnd;
   std::string row;
   for (int weekday = 0; weekday < 7; ++weekday) row += "|  " + WeekdayNameAt(weekday) + "  ";
-  return rule + row + "|" + std::string(kLineEnd) + rule;
+  return rule + row + "|" + kLineEnd + rule;
 }
 
 // Weeks from Sunday to Saturday; the first week starts with empty cells up
@@ -41,8 +41,7 @@ std::string Weeks(int firstWeekday, const std::vector<DayCells>& days) {
       top += days[next].top + "|";
       bottom += days[next].bottom + "|";
     }
-    text += top + std::string(kLineEnd) + bottom + std::string(kLineEnd) +
-            Repeat("+----------", columns) + "+" + std::string(kLineEnd);
+    text += top + kLineEnd + bottom + kLineEnd + Repeat("+----------", columns) + "+" + kLineEnd;
     weekday = 0;
   }
   return text;
@@ -75,8 +74,8 @@ int CalendarPosition(const LunarYearState& s, int month) {
 
 std::string SolarMonthCalendar(const LunarYearState& s, int month) {
   const int year = s.CalendarYear;
-  std::string text = std::string(kLineEnd) + Spaces(30) + "公元" + Era(year, 0) + " 年 " +
-                     SolarMonthName(month) + std::string(kLineEnd) + std::string(kLineEnd);
+  std::string text = kLineEnd + Spaces(30) + "公元" + Era(year, 0) + " 年 " +
+                     SolarMonthName(month) + kLineEnd + kLineEnd;
   text += WeekdayHeader();
   const Real first = DateToJulian(year, month, 1);
   const Real end = month == 12 ? DateToJulian(year + 1, 1, 1) : DateToJulian(year, month + 1, 1);
@@ -100,9 +99,9 @@ std::string SolarMonthCalendar(const LunarYearState& s, int month) {
 
 std::string LunarMonthCalendar(const LunarYearState& s, int month) {
   const int year = s.CalendarYear;
-  std::string text = std::string(kLineEnd) + Spaces(24) + StemBranch(s, 0) + "年 (公元" +
-                     Era(year, 4) + " 年至公元" + Era(year + 1, 4) + " 年) " +
-                     LunarMonthName(month) + std::string(kLineEnd) + std::string(kLineEnd);
+  std::string text = kLineEnd + Spaces(24) + StemBranch(s, 0) + "年 (公元" + Era(year, 4) +
+                     " 年至公元" + Era(year + 1, 4) + " 年) " + LunarMonthName(month) + kLineEnd +
+                     kLineEnd;
   text += WeekdayHeader();
   const int position = CalendarPosition(s, month);
   if (position < 0) return text;

@@ -16,7 +16,7 @@ constexpr int kFriday = 5;
 constexpr int kSaturday = 6;
 
 std::string DatedLine(const std::string& label, Real day) {
-  return label + FullDate(JulianToDate(day)) + " " + WeekdayName(day) + std::string(kLineEnd);
+  return label + FullDate(JulianToDate(day)) + " " + WeekdayName(day) + kLineEnd;
 }
 
 // The n-th weekday of a month, stepping from the last day of the month before.
@@ -60,7 +60,7 @@ class DatedList {
 };
 
 std::string Sundays(int year) {
-  std::string text = "所有星期日:" + std::string(kLineEnd);
+  std::string text = "所有星期日:" + kLineEnd;
   int onLine = 0;
   for (Real day = DateToJulian(year, 1, 1); day < DateToJulian(year + 1, 1, 1); day += 1) {
     if (WeekdayIndex(day) != kSunday) continue;
@@ -70,7 +70,7 @@ std::string Sundays(int year) {
       onLine = 0;
     }
   }
-  return text + std::string(kLineEnd) + std::string(kLineEnd);
+  return text + kLineEnd + kLineEnd;
 }
 
 std::string PublicHolidays(const LunarYearState& s) {
@@ -171,11 +171,9 @@ std::string WithoutBlanks(std::string text) {
 
 std::string Holidays(const LunarYearState& s) {
   const std::string year = Num(s.CalendarYear, 4);
-  std::string text = std::string(kLineEnd) + "公元 " + year + " 年公眾假期一覽" +
-                     std::string(kLineEnd) + std::string(kLineEnd);
+  std::string text = kLineEnd + "公元 " + year + " 年公眾假期一覽" + kLineEnd + kLineEnd;
   text += Sundays(s.CalendarYear) + PublicHolidays(s);
-  text += std::string(kLineEnd) + "公元 " + year + " 年重要節日一覽" + std::string(kLineEnd) +
-          std::string(kLineEnd);
+  text += kLineEnd + "公元 " + year + " 年重要節日一覽" + kLineEnd + kLineEnd;
   return text + Festivals(s);
 }
 
@@ -192,20 +190,20 @@ std::string YearNotes(const LunarYearState& s) {
     default:
       text += "年為雙春兼閏" + WithoutBlanks(LunarMonthName(s.LeapMonth));
   }
-  text += std::string(kLineEnd) + std::string(kLineEnd);
+  text += kLineEnd + kLineEnd;
 
-  text += "黑色星期五：" + std::string(kLineEnd);
+  text += "黑色星期五：" + kLineEnd;
   bool any = false;
   for (int month = 1; month <= 12; ++month) {
     if (WeekdayIndex(DateToJulian(y, month, 13)) == kFriday) {
-      text += "13/" + Num(month, 2) + std::string(kLineEnd);
+      text += "13/" + Num(month, 2) + kLineEnd;
       any = true;
     }
   }
-  if (!any) text += "無" + std::string(kLineEnd);
+  if (!any) text += "無" + kLineEnd;
   text += kLineEnd;
 
-  text += "藍月亮：" + std::string(kLineEnd);
+  text += "藍月亮：" + kLineEnd;
   any = false;
   const Real yearStart = DateToJulian(y, 1, 1);
   const Real yearEnd = DateToJulian(y + 1, 1, 1);
@@ -215,18 +213,18 @@ std::string YearNotes(const LunarYearState& s) {
     if (full < yearStart || full >= yearEnd) continue;
     CivilDate date = JulianToDateTime(full).date;
     if (date.month == previousMonth) {
-      text += DayMonth(date) + " " + WeekdayName(full) + std::string(kLineEnd);
+      text += DayMonth(date) + " " + WeekdayName(full) + kLineEnd;
       any = true;
     }
     previousMonth = date.month;
   }
-  if (!any) text += "無" + std::string(kLineEnd);
+  if (!any) text += "無" + kLineEnd;
   text += kLineEnd;
 
-  text += "復活節：" + DayMonth(JulianToDate(EasterJulian(y))) + std::string(kLineEnd);
+  text += "復活節：" + DayMonth(JulianToDate(EasterJulian(y))) + kLineEnd;
   Real solstice = s.SolarTermLocal[24];
   text += "冬至　：" + DayMonth(JulianToDateTime(solstice).date) + " " + WeekdayName(solstice) +
-          std::string(kLineEnd);
+          kLineEnd;
   return text;
 }
 

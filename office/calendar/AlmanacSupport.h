@@ -12,7 +12,7 @@
 
 namespace cal::almanac {
 
-inline constexpr std::string_view kLineEnd = "\r\n";
+inline const std::string kLineEnd = "\r\n";
 
 // n right-aligned in width columns with blanks, in full when longer.
 std::string Num(long long n, int width);

@@ -9,8 +9,8 @@ namespace cal::almanac {
 namespace {
 
 std::string HeadingYear(const LunarYearState& s, int indent) {
-  return std::string(kLineEnd) + Spaces(indent) + "公元" + Era(s.CalendarYear, 0) + " 年 (" +
-         StemBranch(s, 0) + "年)" + std::string(kLineEnd) + std::string(kLineEnd);
+  return kLineEnd + Spaces(indent) + "公元" + Era(s.CalendarYear, 0) + " 年 (" + StemBranch(s, 0) +
+         "年)" + kLineEnd + kLineEnd;
 }
 
 std::string HourMinute(const CivilDateTime& time) {
@@ -52,35 +52,33 @@ std::string MonthList(const LunarYearState& s) {
   for (int i = 0; i <= s.LastMonthIndex; ++i) {
     text += LunarMonthName(s.MonthNumber[i]) + (s.MonthLength[i] == 29 ? "小" : "大") +
             " 初一日:" + FullDate(JulianToDate(s.NewMoonDay[i])) + " " +
-            WeekdayName(s.NewMoonDay[i]) + std::string(kLineEnd);
+            WeekdayName(s.NewMoonDay[i]) + kLineEnd;
   }
   return text;
 }
 
 std::string SolarTermTable(const LunarYearState& s) {
-  const std::string rule =
-      "+" + Repeat("-", 38) + "+" + Repeat("-", 38) + "+" + std::string(kLineEnd);
+  const std::string rule = "+" + Repeat("-", 38) + "+" + Repeat("-", 38) + "+" + kLineEnd;
   std::string text = HeadingYear(s, 29) + rule;
   text += "|" + Spaces(17) + "節氣" + Spaces(17) + "|" + Spaces(17) + "中氣" + Spaces(17) + "|" +
-          std::string(kLineEnd);
+          kLineEnd;
   text += rule;
   for (int row = 1; row <= 14; ++row) {
-    text += TermCell(s, 2 * row - 1) + TermCell(s, 2 * row) + "|" + std::string(kLineEnd);
+    text += TermCell(s, 2 * row - 1) + TermCell(s, 2 * row) + "|" + kLineEnd;
   }
   return text + rule;
 }
 
 std::string MoonPhaseTable(const LunarYearState& s) {
-  const std::string rule = "+--------+" + Repeat("-------------------+", 4) + std::string(kLineEnd);
+  const std::string rule = "+--------+" + Repeat("-------------------+", 4) + kLineEnd;
   std::string text = HeadingYear(s, 30) + rule;
   text += "|農曆月份|" + Spaces(8) + "朔" + Spaces(9) + "|" + Spaces(7) + "上弦" + Spaces(8) + "|" +
-          Spaces(8) + "望" + Spaces(9) + "|" + Spaces(7) + "下弦" + Spaces(8) + "|" +
-          std::string(kLineEnd);
+          Spaces(8) + "望" + Spaces(9) + "|" + Spaces(7) + "下弦" + Spaces(8) + "|" + kLineEnd;
   text += rule;
   for (int i = 0; i <= s.LastMonthIndex; ++i) {
     text += "|" + LunarMonthName(s.MonthNumber[i]) + "|" + PhaseCell(s, i, s.NewMoonLocal[i]) +
             PhaseCell(s, i, s.FirstQuarterLocal[i]) + PhaseCell(s, i, s.FullMoonLocal[i]) +
-            PhaseCell(s, i, s.LastQuarterLocal[i]) + std::string(kLineEnd);
+            PhaseCell(s, i, s.LastQuarterLocal[i]) + kLineEnd;
   }
   return text + rule;
 }
