@@ -9,6 +9,7 @@
 #include "compat/Index4Core.h"
 #include "xbase/Engine.h"
 #include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ DATA4* adopt(CODE4* cb, xb::Table* table) {
     f->index = i;
     d->fields.push_back(std::move(f));
   }
+  d->core = std::make_unique<xb::TableIndexes>(*table);
   cb->dataList.push_back(std::move(d));
   return cb->dataList.back().get();
 }
@@ -51,10 +53,12 @@ DATA4* d4open(CODE4* cb, const char* name) {
   xb::Table* table = xb::Table::open(compat4::core(cb), name);
   if (table == nullptr) return nullptr;
   DATA4* d = adopt(cb, table);
-  if (cb->autoOpen && compat4::openProductionIndex(d) < 0) {
+  if (d->core->openProduction() < 0) {
     d4close(d);
     return nullptr;
   }
+  compat4::syncIndexes(d);
+  d->core->select(d->core->defaultTag());
   return d;
 }
 
@@ -78,7 +82,9 @@ DATA4* d4create(CODE4* cb, const char* name, const FIELD4INFO* fields, const TAG
 int d4close(DATA4* d) {
   if (d == nullptr) return xb::e4parm;
   CODE4* cb = cbOf(d);
-  compat4::closeIndexes(d);
+  // Index files first: they are told nothing more once the table is gone.
+  d->indexes.clear();
+  d->core.reset();
   const int rc = d->table ? d->table->close() : 0;
   d->table = nullptr;
   auto& list = cb->dataList;
@@ -181,17 +187,15 @@ int d4go(DATA4* d, long recno) {
 }
 
 int d4top(DATA4* d) {
-  return guarded(d, [&](xb::Table& t) { return d->selected ? compat4::tagTop(d) : t.top(); });
+  return guarded(d, [&](xb::Table&) { return d->core->top(); });
 }
 
 int d4bottom(DATA4* d) {
-  return guarded(d, [&](xb::Table& t) { return d->selected ? compat4::tagBottom(d) : t.bottom(); });
+  return guarded(d, [&](xb::Table&) { return d->core->bottom(); });
 }
 
 int d4skip(DATA4* d, long n) {
-  return guarded(d, [&](xb::Table& t) {
-    return d->selected ? compat4::tagSkip(d, n) : t.skip(static_cast<std::int32_t>(n));
-  });
+  return guarded(d, [&](xb::Table&) { return d->core->skip(n); });
 }
 
 int d4goEof(DATA4* d) {
@@ -202,42 +206,30 @@ int d4eof(DATA4* d) {
   return d && d->table->eof() ? 1 : 0;
 }
 int d4bof(DATA4* d) {
-  return d && d->table->bof() ? 1 : 0;
+  return d && d->core->bof() ? 1 : 0;
 }
 
 int d4seek(DATA4* d, const char* key) {
-  return d4seekN(d, key, static_cast<short>(key ? std::strlen(key) : 0));
+  return guarded(d, [&](xb::Table&) { return d->core->seek(key ? key : ""); });
 }
 
 int d4seekN(DATA4* d, const char* key, short len) {
   return guarded(d, [&](xb::Table&) {
-    return compat4::tagSeek(
-        d, std::string_view(key ? key : "", key ? static_cast<std::size_t>(len) : 0));
+    const auto n = key && len > 0 ? static_cast<std::size_t>(len) : 0;
+    return d->core->seekBytes(std::string_view(key ? key : "", n));
   });
 }
 
 int d4seekDouble(DATA4* d, double key) {
-  return guarded(d, [&](xb::Table&) { return compat4::tagSeekDouble(d, key); });
+  return guarded(d, [&](xb::Table&) { return d->core->seekDouble(key); });
 }
 
 double d4position(DATA4* d) {
-  if (d == nullptr) return 0.0;
-  if (d->selected) return compat4::tagPosition(d);
-  xb::Table& t = *d->table;
-  const std::uint32_t n = t.recordCount();
-  if (t.eof() || n == 0) return 1.0;
-  if (n == 1) return 0.0;
-  return static_cast<double>(t.recordNumber() - 1) / static_cast<double>(n - 1);
+  return d && d->core ? d->core->position() : 0.0;
 }
 
 int d4positionSet(DATA4* d, double fraction) {
-  return guarded(d, [&](xb::Table& t) {
-    if (d->selected) return compat4::tagPositionSet(d, fraction);
-    const std::uint32_t n = t.recordCount();
-    if (n == 0 || fraction > 1.0) return t.goEof() < 0 ? xb::e4read : xb::r4eof;
-    const double f = fraction < 0.0 ? 0.0 : fraction;
-    return t.go(static_cast<std::uint32_t>(f * (n - 1) + 0.5) + 1);
-  });
+  return guarded(d, [&](xb::Table&) { return d->core->positionSet(fraction); });
 }
 
 int d4appendStart(DATA4* d, int) {
@@ -338,5 +330,5 @@ int d4memoCompress(DATA4* d) {
 }
 
 int d4reindex(DATA4* d) {
-  return guarded(d, [&](xb::Table&) { return compat4::reindexAll(d); });
+  return guarded(d, [&](xb::Table&) { return d->core->reindex(nullptr); });
 }

@@ -16,14 +16,15 @@
 
 namespace xb {
 class Table;
-}
+class TableIndexes;
+}  // namespace xb
 
 struct DATA4St {
   CODE4* codeBase = nullptr;
   xb::Table* table = nullptr;                      // belongs to the engine; closed by d4close
   std::vector<std::unique_ptr<FIELD4St>> fields;   // visible fields in file order
-  std::vector<std::unique_ptr<INDEX4St>> indexes;  // open index files, production first
-  TAG4St* selected = nullptr;                      // null: natural order
+  std::unique_ptr<xb::TableIndexes> core;          // the index files and the order
+  std::vector<std::unique_ptr<INDEX4St>> indexes;  // handles of the open files, production first
   std::string alias;
 
   DATA4St();
@@ -32,7 +33,7 @@ struct DATA4St {
 
 // Opens a table (".dbf" added when the name has no extension); null when it
 // cannot be opened: an error, or quietly r4noOpen with open errors off. With
-// autoOpen the production index opens with it.
+// autoOpen the production index opens with it and its first tag is selected.
 DATA4* d4open(CODE4* cb, const char* name);
 // Creates a table from field descriptions and, with tags, its production
 // index; the new table is open. Null on failure (r4noCreate with safety on and
@@ -63,11 +64,11 @@ int d4goEof(DATA4* d);
 int d4eof(DATA4* d);
 int d4bof(DATA4* d);
 
-// Seeks in the selected tag, else in the default tag; a table without any tag
-// answers the error e4tagName.
+// Seeks in the selected tag; without one it is an error (e4info).
 int d4seek(DATA4* d, const char* key);
 int d4seekN(DATA4* d, const char* key, short len);
 int d4seekDouble(DATA4* d, double key);
+// Where the table stands in the selected order, 0.0 to 1.0.
 double d4position(DATA4* d);
 int d4positionSet(DATA4* d, double fraction);
 

@@ -1,117 +1,134 @@
 #include "compat/Index4.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "compat/Core4.h"
 #include "compat/Data4.h"
 #include "compat/Index4Core.h"
+#include "xbase/IndexFile.h"
+#include "xbase/IndexTag.h"
 #include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
+#include "xbase/TagDescription.h"
 
-// Index files are not yet joined to tables in the core: until they are, a
-// table has no tags, creating or opening an index file is refused with an
-// error, and seeking (which needs a tag) is an error.
-
-namespace {
-
-int noIndex(DATA4* d, std::string_view what) {
-  return compat4::report(d->codeBase, xb::e4index,
-                         std::string("index files are not available: ") + std::string(what));
+xb::IndexTag* TAG4St::core() const {
+  return index && index->file ? index->file->tag(name) : nullptr;
 }
-
-}  // namespace
 
 namespace compat4 {
 
-int openProductionIndex(DATA4*) {
-  return r4success;
+void syncIndexes(DATA4* d) {
+  std::vector<std::unique_ptr<INDEX4St>> next;
+  for (const auto& file : d->core->files()) {
+    std::unique_ptr<INDEX4St> handle;
+    for (auto& old : d->indexes)
+      if (old && old->file == file.get()) handle = std::move(old);
+    if (!handle) {
+      handle = std::make_unique<INDEX4St>();
+      handle->data = d;
+      handle->file = file.get();
+      for (const auto& tag : file->tags()) {
+        auto t = std::make_unique<TAG4St>();
+        t->index = handle.get();
+        t->name = tag->name();
+        handle->tags.push_back(std::move(t));
+      }
+    }
+    next.push_back(std::move(handle));
+  }
+  d->indexes = std::move(next);
 }
 
-void closeIndexes(DATA4* d) {
-  d->selected = nullptr;
-  d->indexes.clear();
-}
-
-int tagTop(DATA4* d) {
-  return d->table->top();
-}
-int tagBottom(DATA4* d) {
-  return d->table->bottom();
-}
-int tagSkip(DATA4* d, long n) {
-  return d->table->skip(static_cast<std::int32_t>(n));
-}
-double tagPosition(DATA4*) {
-  return 0.0;
-}
-int tagPositionSet(DATA4* d, double) {
-  return d->table->top();
-}
-
-int tagSeek(DATA4* d, std::string_view) {
-  return report(d->codeBase, xb::e4tagName, "no tag to seek in");
-}
-
-int tagSeekDouble(DATA4* d, double) {
-  return report(d->codeBase, xb::e4tagName, "no tag to seek in");
-}
-
-int reindexAll(DATA4*) {
-  return r4success;
+TAG4* handleOf(DATA4* d, const xb::IndexTag* tag) {
+  if (d == nullptr || tag == nullptr) return nullptr;
+  for (auto& index : d->indexes) {
+    if (index->file != &tag->file()) continue;
+    for (auto& t : index->tags)
+      if (t->core() == tag) return t.get();
+  }
+  return nullptr;
 }
 
 }  // namespace compat4
 
-INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO*) {
-  if (d == nullptr) return nullptr;
-  noIndex(d, name ? name : d4alias(d));
+namespace {
+
+bool usable(DATA4* d) {
+  return d != nullptr && d->table != nullptr && d->core != nullptr;
+}
+
+INDEX4* handleOfFile(DATA4* d, const xb::IndexFile* file) {
+  for (auto& index : d->indexes)
+    if (index->file == file) return index.get();
   return nullptr;
+}
+
+}  // namespace
+
+INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags) {
+  if (!usable(d) || tags == nullptr) return nullptr;
+  CODE4* cb = d->codeBase;
+  if (compat4::blocked(cb)) return nullptr;
+  std::vector<xb::TagDescription> descriptions;
+  for (const TAG4INFO* t = tags; t->name != nullptr; ++t)
+    descriptions.push_back(xb::TagDescription{t->name, t->expression ? t->expression : "",
+                                              t->filter ? t->filter : "", t->unique,
+                                              t->descending});
+  compat4::core(cb);
+  xb::IndexFile* file = d->core->create(name ? name : "", descriptions);
+  compat4::syncIndexes(d);
+  return file ? handleOfFile(d, file) : nullptr;
 }
 
 INDEX4* i4open(DATA4* d, const char* name) {
-  if (d == nullptr) return nullptr;
-  noIndex(d, name ? name : d4alias(d));
-  return nullptr;
+  if (!usable(d)) return nullptr;
+  CODE4* cb = d->codeBase;
+  if (compat4::blocked(cb)) return nullptr;
+  compat4::core(cb);
+  xb::IndexFile* file = d->core->open(name ? std::string(name) : d->core->productionPath());
+  compat4::syncIndexes(d);
+  return file ? handleOfFile(d, file) : nullptr;
 }
 
 int i4close(INDEX4* index) {
-  if (index == nullptr) return xb::e4parm;
+  if (index == nullptr || !usable(index->data)) return xb::e4parm;
   DATA4* d = index->data;
-  if (d->selected && d->selected->index == index) d->selected = nullptr;
-  for (auto it = d->indexes.begin(); it != d->indexes.end(); ++it) {
-    if (it->get() == index) {
-      d->indexes.erase(it);
-      break;
-    }
-  }
-  return r4success;
+  const int rc = d->core->close(index->file);
+  compat4::syncIndexes(d);  // frees the handle
+  return rc == r4entry ? xb::e4parm : rc;
 }
 
 int i4reindex(INDEX4* index) {
-  return index ? r4success : xb::e4parm;
+  if (index == nullptr || !usable(index->data)) return xb::e4parm;
+  DATA4* d = index->data;
+  if (compat4::blocked(d->codeBase)) return compat4::blockedCode(d->codeBase);
+  return d->core->reindex(index->file);
 }
 
 const char* i4fileName(INDEX4* index) {
-  return index ? index->fileName.c_str() : "";
+  return index && index->file ? index->file->path().c_str() : "";
 }
 
 TAG4* i4tag(INDEX4* index, const char* name) {
   if (index == nullptr || name == nullptr) return nullptr;
-  for (auto& t : index->tags)
-    if (strcasecmp(t->name.c_str(), name) == 0) return t.get();
-  if (index->data->codeBase->errTagName)
-    compat4::report(index->data->codeBase, xb::e4tagName, name);
-  return nullptr;
+  const xb::IndexTag* tag = index->file->tag(name);
+  if (tag == nullptr) {
+    if (index->data->codeBase->errTagName)
+      compat4::report(index->data->codeBase, xb::e4tagName, name);
+    return nullptr;
+  }
+  return compat4::handleOf(index->data, tag);
 }
 
 TAG4INFO* i4tagInfo(INDEX4* index) {
-  if (index == nullptr) return nullptr;
+  if (index == nullptr || index->file == nullptr) return nullptr;
+  const auto& tags = index->file->tags();
   // One block: the entries, the closing entry, then the texts.
-  const std::size_t n = index->tags.size();
+  const std::size_t n = tags.size();
   std::size_t texts = 0;
-  for (auto& t : index->tags) texts += t->name.size() + t->expression.size() + t->filter.size() + 3;
+  for (const auto& t : tags)
+    texts += t->name().size() + t->expression().size() + t->filter().size() + 3;
   auto* info = static_cast<TAG4INFO*>(std::calloc(1, (n + 1) * sizeof(TAG4INFO) + texts));
   if (info == nullptr) return nullptr;
   char* text = reinterpret_cast<char*>(info + n + 1);
@@ -122,7 +139,7 @@ TAG4INFO* i4tagInfo(INDEX4* index) {
     return at;
   };
   for (std::size_t i = 0; i < n; ++i) {
-    const TAG4St& t = *index->tags[i];
+    const xb::TagDescription t = tags[i]->description();
     info[i].name = put(t.name);
     info[i].expression = put(t.expression);
     const char* filter = put(t.filter);
@@ -136,23 +153,32 @@ TAG4INFO* i4tagInfo(INDEX4* index) {
 const char* t4alias(TAG4* tag) {
   return tag ? tag->name.c_str() : "";
 }
+
 const char* t4expr(TAG4* tag) {
-  return tag ? tag->expression.c_str() : "";
+  const xb::IndexTag* t = tag ? tag->core() : nullptr;
+  return t ? t->expression().c_str() : "";
 }
+
 const char* t4filter(TAG4* tag) {
-  return tag && !tag->filter.empty() ? tag->filter.c_str() : nullptr;
+  const xb::IndexTag* t = tag ? tag->core() : nullptr;
+  return t && !t->filter().empty() ? t->filter().c_str() : nullptr;
 }
+
 int t4unique(TAG4* tag) {
-  return tag ? tag->unique : 0;
+  const xb::IndexTag* t = tag ? tag->core() : nullptr;
+  return t ? t->description().unique : 0;
 }
+
 int t4descending(TAG4* tag) {
-  return tag ? tag->descending : 0;
+  const xb::IndexTag* t = tag ? tag->core() : nullptr;
+  return t && t->descending() ? r4descending : 0;
 }
+
 INDEX4* t4index(TAG4* tag) {
   return tag ? tag->index : nullptr;
 }
 
-// Tags of a table, index by index in opening order.
+// Tags of a table: file by file in the core's order, tags in their file's order.
 
 TAG4* d4tagNext(DATA4* d, TAG4* tag) {
   if (d == nullptr) return nullptr;
@@ -179,38 +205,33 @@ TAG4* d4tagPrev(DATA4* d, TAG4* tag) {
 }
 
 TAG4* d4tag(DATA4* d, const char* name) {
-  if (d == nullptr || name == nullptr) return nullptr;
-  for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t))
-    if (strcasecmp(t->name.c_str(), name) == 0) return t;
-  if (d->codeBase->errTagName) compat4::report(d->codeBase, xb::e4tagName, name);
-  return nullptr;
+  if (!usable(d) || name == nullptr) return nullptr;
+  const xb::IndexTag* tag = d->core->tag(name);
+  if (tag == nullptr) {
+    if (d->codeBase->errTagName) compat4::report(d->codeBase, xb::e4tagName, name);
+    return nullptr;
+  }
+  return compat4::handleOf(d, tag);
 }
 
 TAG4* d4tagSelected(DATA4* d) {
-  return d ? d->selected : nullptr;
+  return usable(d) ? compat4::handleOf(d, d->core->selected()) : nullptr;
 }
 
 TAG4* d4tagDefault(DATA4* d) {
-  if (d == nullptr) return nullptr;
-  return d->selected ? d->selected : d4tagNext(d, nullptr);
+  if (!usable(d)) return nullptr;
+  TAG4* selected = d4tagSelected(d);
+  return selected ? selected : compat4::handleOf(d, d->core->defaultTag());
 }
 
 void d4tagSelect(DATA4* d, TAG4* tag) {
-  if (d) d->selected = tag;
+  if (usable(d)) d->core->select(tag ? tag->core() : nullptr);
 }
 
 INDEX4* d4index(DATA4* d, const char* name) {
-  if (d == nullptr || d->indexes.empty()) return nullptr;
-  if (name == nullptr) return d->indexes.front().get();
-  for (auto& index : d->indexes) {
-    const std::string& f = index->fileName;
-    const char* base = std::strrchr(f.c_str(), '/');
-    base = base ? base + 1 : f.c_str();
-    if (strcasecmp(f.c_str(), name) == 0 || strcasecmp(base, name) == 0 ||
-        strncasecmp(base, name, std::strlen(name)) == 0)
-      return index.get();
-  }
-  return nullptr;
+  if (!usable(d)) return nullptr;
+  if (name == nullptr) return handleOfFile(d, d->core->production());
+  return handleOfFile(d, d->core->file(name));
 }
 
 void Tag4::init(Data4& d, const char* name) {

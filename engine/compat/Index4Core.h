@@ -1,44 +1,36 @@
 #pragma once
-// The seam between the table calls and index files: how a table with a
-// selected tag moves, seeks and rebuilds. Internal to the compatibility layer.
+// Handles for the index files and tags of a table. The core keeps the files
+// (xb::TableIndexes); these handles give callers stable pointers and are
+// brought in line with the core's list after every change of files.
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "compat/Data4.h"
 #include "compat/Index4.h"
 
+namespace xb {
+class IndexFile;
+class IndexTag;
+}  // namespace xb
+
 struct TAG4St {
   INDEX4* index = nullptr;
   std::string name;
-  std::string expression;
-  std::string filter;  // empty: none
-  int unique = 0;
-  int descending = 0;
+  // The core's tag, looked up by name each time: the file may reload its tags.
+  xb::IndexTag* core() const;
 };
 
 struct INDEX4St {
   DATA4* data = nullptr;
-  std::string fileName;
-  std::vector<std::unique_ptr<TAG4St>> tags;  // in the order the index keeps them
+  xb::IndexFile* file = nullptr;
+  std::vector<std::unique_ptr<TAG4St>> tags;  // in the order the file keeps them
 };
 
 namespace compat4 {
 
-// Opens the table's production index when it has one; 0 when there is none.
-int openProductionIndex(DATA4* d);
-void closeIndexes(DATA4* d);
-
-// Movement in the selected tag's order (d->selected is set).
-int tagTop(DATA4* d);
-int tagBottom(DATA4* d);
-int tagSkip(DATA4* d, long n);
-double tagPosition(DATA4* d);
-int tagPositionSet(DATA4* d, double fraction);
-// Seeks in the selected tag, else the default tag.
-int tagSeek(DATA4* d, std::string_view key);
-int tagSeekDouble(DATA4* d, double key);
-int reindexAll(DATA4* d);
+// Makes the table's handles match the core's open files.
+void syncIndexes(DATA4* d);
+TAG4* handleOf(DATA4* d, const xb::IndexTag* tag);
 
 }  // namespace compat4
