@@ -33,7 +33,7 @@ constexpr std::size_t kSortBudget = 128u << 20;
 
 }  // namespace
 
-IndexFile::IndexFile(Table& table) : table_(table) {}
+IndexFile::IndexFile(Table& table) : table_(table), reader_(table) {}
 
 IndexFile::~IndexFile() {
   tags_.clear();
@@ -189,8 +189,9 @@ void IndexFile::rebuildTags() {
     sorters.push_back(std::make_unique<IndexKeySorter>(t->keyLength(), kSortBudget / tags_.size()));
   const std::uint32_t count = table_.recordCount();
   std::string image, key;
+  reader_.begin(true);
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
-    int rc = table_.readRecord(recno, image);
+    int rc = reader_.read(recno, image);
     if (rc < 0)
       throw IndexFault(rc, "Cannot read record " + std::to_string(recno) + " of " + table_.path());
     RecordView view(table_, image, recno);
@@ -222,9 +223,10 @@ int IndexFile::reindex() {
 std::uint32_t IndexFile::lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip) {
   const std::uint32_t count = table_.recordCount();
   std::string image, other;
+  reader_.begin(true);
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
     if (recno == skip) continue;
-    if (table_.readRecord(recno, image) < 0) continue;
+    if (reader_.read(recno, image) < 0) continue;
     RecordView view(table_, image, recno);
     if (tag.keyOf(view, other) && other == key) return recno;
   }
@@ -257,6 +259,14 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
   try {
     IndexHold hold(pages(), holdPolicy(), true);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+    // Another process may change a record it did not append while the
+    // appender waits for this lock; the key must then come from the file,
+    // which holds the latest version, or a stale key would stay behind.
+    std::string current;
+    if (oldImage.empty()) {
+      reader_.begin(false);
+      if (reader_.read(recno, current) == 0) newImage = current;
+    }
     RecordView before(table_, oldImage, recno);
     RecordView after(table_, newImage, recno);
     std::string oldKey, newKey;

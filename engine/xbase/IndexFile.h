@@ -7,6 +7,7 @@
 
 #include "xbase/CdxFile.h"
 #include "xbase/IdxFile.h"
+#include "xbase/IndexRecordReader.h"
 #include "xbase/IndexTag.h"
 #include "xbase/TagDescription.h"
 
@@ -64,6 +65,7 @@ class IndexFile {
   std::uint32_t lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip);
 
   Table& table_;
+  IndexRecordReader reader_;
   std::unique_ptr<CdxFile> cdx_;
   std::unique_ptr<IdxFile> idx_;
   std::vector<std::unique_ptr<IndexTag>> tags_;
