@@ -9,5 +9,6 @@
 #include "compat/File4.h"
 #include "compat/Index4.h"
 #include "compat/List4.h"
+#include "compat/Relate4.h"
 #include "compat/Str4.h"
 #include "compat/Util4.h"
