@@ -160,8 +160,7 @@ int Field::assignField(const Field& from) {
   if (st == 'W') return assignWide(from.wide());
   std::string t = from.text();
   // Numbers go into text fields left-aligned, without their padding.
-  if (numericType(st))
-    t.erase(0, t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+  if (numericType(st)) t.erase(0, std::min(t.size(), t.find_first_not_of(' ')));
   return assign(t);
 }
 

@@ -45,6 +45,25 @@ std::uint32_t firstBlock(std::uint32_t blockSize) {
 
 namespace {
 constexpr std::size_t kBlockHeader = 8;
+// Gathered memos are written once they fill this much.
+constexpr std::size_t kGatherLimit = 1 << 20;
+// Read windows: small for a lone memo, growing to large for walks.
+constexpr std::size_t kSmallFill = 4096;
+constexpr std::size_t kLargeFill = 65536;
+
+std::string outside(std::uint32_t block, const std::string& path) {
+  return "memo block " + std::to_string(block) + " lies outside the memo file " + path;
+}
+}  // namespace
+
+MemoFile::~MemoFile() {
+  releaseLock();
+}
+
+void MemoFile::close() {
+  std::string error;
+  flush(error);
+  file_.close();
 }
 
 int MemoFile::open(const std::string& path, bool writable, std::string& error) {
@@ -83,95 +102,164 @@ int MemoFile::initialize(const File& file, std::uint32_t blockSize, std::string&
   return 0;
 }
 
-int MemoFile::readHeaderOfBlock(std::uint32_t block, std::uint32_t& type, std::uint32_t& len,
-                                std::string& error) const {
-  std::int64_t size = file_.size();
-  std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_;
+int MemoFile::length(std::uint32_t block, std::uint32_t& len, std::string& error) const {
+  len = 0;
+  if (block == 0) return 0;
+  const std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_;
+  if (gathering_ && block >= gatherFirst_ && block < gatherNext_) {
+    len = bytes::getU32BE(gathered_.data() + (block - gatherFirst_) * blockSize_ + 4);
+    return 0;
+  }
   char head[kBlockHeader];
+  std::int64_t size = file_.size();
   if (block < memoheader::firstBlock(blockSize_) || size < 0 ||
       at + kBlockHeader > static_cast<std::uint64_t>(size) ||
       !file_.readAt(at, head, sizeof head)) {
-    error = "memo block " + std::to_string(block) + " lies outside the memo file " + path_;
+    error = outside(block, path_);
     return e4memoCorrupt;
   }
-  type = bytes::getU32BE(head);
   len = bytes::getU32BE(head + 4);
   if (at + kBlockHeader + len > static_cast<std::uint64_t>(size)) {
+    len = 0;
     error = "memo at block " + std::to_string(block) + " runs past the end of " + path_;
     return e4memoCorrupt;
   }
   return 0;
 }
 
-int MemoFile::length(std::uint32_t block, std::uint32_t& len, std::string& error) const {
-  len = 0;
-  if (block == 0) return 0;
-  std::uint32_t type = 0;
-  return readHeaderOfBlock(block, type, len, error);
+void MemoFile::dropCache() {
+  windowLength_ = 0;
+  nextFill_ = kSmallFill;
+}
+
+bool MemoFile::inWindow(std::uint64_t at, std::uint64_t n) const {
+  return windowLength_ > 0 && at >= windowStart_ && at + n <= windowStart_ + windowLength_;
+}
+
+void MemoFile::fill(std::uint64_t at, std::size_t size) const {
+  // Walks read ever larger windows; a lone read stays small.
+  size = std::max(size, nextFill_);
+  nextFill_ = std::min(nextFill_ * 2, kLargeFill);
+  window_.resize(size);
+  std::int64_t got = file_.readSome(at, window_.data(), size);
+  windowStart_ = at;
+  windowLength_ = got < 0 ? 0 : static_cast<std::size_t>(got);
 }
 
 int MemoFile::read(std::uint32_t block, std::string& out, std::string& error,
                    std::uint32_t* type) const {
   out.clear();
   if (block == 0) return 0;
-  std::uint32_t kind = 0, len = 0;
-  if (int rc = readHeaderOfBlock(block, kind, len, error); rc != 0) return rc;
-  if (type) *type = kind;
-  out.resize(len);
-  std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_ + kBlockHeader;
-  if (len > 0 && !file_.readAt(at, out.data(), len)) {
-    out.clear();
-    error = "cannot read memo block " + std::to_string(block) + " of " + path_;
-    return e4read;
+  if (block < memoheader::firstBlock(blockSize_)) {
+    error = outside(block, path_);
+    return e4memoCorrupt;
   }
+  const std::uint64_t at = static_cast<std::uint64_t>(block) * blockSize_;
+  if (gathering_ && block >= gatherFirst_ && block < gatherNext_) {
+    const char* p = gathered_.data() + (block - gatherFirst_) * blockSize_;
+    if (type) *type = bytes::getU32BE(p);
+    out.assign(p + kBlockHeader, bytes::getU32BE(p + 4));
+    return 0;
+  }
+  if (!inWindow(at, kBlockHeader)) fill(at, kSmallFill);
+  if (!inWindow(at, kBlockHeader)) {
+    error = outside(block, path_);
+    return e4memoCorrupt;
+  }
+  const char* head = window_.data() + (at - windowStart_);
+  if (type) *type = bytes::getU32BE(head);
+  const std::uint64_t len = bytes::getU32BE(head + 4);
+  auto runsPast = [&] {
+    out.clear();
+    error = "memo at block " + std::to_string(block) + " runs past the end of " + path_;
+    return e4memoCorrupt;
+  };
+  if (!inWindow(at, kBlockHeader + len) && kBlockHeader + len <= kLargeFill) {
+    fill(at, static_cast<std::size_t>(kBlockHeader + len));
+    if (!inWindow(at, kBlockHeader + len)) return runsPast();
+  }
+  if (inWindow(at, kBlockHeader + len)) {
+    out.assign(window_.data() + (at - windowStart_) + kBlockHeader, len);
+    return 0;
+  }
+  // A long memo is read on its own, after checking its length against the
+  // file so that a damaged length cannot make us allocate gigabytes.
+  std::int64_t size = file_.size();
+  if (size < 0 || at + kBlockHeader + len > static_cast<std::uint64_t>(size)) return runsPast();
+  out.resize(len);
+  if (!file_.readAt(at + kBlockHeader, out.data(), len)) return runsPast();
   return 0;
 }
 
+int MemoFile::startAllocation(const LockPolicy& policy, std::uint64_t& next, std::string& error) {
+  int rc = filelock::lock(file_.fd(), lockoffset::kMemo, 1, LockMode::Exclusive, policy);
+  if (rc != 0) return rc;
+  char head[8];
+  std::int64_t size = file_.size();
+  if (size < 0 || !file_.readAt(0, head, sizeof head)) {
+    releaseLock();
+    error = "cannot read the header of " + path_;
+    return e4read;
+  }
+  // Never trust a next-free block that points inside the used part of the
+  // file: a stale header would make us overwrite live memos.
+  std::uint64_t end = (static_cast<std::uint64_t>(size) + blockSize_ - 1) / blockSize_;
+  next = std::max({static_cast<std::uint64_t>(bytes::getU32BE(head)), end,
+                   static_cast<std::uint64_t>(memoheader::firstBlock(blockSize_))});
+  return 0;
+}
+
+void MemoFile::releaseLock() {
+  if (file_.isOpen()) filelock::unlock(file_.fd(), lockoffset::kMemo, 1);
+}
+
 int MemoFile::write(std::string_view data, std::uint32_t type, const LockPolicy& policy,
-                    std::uint32_t& block, std::string& error) {
+                    std::uint32_t& block, std::string& error, bool gather) {
   block = 0;
   if (data.empty()) return 0;
   if (data.size() > 0xFFFFFFFFull - kBlockHeader) {
     error = "memo is too long";
     return e4memoCorrupt;
   }
-  int rc = filelock::lock(file_.fd(), lockoffset::kMemo, 1, LockMode::Exclusive, policy);
-  if (rc != 0) return rc;
-  struct Unlock {
-    int fd;
-    ~Unlock() { filelock::unlock(fd, lockoffset::kMemo, 1); }
-  } unlockAtEnd{file_.fd()};
-
-  char head[8];
-  std::int64_t size = file_.size();
-  if (size < 0 || !file_.readAt(0, head, sizeof head)) {
-    error = "cannot read the header of " + path_;
-    return e4read;
+  if (!gathering_) {
+    std::uint64_t next = 0;
+    if (int rc = startAllocation(policy, next, error); rc != 0) return rc;
+    gathering_ = true;
+    gatherFirst_ = gatherNext_ = next;
+    gathered_.clear();
   }
-  // Never trust a next-free block that points inside the used part of the
-  // file: a stale header would make us overwrite live memos.
-  std::uint64_t next = bytes::getU32BE(head);
-  std::uint64_t end = (static_cast<std::uint64_t>(size) + blockSize_ - 1) / blockSize_;
-  next = std::max({next, end, static_cast<std::uint64_t>(memoheader::firstBlock(blockSize_))});
-  std::uint64_t total = kBlockHeader + data.size();
-  std::uint64_t blocks = (total + blockSize_ - 1) / blockSize_;
-  if (next + blocks > 0xFFFFFFFFull) {
+  const std::uint64_t blocks = (kBlockHeader + data.size() + blockSize_ - 1) / blockSize_;
+  if (gatherNext_ + blocks > 0xFFFFFFFFull) {
+    std::string ignored;
+    flush(ignored);
     error = "memo file " + path_ + " is full";
     return e4memoCorrupt;
   }
-  std::vector<char> buf(blocks * blockSize_, '\0');
-  bytes::putU32BE(buf.data(), type);
-  bytes::putU32BE(buf.data() + 4, static_cast<std::uint32_t>(data.size()));
-  std::memcpy(buf.data() + kBlockHeader, data.data(), data.size());
+  const std::size_t at = gathered_.size();
+  gathered_.resize(at + blocks * blockSize_, '\0');
+  bytes::putU32BE(gathered_.data() + at, type);
+  bytes::putU32BE(gathered_.data() + at + 4, static_cast<std::uint32_t>(data.size()));
+  std::memcpy(gathered_.data() + at + kBlockHeader, data.data(), data.size());
+  block = static_cast<std::uint32_t>(gatherNext_);
+  gatherNext_ += blocks;
+  if (!gather || gathered_.size() >= kGatherLimit) return flush(error);
+  return 0;
+}
+
+int MemoFile::flush(std::string& error) {
+  if (!gathering_) return 0;
   char nextFree[4];
-  bytes::putU32BE(nextFree, static_cast<std::uint32_t>(next + blocks));
+  bytes::putU32BE(nextFree, static_cast<std::uint32_t>(gatherNext_));
   // The data first, then the header that hands the space out.
-  if (!file_.writeAt(next * blockSize_, buf.data(), buf.size()) ||
-      !file_.writeAt(0, nextFree, sizeof nextFree)) {
+  bool ok = file_.writeAt(gatherFirst_ * blockSize_, gathered_.data(), gathered_.size()) &&
+            file_.writeAt(0, nextFree, sizeof nextFree);
+  gathering_ = false;
+  gathered_.clear();
+  releaseLock();
+  if (!ok) {
     error = "cannot write memo file " + path_ + ": " + std::strerror(errno);
     return e4write;
   }
-  block = static_cast<std::uint32_t>(next);
   return 0;
 }
 

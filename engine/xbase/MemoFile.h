@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xbase/File.h"
 #include "xbase/FileLock.h"
@@ -28,10 +29,18 @@ std::uint32_t firstBlock(std::uint32_t blockSize);
 // new blocks at the end of the file (the old ones are left until a memo
 // compression), so a reader never sees a half-written value. Blocks are
 // allocated under the memo lock so that two processes never get the same one.
+//
+// Gathered writes: during a run of appends the memo lock is taken once, the
+// blocks are handed out from memory and written in large pieces by flush(),
+// which also lets go of the lock. Reads of gathered blocks are served from
+// memory. The caller flushes before it waits for any other lock, so that
+// holding the memo lock never blocks a process that holds a record lock.
 class MemoFile {
  public:
   // The text block type; 0 is picture/binary.
   static constexpr std::uint32_t kText = 1;
+
+  ~MemoFile();
 
   // Opens and checks the header. 0, or a negative code with `error` filled.
   int open(const std::string& path, bool writable, std::string& error);
@@ -44,23 +53,44 @@ class MemoFile {
            std::uint32_t* type = nullptr) const;
   // Length of the memo without reading it.
   int length(std::uint32_t block, std::uint32_t& len, std::string& error) const;
-  // Appends a memo; `block` receives its first block (0 for an empty text,
-  // which takes no block). r4locked when the memo lock is refused.
+  // Adds a memo; `block` receives its first block (0 for an empty text,
+  // which takes no block). Written at once, or gathered when `gather`.
+  // r4locked when the memo lock is refused.
   int write(std::string_view data, std::uint32_t type, const LockPolicy& policy,
-            std::uint32_t& block, std::string& error);
+            std::uint32_t& block, std::string& error, bool gather = false);
+  // Forgets the read window. The table calls it whenever it reads records
+  // from its file: a memo that a record points to was complete before the
+  // record was written, so a window read after the record holds it whole.
+  void dropCache();
+  // Writes gathered memos and the header, and releases the memo lock.
+  int flush(std::string& error);
+  bool gathering() const { return gathering_; }
 
   std::uint32_t blockSize() const { return blockSize_; }
   const std::string& path() const { return path_; }
   const File& file() const { return file_; }
-  void close() { file_.close(); }
+  void close();
 
  private:
-  int readHeaderOfBlock(std::uint32_t block, std::uint32_t& type, std::uint32_t& len,
-                        std::string& error) const;
+  // Takes the memo lock and learns where free space starts.
+  int startAllocation(const LockPolicy& policy, std::uint64_t& next, std::string& error);
+  void releaseLock();
+  bool inWindow(std::uint64_t at, std::uint64_t n) const;
+  void fill(std::uint64_t at, std::size_t size) const;
 
   File file_;
   std::string path_;
   std::uint32_t blockSize_ = 64;
+  // Gathered memos: blocks gatherFirst_ .. gatherNext_ - 1 in gathered_.
+  bool gathering_ = false;
+  std::uint64_t gatherFirst_ = 0;
+  std::uint64_t gatherNext_ = 0;
+  std::string gathered_;
+  // Read window over the file.
+  mutable std::vector<char> window_;
+  mutable std::uint64_t windowStart_ = 0;
+  mutable std::size_t windowLength_ = 0;
+  mutable std::size_t nextFill_ = 4096;
 };
 
 }  // namespace xb

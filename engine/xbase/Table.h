@@ -171,9 +171,13 @@ class Table : public RecordSource {
   // does not hold it.
   const char* cachedRecord(std::uint32_t recno, bool forward);
   void dropReadAhead() { blockCount_ = 0; }
+  // Every read of records from the file makes the memo read window stale.
+  void dropMemoWindow() {
+    if (memo_) memo_->dropCache();
+  }
   void setEof();
   void blankBuffer();
-  int writeMemos();
+  int writeMemos(bool gather);
   int writeRecord();
   int notify(std::uint32_t recno, std::string_view oldImage);
   int flushAppends();

@@ -15,6 +15,7 @@ bool Table::recordLocked(std::uint32_t recno) const {
 int Table::lockRecord(std::uint32_t recno) {
   if (recno < 1) return fail(e4parm, "record number 0 cannot be locked (" + path_ + ")");
   if (recordLocked(recno)) return 0;
+  if (int rc = flushAppends(); rc != 0) return rc;
   dropReadAhead();
   int rc = filelock::lock(file_.fd(), lockoffset::record(recno), 1, LockMode::Exclusive,
                           engine_.settings.lockPolicy());
@@ -27,6 +28,7 @@ int Table::lockRecord(std::uint32_t recno) {
 
 int Table::lockAppend() {
   if (appendLock_) return 0;
+  if (int rc = flushAppends(); rc != 0) return rc;
   dropReadAhead();
   if (!headerByFileLock_) {
     if (int rc = lockHeader(); rc != 0) return rc;
@@ -40,6 +42,7 @@ int Table::lockAppend() {
 
 int Table::lockAll() {
   if (fileLock_) return 0;
+  if (int rc = flushAppends(); rc != 0) return rc;
   dropReadAhead();
   // The header byte first: when the record range is refused we only have to
   // give that one back, and the record locks we hold stay as they are.

@@ -35,7 +35,13 @@ int Table::leaveRecord() {
     for (auto& p : pendingMemo_) p.reset();
     return 0;
   }
-  if (changed_ && !eof_ && recno_ >= 1 && recno_ <= count_) return write();
+  if (changed_ && !eof_ && recno_ >= 1 && recno_ <= count_) {
+    int rc = write();
+    // A read-only table can never take the change: it is reported once and
+    // dropped, so that the caller can move on.
+    if (rc != 0 && readOnly_) changed_ = false;
+    return rc;
+  }
   changed_ = false;
   return 0;
 }
@@ -45,9 +51,12 @@ int Table::loadRecord(std::uint32_t recno) {
   if (!appendBuffer_.empty() && recno >= appendFirst_) {
     std::memcpy(buffer_.data(), appendBuffer_.data() + std::size_t{recno - appendFirst_} * width,
                 width);
-  } else if (!file_.readAt(offsetOf(recno), buffer_.data(), width)) {
-    blankBuffer();
-    return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+  } else {
+    dropMemoWindow();
+    if (!file_.readAt(offsetOf(recno), buffer_.data(), width)) {
+      blankBuffer();
+      return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+    }
   }
   for (auto& p : pendingMemo_) p.reset();
   recno_ = recno;
@@ -67,6 +76,7 @@ const char* Table::cachedRecord(std::uint32_t recno, bool forward) {
     std::uint32_t capacity = static_cast<std::uint32_t>(block_.size() / width);
     std::uint32_t first = forward ? recno : (recno > capacity ? recno - capacity + 1 : 1);
     std::uint32_t n = std::min(capacity, inFile - first + 1);
+    dropMemoWindow();
     std::int64_t got = file_.readSome(offsetOf(first), block_.data(), std::size_t{n} * width);
     blockFirst_ = first;
     blockCount_ = got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / width);

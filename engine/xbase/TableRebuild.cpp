@@ -89,7 +89,8 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
         if (int rc = memo_->read(block, memoText, error, &memoType); rc != 0)
           return fail(rc, error);
         std::uint32_t moved = 0;
-        if (int rc = newMemo.write(memoText, memoType, LockPolicy{1, 0}, moved, error); rc != 0)
+        if (int rc = newMemo.write(memoText, memoType, LockPolicy{1, 0}, moved, error, true);
+            rc != 0)
           return fail(rc < 0 ? rc : e4write, error);
         fieldcodec::putMemoBlock(f, moved, out.data() + at + f.offset);
       }
@@ -101,6 +102,9 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
       written += out.size();
       out.clear();
     }
+  }
+  if (compressMemos) {
+    if (int rc = newMemo.flush(error); rc != 0) return fail(rc, error);
   }
   out += '\x1A';
   DbfHeader updated = header_;

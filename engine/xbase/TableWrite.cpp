@@ -58,7 +58,7 @@ void Table::unlockHeader() {
   filelock::unlock(file_.fd(), lockoffset::kHeader, 1);
 }
 
-int Table::writeMemos() {
+int Table::writeMemos(bool gather) {
   for (std::size_t i = 0; i < pendingMemo_.size(); ++i) {
     if (!pendingMemo_[i]) continue;
     const FieldInfo& f = header_.fields[i];
@@ -66,7 +66,7 @@ int Table::writeMemos() {
     std::uint32_t block = 0;
     std::string error;
     int rc = memo_->write(*pendingMemo_[i], MemoFile::kText, engine_.settings.lockPolicy(), block,
-                          error);
+                          error, gather);
     if (rc == r4locked) return rc;
     if (rc != 0) return fail(rc, error);
     fieldcodec::putMemoBlock(f, block, buffer_.data() + f.offset);
@@ -105,6 +105,11 @@ int Table::touchHeaderDate() {
 }
 
 int Table::flushAppends() {
+  // Memo blocks before the records that point at them.
+  if (memo_ && memo_->gathering()) {
+    std::string error;
+    if (int rc = memo_->flush(error); rc != 0) return fail(rc, error);
+  }
   if (!appendBuffer_.empty()) {
     // The records first, then the count that makes them part of the table.
     appendBuffer_ += '\x1A';
@@ -137,7 +142,7 @@ int Table::append() {
   // Record bytes must stay below the lock offsets.
   if (offsetOf(recno) + header_.recordLength >= lockoffset::kFileStart)
     return fail(e4append, "table " + path_ + " is full");
-  if (int rc = writeMemos(); rc != 0) return rc;
+  if (int rc = writeMemos(alone); rc != 0) return rc;
   if (alone) {
     if (appendBuffer_.empty()) appendFirst_ = recno;
     appendBuffer_ += buffer_;
@@ -171,6 +176,8 @@ int Table::write() {
 }
 
 int Table::writeRecord() {
+  // Nothing gathered may hold the memo lock while we wait for a record lock.
+  if (int rc = flushAppends(); rc != 0) return rc;
   bool takeLock = !soleWriter() && !recordLocked(recno_);
   if (takeLock) {
     int rc = filelock::lock(file_.fd(), lockoffset::record(recno_), 1, LockMode::Exclusive,
@@ -185,7 +192,7 @@ int Table::writeRecord() {
     }
   } release{takeLock ? this : nullptr, recno_};
 
-  if (int rc = writeMemos(); rc != 0) return rc;
+  if (int rc = writeMemos(false); rc != 0) return rc;
   std::uint32_t width = header_.recordLength;
   std::string_view old;
   if (!appendBuffer_.empty() && recno_ >= appendFirst_) {
@@ -196,6 +203,7 @@ int Table::writeRecord() {
     if (!observers_.empty()) {
       // The file's version is what the indexes hold, whoever wrote it last.
       scratch_.resize(width);
+      dropMemoWindow();
       if (!file_.readAt(offsetOf(recno_), scratch_.data(), width))
         return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
       old = scratch_;

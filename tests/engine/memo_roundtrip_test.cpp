@@ -96,6 +96,9 @@ TEST_F(MemoRoundTrip, RewriteAppendsAndCompressionReclaims) {
   const std::uint64_t before = std::filesystem::file_size(t->memoPath());
 
   ASSERT_EQ(t->go(1), 0);
+  std::string old;
+  ASSERT_EQ(t->field(1).memoText(old), 0);  // reads the end of the memo file
+  EXPECT_EQ(old, "short");
   ASSERT_EQ(t->field(1).assignMemo(std::string(200, 'y')), 0);
   std::string pending;
   ASSERT_EQ(t->field(1).memoText(pending), 0);
@@ -103,6 +106,9 @@ TEST_F(MemoRoundTrip, RewriteAppendsAndCompressionReclaims) {
   ASSERT_EQ(t->write(), 0);
   const std::uint64_t grown = std::filesystem::file_size(t->memoPath());
   EXPECT_EQ(grown, before + 4 * 64) << "the new text takes new blocks at the end";
+  std::string written;
+  ASSERT_EQ(t->field(1).memoText(written), 0);
+  EXPECT_EQ(written, std::string(200, 'y'));
 
   ASSERT_EQ(t->memoCompress(), 0);
   EXPECT_EQ(std::filesystem::file_size(t->memoPath()), 512u + 4 * 64 + 5 * 64);
@@ -187,6 +193,35 @@ TEST_F(MemoRoundTrip, TwoProcessesNeverGetTheSameBlock) {
     ASSERT_EQ(t->field(1).memoText(text), 0);
     EXPECT_EQ(text, XbaseChild::memoFor(name)) << name;
   }
+}
+
+TEST_F(MemoRoundTrip, MemosGatheredUnderTheAppendLockWaitForNobody) {
+  Table* t = makeTable();
+  ASSERT_EQ(appendMemo(t, "R0", "first"), 0);
+  ASSERT_EQ(t->lockAppend(), 0);
+  for (int i = 1; i <= 50; ++i)
+    ASSERT_EQ(appendMemo(t, "R" + std::to_string(i), XbaseChild::memoFor(std::to_string(i))), 0);
+  // Gathered memos read back before they reach the file.
+  ASSERT_EQ(t->go(31), 0);
+  std::string text;
+  ASSERT_EQ(t->field(1).memoText(text), 0);
+  EXPECT_EQ(text, XbaseChild::memoFor("30"));
+  EXPECT_EQ(t->field(1).memoLength(), static_cast<long>(text.size()));
+
+  // Another process editing a memo waits for the memo lock we hold ...
+  XbaseChild editor({"write-memo", t->path(), "1", "NOTE", "edited"});
+  EXPECT_EQ(editor.readLine(300), "");
+  // ... and gets its own blocks once we let go.
+  ASSERT_EQ(t->unlock(), 0);
+  EXPECT_EQ(editor.readLine(), "0");
+
+  ASSERT_EQ(t->refresh(), 0);
+  int n = 0;
+  for (int rc = t->top(); rc == 0; rc = t->skip(), ++n) {
+    ASSERT_EQ(t->field(1).memoText(text), 0);
+    EXPECT_EQ(text, n == 0 ? "edited" : XbaseChild::memoFor(std::to_string(n))) << n;
+  }
+  EXPECT_EQ(n, 51);
 }
 
 }  // namespace

@@ -263,9 +263,14 @@ TEST_F(TableNavigation, ReadOnlyTablesRefuseWrites) {
   ASSERT_EQ(t->top(), 0);
   ASSERT_EQ(t->field(0).assign("XYZ"), 0);
   EXPECT_EQ(t->write(), xb::e4write);
+  // Moving off reports the change once more and drops it: a read-only table
+  // never takes it, and the caller must be able to go on.
+  EXPECT_EQ(t->skip(), xb::e4write);
+  EXPECT_FALSE(t->changed());
+  EXPECT_EQ(t->skip(), xb::r4eof);
   EXPECT_EQ(t->appendBlank(), xb::e4write);
   EXPECT_EQ(t->pack(), xb::e4write);
-  EXPECT_LT(t->close(), 0) << "the change that could not be written is reported";
+  EXPECT_EQ(t->close(), 0);
   EXPECT_EQ(fileBytes(dir.file("AUT_MAST.DBF")), before);
 }
 

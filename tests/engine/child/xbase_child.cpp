@@ -80,6 +80,20 @@ int cmdWriteField(const Args& a) {
   return 0;
 }
 
+// write-memo PATH RECNO FIELD TEXT: go, assign the memo, write (waiting for
+// the locks it needs), answers the result.
+int cmdWriteMemo(const Args& a) {
+  xb::Engine engine;
+  engine.settings.lockDelay = 1;
+  xb::Table* t = xb::Table::open(engine, a.at(0));
+  if (!t) return 2;
+  int rc = t->go(static_cast<std::uint32_t>(std::stoul(a.at(1))));
+  if (rc == 0) rc = t->field(a.at(2))->assignMemo(a.at(3));
+  if (rc == 0) rc = t->write();
+  say(std::to_string(rc));
+  return 0;
+}
+
 // append PATH COUNT TAG: appends COUNT records with TAG in the first field
 // and 1..COUNT in the last (a number field), one append lock per record (the
 // way interactive programs append).
@@ -157,6 +171,7 @@ int main(int argc, char** argv) {
       {"append", cmdAppend},
       {"append-forever", cmdAppendForever},
       {"append-memo", cmdAppendMemo},
+      {"write-memo", cmdWriteMemo},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {
