@@ -24,11 +24,14 @@ bool IndexRecordReader::tableAlone() const {
 }
 
 void IndexRecordReader::begin(bool sequential) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  // A full pass opens the file again: a pack may have put a new one in place.
+  if (fd_ >= 0 && sequential) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   sequential_ = sequential;
   blockCount_ = 0;
-  if (!tableAlone()) fd_ = ::open(table_.path().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 && !tableAlone()) fd_ = ::open(table_.path().c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 int IndexRecordReader::read(std::uint32_t recno, std::string& image) {

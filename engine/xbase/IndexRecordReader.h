@@ -21,8 +21,8 @@ class IndexRecordReader {
   IndexRecordReader(const IndexRecordReader&) = delete;
   IndexRecordReader& operator=(const IndexRecordReader&) = delete;
 
-  // Starts a pass: forgets what was read before (and the file, which pack
-  // may have replaced). sequential reads ahead in large blocks.
+  // Starts a pass: forgets what was read before. A sequential pass reads
+  // ahead in large blocks and opens the file anew (pack replaces it).
   void begin(bool sequential);
   // 0, or a negative code (reported by the table).
   int read(std::uint32_t recno, std::string& image);

@@ -93,7 +93,13 @@ IndexFile* TableIndexes::create(std::string_view path, const std::vector<TagDesc
   std::string target = isProduction ? productionPath()
                                     : withExtension(pathcase::normalize(path),
                                                     table_->engine().settings.indexExtension);
-  // A file of the same name open here is replaced by the new one.
+  // A file of the same name open here is replaced by the new one, unless
+  // safety keeps the file.
+  std::error_code ec;
+  if (table_->engine().settings.safety && std::filesystem::exists(target, ec)) {
+    table_->engine().setErrorCode(r4noCreate);
+    return nullptr;
+  }
   if (IndexFile* old = file(target)) close(old);
   auto f = IndexFile::create(*table_, target, tags);
   if (!f) return nullptr;
