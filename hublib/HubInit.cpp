@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "hublib/Environment.h"
+#include "hublib/Expressions.h"
 #include "hublib/Globals.h"
 #include "hublib/TextPad.h"
 
@@ -60,6 +61,7 @@ void hub_init1(const char* sourceName, std::uint32_t line) {
   msg_t = 1;
   msg_cho = 1;
   ret_err = 0;
+  clearLibraryExpression();
 
   if (isBlankGlobal(cus_str)) {
     setGlobal(cus_str,

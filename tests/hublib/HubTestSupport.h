@@ -33,8 +33,8 @@ struct ProgramEnded : std::runtime_error {
 
 class ScriptedHost : public hub::Host {
  public:
-  ScriptedHost() { hub::setHost(this); }
-  ~ScriptedHost() override { hub::setHost(nullptr); }
+  ScriptedHost() : previous_(&hub::host()) { hub::setHost(this); }
+  ~ScriptedHost() override { hub::setHost(previous_); }
 
   int messageBox(const std::string& text, hub::BoxIcon icon, hub::BoxButtons buttons,
                  int defaultButton) override {
@@ -64,6 +64,9 @@ class ScriptedHost : public hub::Host {
   int bells = 0;
   int cancelPolls = 0;
   int cancelAfter = -1;  // polls answered "no" before the first "yes"; -1 never
+
+ private:
+  hub::Host* previous_;
 };
 
 // Switches the program's code page for one test.

@@ -19,10 +19,15 @@ TEST(Checks, EightDigitNumbers) {
     const char* number;
     int result;
   } cases[] = {
-      {"04595257", 1},  {"04595258", -1}, {"12340670", 1},  // seventh digit 7: the sum without it
-                                                            // plus 1 is 20
+      {"04595257", 1},
+      {"04595258", -1},
+      {"12340670", 1},  // seventh digit 7: the sum without it
+                        // plus 1 is 20
       {"12341670", 1},  // seventh digit 7: the sum without it is 20
-      {"12340672", -1}, {"1234567", -1},  {"1234567a", -1}, {"123456789", -1},
+      {"12340672", -1},
+      {"1234567", -1},
+      {"1234567a", -1},
+      {"123456789", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(hub::chk_pno(c.number), c.result) << c.number;
 }

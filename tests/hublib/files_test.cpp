@@ -9,6 +9,7 @@
 #include <set>
 
 #include "HubTestSupport.h"
+#include "TableFixture.h"
 #include "hublib/FileOps.h"
 #include "hublib/Globals.h"
 #include "hublib/TempName.h"
@@ -186,4 +187,38 @@ TEST(TmpMak, TemporaryFilesGoWithTheirMaker) {
   EXPECT_FALSE(fs::exists(made));
   EXPECT_TRUE(fs::is_empty(dir.path()));
   hub::setGlobal(hub::tmpfile_dir, "  ");
+}
+
+class TmpMakTables : public hubtest::TableFolder {};
+
+TEST_F(TmpMakTables, TemporaryTablesGoWithTheirMaker) {
+  const fs::path tmpDir = dir / "tmp";
+  fs::create_directory(tmpDir);
+  hub::setGlobal(hub::tmpfile_dir, tmpDir.string());
+  FIELD4INFO fields[] = {{const_cast<char*>("KEY"), 'C', 8, 0, 0},
+                         {const_cast<char*>("NOTE"), 'M', 10, 0, 0},
+                         {nullptr, 0, 0, 0, 0}};
+  {
+    hub::TmpMak tmp;
+    tmp.assignCB(cb);
+    DATA4* t = tmp.tmpfile(fields);
+    ASSERT_NE(t, nullptr);
+    append(t, {"k1", "memo"});
+    EXPECT_EQ(d4recCount(t), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmpDir), fs::directory_iterator()), 2);
+  }
+  EXPECT_TRUE(cb.dataList.empty());
+  EXPECT_TRUE(fs::is_empty(tmpDir));
+  hub::setGlobal(hub::tmpfile_dir, "  ");
+}
+
+TEST_F(TmpMakTables, IndexBeforeAnyFileIsReported) {
+  hubtest::ScriptedHost host;
+  hub::TmpMak tmp;
+  tmp.assignCB(cb);
+  TAG4INFO tags[] = {{const_cast<char*>("KEY"), "KEY", nullptr, 0, 0},
+                     {nullptr, nullptr, nullptr, 0, 0}};
+  EXPECT_EQ(tmp.addTag(tags), nullptr);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("has_tmp !=1"), std::string::npos);
 }
