@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "TableTestSupport.h"
 #include "TempDir.h"
@@ -164,6 +165,48 @@ TEST_F(TableDamage, CountIsRepairedFromTheFileLength) {
     t->close();
     EXPECT_EQ(u32At(fileBytes(dir.file("GOOD.DBF")), 4), c.expected);
   }
+}
+
+// Random damage to the header, the records and the memo file: every open
+// and every read either works or answers a negative code, and nothing
+// crashes or writes.
+TEST_F(TableDamage, RandomDamageNeverCrashes) {
+  const std::string good = makeGood(5);
+  const std::string goodMemo = fileBytes(dir.file("GOOD.FPT"));
+  std::mt19937 random(20240229);  // fixed: the same files on every run
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  engine.settings.readOnly = true;
+  int opened = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string bytes = good, memo = goodMemo;
+    std::string& target = round % 3 == 2 ? memo : bytes;
+    const std::size_t limit =
+        round % 3 == 0 ? std::min<std::size_t>(target.size(), 200) : target.size();
+    for (std::size_t k = 1 + pick(4); k > 0; --k)
+      target[pick(limit)] = static_cast<char>(pick(256));
+    if (round % 7 == 0) target.resize(pick(target.size()));
+    writeBytes(dir.file("GOOD.DBF"), bytes);
+    writeBytes(dir.file("GOOD.FPT"), memo);
+    Table* t = Table::open(engine, dir.file("GOOD.DBF"));
+    if (t == nullptr) {
+      EXPECT_LT(engine.errorCode(), 0);
+      continue;
+    }
+    ++opened;
+    for (int rc = t->top(); rc == 0; rc = t->skip()) {
+      for (int f = 0; f < t->fieldCount(); ++f) {
+        std::string text;
+        t->field(f).text();
+        t->fieldValue(f);
+        EXPECT_LE(t->field(f).memoText(text), 0);
+      }
+    }
+    t->close();
+    EXPECT_EQ(fileBytes(dir.file("GOOD.DBF")), bytes);
+  }
+  EXPECT_GT(opened, 100) << "the damage left many files readable";
 }
 
 }  // namespace
