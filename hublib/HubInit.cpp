@@ -10,6 +10,7 @@
 #include "hublib/Environment.h"
 #include "hublib/Expressions.h"
 #include "hublib/Globals.h"
+#include "hublib/Relations.h"
 #include "hublib/TextPad.h"
 
 #ifndef HUBLIB_BUILD_DATE
@@ -62,6 +63,7 @@ void hub_init1(const char* sourceName, std::uint32_t line) {
   msg_cho = 1;
   ret_err = 0;
   clearLibraryExpression();
+  r0mast = nullptr;
 
   if (isBlankGlobal(cus_str)) {
     setGlobal(cus_str,

@@ -32,8 +32,9 @@ TAG4* tagNamed(DATA4* d, const std::string& name) {
 bool hasProductionIndexFile(DATA4* d) {
   const std::filesystem::path table(d4fileName(d));
   const std::string wanted = table.stem().string() + "." + code4indexExtension(d->codeBase);
+  const std::filesystem::path folder = table.has_parent_path() ? table.parent_path() : ".";
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(table.parent_path(), ec), end; !ec && it != end;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     if (strcasecmp(it->path().filename().c_str(), wanted.c_str()) == 0) return true;
   }

@@ -42,6 +42,24 @@ class TableFolder : public testing::Test {
     ASSERT_EQ(d4close(d), 0);
   }
 
+  // The same with a production index of tags (name, key expression). False
+  // when the engine cannot make index files yet: the caller skips.
+  bool makeIndexedTable(const std::string& name, const std::vector<FieldDef>& fields,
+                        const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<std::pair<const char*, const char*>>& tags) {
+    makeTable(name, fields, rows);
+    DATA4* d = d4open(&cb, name.c_str());
+    if (!d) return false;
+    std::vector<TAG4INFO> info;
+    for (const auto& [tagName, key] : tags)
+      info.push_back({const_cast<char*>(tagName), key, nullptr, 0, 0});
+    info.push_back({nullptr, nullptr, nullptr, 0, 0});
+    const bool made = i4create(d, nullptr, info.data()) != nullptr;
+    d4close(d);
+    cb.errorCode = 0;
+    return made;
+  }
+
   void append(DATA4* d, const std::vector<std::string>& row) {
     ASSERT_EQ(d4appendStart(d, 0), 0);
     d4blank(d);

@@ -222,3 +222,29 @@ TEST_F(TmpMakTables, IndexBeforeAnyFileIsReported) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find("has_tmp !=1"), std::string::npos);
 }
+
+TEST_F(TmpMakTables, TemporaryIndexGoesWithItsTable) {
+  const fs::path tmpDir = dir / "tmp";
+  fs::create_directory(tmpDir);
+  hub::setGlobal(hub::tmpfile_dir, tmpDir.string());
+  FIELD4INFO fields[] = {{const_cast<char*>("KEY"), 'C', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+  TAG4INFO tags[] = {{const_cast<char*>("KEY"), "KEY", nullptr, 0, 0},
+                     {nullptr, nullptr, nullptr, 0, 0}};
+  {
+    hub::TmpMak tmp;
+    tmp.assignCB(cb);
+    DATA4* t = tmp.tmpfile(fields);
+    ASSERT_NE(t, nullptr);
+    append(t, {"b"});
+    append(t, {"a"});
+    INDEX4* index = tmp.addTag(tags);
+    if (!index) GTEST_SKIP() << "index files are not available in the engine yet";
+    EXPECT_STREQ(tags[0].name, "KEY");  // the caller's list is left as it was
+    d4tagSelect(t, d4tag(t, "KEY"));
+    d4top(t);
+    EXPECT_EQ(text(t, "KEY"), "a");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmpDir), fs::directory_iterator()), 2);
+  }
+  EXPECT_TRUE(fs::is_empty(tmpDir));
+  hub::setGlobal(hub::tmpfile_dir, "  ");
+}

@@ -106,3 +106,54 @@ TEST_F(ObjStruTest, ResOrderOutsideASaveIsReported) {
   ASSERT_EQ(host.boxes.size(), 1u);
   EXPECT_NE(host.boxes[0].text.find("has_save != 1"), std::string::npos);
 }
+
+TEST_F(ObjStruTest, SavedTagAndRecordSurviveAReindex) {
+  if (!makeIndexedTable("REG_MAST", {{"REG_NO", 'C', 4, 0}, {"NAME", 'C', 4, 0}},
+                        {{"0009", "a"},
+                         {"0008", "b"},
+                         {"0007", "c"},
+                         {"0006", "d"},
+                         {"0005", "e"},
+                         {"0004", "f"},
+                         {"0003", "g"}},
+                        {{"REG_NO", "REG_NO"}, {"NAME", "NAME"}}))
+    GTEST_SKIP() << "index files are not available in the engine yet";
+  TAG4* t = nullptr;
+  DATA4* reg = nullptr;
+  ASSERT_EQ(hub::net_use1(&cb, reg, t, "REG_MAST", "t", 1), 0);
+  ASSERT_NE(i4open(reg, nullptr), nullptr);
+  TAG4* regTag = d4tag(reg, "REG_NO");
+  d4tagSelect(reg, regTag);
+  d4go(reg, 7);
+  current = reg;
+  tag = regTag;
+  hub::ObjStru s;
+  s.saveData(&cb, &current, &tag);
+  d4tagSelect(reg, d4tag(reg, "NAME"));
+  s.resOrder();
+  EXPECT_EQ(d4tagSelected(reg), regTag);
+  d4tagSelect(reg, nullptr);
+  d4top(reg);
+  ASSERT_EQ(d4reindex(reg), 0);
+  s.restoreData(1);
+  EXPECT_EQ(d4recNo(reg), 7);
+  ASSERT_NE(d4tagSelected(reg), nullptr);
+  EXPECT_STREQ(t4alias(d4tagSelected(reg)), "REG_NO");
+  EXPECT_EQ(current, reg);
+  EXPECT_EQ(tag, d4tagSelected(reg));
+}
+
+TEST_F(ObjStruTest, OpenNewSelectsTheTagNamedLikeTheTable) {
+  if (!makeIndexedTable("SES_MAST", {{"SES_NO", 'C', 4, 0}}, {{"0002"}, {"0001"}},
+                        {{"SES_MAST", "SES_NO"}}))
+    GTEST_SKIP() << "index files are not available in the engine yet";
+  hubtest::ScriptedHost host;
+  hub::ObjStru s;
+  s.saveData(&cb, &current, &tag);
+  s.openNew("SES_MAST");
+  ASSERT_NE(current, nullptr);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_STREQ(t4alias(tag), "SES_MAST");
+  EXPECT_EQ(d4tagSelected(current), tag);
+  EXPECT_TRUE(host.boxes.empty());
+}

@@ -96,3 +96,53 @@ TEST_F(RecordMove, PendingEngineErrorNeverHangsTheWalks) {
   EXPECT_EQ(static_cast<int>(cb.errorCode), xb::e4read);
   cb.errorCode = 0;
 }
+
+class IndexedSeek : public hubtest::TableFolder {
+ protected:
+  void SetUp() override {
+    if (!makeIndexedTable("FLO_MAST", {{"FLO_NO", 'C', 6, 0}, {"SES_NO", 'C', 4, 0}},
+                          {{"000012", "1"},
+                           {"*000020", "2"},
+                           {"000030", "3"},
+                           {"*000040", "4"},
+                           {"000040", "5"},
+                           {"B1", "6"},
+                           {"*C1", "7"}},
+                          {{"FLO_NO", "FLO_NO"}}))
+      GTEST_SKIP() << "index files are not available in the engine yet";
+    TAG4* t = nullptr;
+    ASSERT_EQ(hub::net_use1(&cb, data, t, "FLO_MAST", "t", 1), 0);
+    ASSERT_NE(i4open(data, nullptr), nullptr);
+    d4tagSelect(data, d4tag(data, "FLO_NO"));
+  }
+  std::string ses() { return text(data, "SES_NO"); }
+  DATA4* data = nullptr;
+};
+
+TEST_F(IndexedSeek, HitsAfterAndEnd) {
+  EXPECT_EQ(hub::seek1(data, "00", "t", 1), 0);  // the first two characters match
+  EXPECT_EQ(text(data, "FLO_NO"), "000012");
+  EXPECT_EQ(hub::seek1(data, "A", "t", 1), 2);  // stands on B1
+  EXPECT_EQ(text(data, "FLO_NO"), "B1");
+  EXPECT_EQ(hub::seek1(data, "Z", "t", 1), 3);
+  EXPECT_EQ(hub::seek1(data, "C1", "t", 1), 3);  // the only C1 is deleted
+}
+
+TEST_F(IndexedSeek, DeletedHitsAreSkipped) {
+  EXPECT_EQ(hub::seek1(data, "000020", "t", 1), 2);  // deleted; the next key differs
+  EXPECT_EQ(ses(), "3");
+  EXPECT_EQ(hub::seek1(data, "000040", "t", 1), 0);  // deleted, then a live one
+  EXPECT_EQ(ses(), "5");
+}
+
+TEST_F(IndexedSeek, LoopOverTheRecordsOfAKey) {
+  std::vector<std::string> seen;
+  for (int rc = hub::rel_seek1(data, "0000", "t", 1); rc == 0 && !d4eof(data);) {
+    seen.push_back(ses());
+    if (hub::rel_skip2(&cb, data, "0000") != 1) break;
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "3", "5"}));
+  EXPECT_TRUE(d4eof(data));
+  EXPECT_EQ(hub::rel_seek1(data, "X", "t", 1), 3);
+  EXPECT_TRUE(d4eof(data));
+}

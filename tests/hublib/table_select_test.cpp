@@ -75,3 +75,32 @@ TEST_F(TableSelect, OrderWithoutAnIndex) {
   EXPECT_EQ(static_cast<int>(cb.errorCode), 0);  // the engine is not left blocked
   EXPECT_EQ(hub::order1(nullptr, 1), nullptr);
 }
+
+TEST_F(TableSelect, TagsByNumberAndName) {
+  if (!makeIndexedTable("MEB_MAST", {{"FLO_NO", 'C', 6, 0}, {"MEB_NO", 'C', 2, 0}},
+                        {{"000002", "01"}, {"000001", "02"}},
+                        {{"MEB_MAST", "FLO_NO+MEB_NO"}, {"MEB_NO", "MEB_NO"}}))
+    GTEST_SKIP() << "index files are not available in the engine yet";
+  hubtest::ScriptedHost host;
+  DATA4* meb = open("MEB_MAST");
+  ASSERT_NE(i4open(meb, nullptr), nullptr);
+  open("AUT_MAST");
+  EXPECT_EQ(hub::cal_open2(&cb), 3);
+  d4tagSelect(meb, d4tag(meb, "MEB_NO"));
+  TAG4* first = hub::order1(meb, 1);  // the first tag, though another is selected
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(t4alias(first), "MEB_MAST");
+  EXPECT_EQ(d4tagSelected(meb), first);
+  TAG4* second = hub::order1(meb, 2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_STREQ(t4alias(second), "MEB_NO");
+  EXPECT_EQ(hub::order1(meb, 0), nullptr);
+  EXPECT_EQ(d4tagSelected(meb), nullptr);
+  EXPECT_TRUE(host.boxes.empty());
+  EXPECT_EQ(hub::order1(meb, 3), nullptr);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_NE(host.boxes[0].text.find("beg_tag==NULL"), std::string::npos);
+  TAG4* named = hub::order1(meb, "MEB_NO");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(d4tagSelected(meb), named);
+}
