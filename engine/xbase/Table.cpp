@@ -50,10 +50,10 @@ Table* Table::open(Engine& engine, std::string_view path) {
 int Table::takeShareLocks(const File& file, bool openerExclusive) {
   // Share modes are tried once, as the open of a file in use is refused at
   // once on the system these programs came from.
-  LockMode opener = openerExclusive ? LockMode::Exclusive : LockMode::Shared;
+  LockMode opener = openerExclusive ? strongLock_ : LockMode::Shared;
   if (!filelock::tryLock(file.fd(), lockoffset::kOpeners, 1, opener)) return r4locked;
   if (accessMode_ == 1 || (!readOnly_ && accessMode_ == 0)) {
-    LockMode writers = accessMode_ == 1 ? LockMode::Exclusive : LockMode::Shared;
+    LockMode writers = accessMode_ == 1 ? strongLock_ : LockMode::Shared;
     if (!filelock::tryLock(file.fd(), lockoffset::kWriters, 1, writers)) return r4locked;
   }
   return 0;
@@ -66,7 +66,16 @@ int Table::openFile(const std::string& path) {
   // A table rebuilt by another program is renamed over the old file; if that
   // happened between our open and our locks we hold the old file: try again.
   for (int attempt = 0;; ++attempt) {
-    if (!file_.open(path, !readOnly_)) {
+    // Read-only opens still ask for write access, which exclusive locks
+    // need; a file we may not write is opened for reading, and its locks
+    // are then shared ones (they still keep writers away).
+    strongLock_ = LockMode::Exclusive;
+    bool opened = file_.open(path, true);
+    if (!opened && readOnly_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      opened = file_.open(path, false);
+      strongLock_ = LockMode::Shared;
+    }
+    if (!opened) {
       int err = errno;
       if (!engine_.settings.errOpen) {
         engine_.setErrorCode(r4noOpen);

@@ -198,6 +198,8 @@ class Table : public RecordSource {
   CodePageId codePage_ = CodePageId::Cp950;
   int accessMode_ = 0;
   bool readOnly_ = false;
+  // Exclusive, or Shared when the file could only be opened for reading.
+  LockMode strongLock_ = LockMode::Exclusive;
 
   std::uint32_t count_ = 0;  // records, gathered appends included
   std::uint32_t recno_ = 0;  // 0 before the first positioning

@@ -17,7 +17,7 @@ int Table::lockRecord(std::uint32_t recno) {
   if (recordLocked(recno)) return 0;
   if (int rc = flushAppends(); rc != 0) return rc;
   dropReadAhead();
-  int rc = filelock::lock(file_.fd(), lockoffset::record(recno), 1, LockMode::Exclusive,
+  int rc = filelock::lock(file_.fd(), lockoffset::record(recno), 1, strongLock_,
                           engine_.settings.lockPolicy());
   if (rc != 0) return rc;
   lockedRecords_.push_back(recno);
@@ -50,8 +50,8 @@ int Table::lockAll() {
   if (tookHeader) {
     if (int rc = lockHeader(); rc != 0) return rc;
   }
-  int rc = filelock::lock(file_.fd(), lockoffset::kFileStart, lockoffset::kFileLength,
-                          LockMode::Exclusive, engine_.settings.lockPolicy());
+  int rc = filelock::lock(file_.fd(), lockoffset::kFileStart, lockoffset::kFileLength, strongLock_,
+                          engine_.settings.lockPolicy());
   if (rc != 0) {
     if (tookHeader) unlockHeader();
     return rc;

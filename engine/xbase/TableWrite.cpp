@@ -50,7 +50,7 @@ int Table::recall() {
 }
 
 int Table::lockHeader() {
-  return filelock::lock(file_.fd(), lockoffset::kHeader, 1, LockMode::Exclusive,
+  return filelock::lock(file_.fd(), lockoffset::kHeader, 1, strongLock_,
                         engine_.settings.lockPolicy());
 }
 
@@ -143,14 +143,15 @@ int Table::append() {
   if (offsetOf(recno) + header_.recordLength >= lockoffset::kFileStart)
     return fail(e4append, "table " + path_ + " is full");
   if (int rc = writeMemos(alone); rc != 0) return rc;
+  int result = 0;
   if (alone) {
     if (appendBuffer_.empty()) appendFirst_ = recno;
     appendBuffer_ += buffer_;
     count_ = recno;
     headerDirty_ = true;
-    if (appendBuffer_.size() >= kAppendBufferLimit) {
-      if (int rc = flushAppends(); rc != 0) return rc;
-    }
+    // The record is appended even when this write fails: it stays gathered
+    // and goes with the next flush.
+    if (appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends();
   } else {
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
@@ -164,7 +165,8 @@ int Table::append() {
   recno_ = recno;
   eof_ = false;
   bof_ = false;
-  return notify(recno, {});
+  int observed = notify(recno, {});
+  return result != 0 ? result : observed;
 }
 
 int Table::write() {
@@ -176,7 +178,8 @@ int Table::write() {
 }
 
 int Table::writeRecord() {
-  // Nothing gathered may hold the memo lock while we wait for a record lock.
+  // Gathered appends go first: the record may be one of them, and nothing
+  // gathered may hold the memo lock while we wait for a record lock.
   if (int rc = flushAppends(); rc != 0) return rc;
   bool takeLock = !soleWriter() && !recordLocked(recno_);
   if (takeLock) {
@@ -193,25 +196,19 @@ int Table::writeRecord() {
   } release{takeLock ? this : nullptr, recno_};
 
   if (int rc = writeMemos(false); rc != 0) return rc;
-  std::uint32_t width = header_.recordLength;
+  const std::uint32_t width = header_.recordLength;
   std::string_view old;
-  if (!appendBuffer_.empty() && recno_ >= appendFirst_) {
-    char* slot = appendBuffer_.data() + std::size_t{recno_ - appendFirst_} * width;
-    if (!observers_.empty()) old = scratch_.assign(slot, width);
-    std::memcpy(slot, buffer_.data(), width);
-  } else {
-    if (!observers_.empty()) {
-      // The file's version is what the indexes hold, whoever wrote it last.
-      scratch_.resize(width);
-      dropMemoWindow();
-      if (!file_.readAt(offsetOf(recno_), scratch_.data(), width))
-        return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
-      old = scratch_;
-    }
-    if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
-      return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
-    if (int rc = touchHeaderDate(); rc != 0) return rc;
+  if (!observers_.empty()) {
+    // The file's version is what the indexes hold, whoever wrote it last.
+    scratch_.resize(width);
+    dropMemoWindow();
+    if (!file_.readAt(offsetOf(recno_), scratch_.data(), width))
+      return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
+    old = scratch_;
   }
+  if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
+    return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
+  if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
   dropReadAhead();
   return observers_.empty() ? 0 : notify(recno_, old);

@@ -151,6 +151,27 @@ TEST_F(TableLocks, TwoTableObjectsOfOneProcessConflictLikeProcesses) {
   EXPECT_NE(open(0, true), nullptr);
 }
 
+TEST_F(TableLocks, ReadOnlyOpenersLockToo) {
+  Table* reader = open(0, true);
+  Table* writer = open();
+  ASSERT_EQ(reader->lockRecord(2), 0);
+  EXPECT_EQ(writer->lockRecord(2), xb::r4locked);
+  ASSERT_EQ(writer->go(2), 0);
+  writer->field(1).assign("20240101");
+  EXPECT_EQ(writer->write(), xb::r4locked);
+  ASSERT_EQ(reader->unlock(), 0);
+  EXPECT_EQ(writer->write(), 0);
+  ASSERT_EQ(writer->lockRecord(3), 0);
+  EXPECT_EQ(reader->lockAll(), xb::r4locked);
+  writer->close();
+  EXPECT_EQ(reader->lockAll(), 0);
+  // A deny-write reader keeps writers out as well.
+  reader->close();
+  Table* denyWrite = open(1, true);
+  ASSERT_NE(denyWrite, nullptr);
+  EXPECT_EQ(open(0), nullptr);
+}
+
 TEST_F(TableLocks, AppendsFromTwoProcessesAtOnceLoseNothing) {
   Table* t = open();
   XbaseChild a({"append", path, "400", "A"});
