@@ -146,3 +146,37 @@ TEST_F(IndexedSeek, LoopOverTheRecordsOfAKey) {
   EXPECT_EQ(hub::rel_seek1(data, "X", "t", 1), 3);
   EXPECT_TRUE(d4eof(data));
 }
+
+// A skip that fails while passing over deleted records asks whether to stop
+// the program: No goes on where it stands, Yes closes the tables and ends.
+TEST_F(RecordMove, FailedSkipAsksWhetherToStop) {
+  hubtest::ScriptedHost host;
+  DATA4* d = table({"A", "*B", "*C", "D"});
+  hub::go1(d, 2, "t", 1);
+  cb.errorCode = xb::e4index;
+  host.answers = {hub::kIdNo};
+  hub::skip1(&cb, d, 1, "t", 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "skip 錯誤,索引檔有問題,中止程式?(y/n)");
+  EXPECT_EQ(host.boxes[0].buttons, hub::BoxButtons::YesNo);
+  EXPECT_EQ(d4recNo(d), 2);
+  EXPECT_EQ(cb.dataList.size(), 1u);
+
+  host.answers = {hub::kIdYes};
+  EXPECT_THROW(hub::skip1(&cb, d, 1, "t", 1), hubtest::ProgramEnded);
+  EXPECT_TRUE(cb.dataList.empty());
+  cb.errorCode = 0;
+}
+
+TEST_F(RecordMove, FailedSkipAsksInGbkUnderCodePage936) {
+  hubtest::ScriptedHost host;
+  hubtest::CodePageScope gbk(xb::CodePageId::Cp936);
+  DATA4* d = table({"*A", "B"});
+  hub::go1(d, 1, "t", 1);
+  cb.errorCode = xb::e4index;
+  host.answers = {hub::kIdNo};
+  hub::skip1(&cb, d, 1, "t", 1);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text, "skip 错误,索引档有问题,中止程式?(y/n)");
+  cb.errorCode = 0;
+}
