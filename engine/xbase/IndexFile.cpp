@@ -46,7 +46,12 @@ const std::string& IndexFile::path() const {
 }
 
 IndexPageFile& IndexFile::pages() {
-  return cdx_ ? cdx_->pages() : idx_->pages();
+  IndexPageFile& p = cdx_ ? cdx_->pages() : idx_->pages();
+  // Holds are taken on what this answers: tell the file who else may be at
+  // it now. A deny-write or exclusive open, or a lock of the whole table,
+  // keeps other writers out; only an exclusive open keeps readers out too.
+  p.setSharing(table_.accessMode() == 0 && !table_.fileLocked(), table_.accessMode() != 2);
+  return p;
 }
 
 int IndexFile::fail(int code, const std::string& text) const {
@@ -262,8 +267,9 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
     // Another process may change a record it did not append while the
     // appender waits for this lock; the key must then come from the file,
     // which holds the latest version, or a stale key would stay behind.
+    // Appends gathered under the append lock are seen by no one else.
     std::string current;
-    if (oldImage.empty()) {
+    if (oldImage.empty() && !table_.appendLocked()) {
       reader_.begin(false);
       if (reader_.read(recno, current) == 0) newImage = current;
     }

@@ -45,6 +45,7 @@ class IndexFile {
   // Tags in creation order.
   const std::vector<std::unique_ptr<IndexTag>>& tags() const { return tags_; }
   IndexTag* tag(std::string_view name) const;  // case-insensitive
+  // The page file, told who else may use it at the moment.
   IndexPageFile& pages();
   static LockPolicy holdPolicy() { return LockPolicy{-1, 1}; }
 

@@ -66,8 +66,16 @@ void IndexPageFile::close() {
   if (fd_ >= 0) ::close(fd_);  // also drops the index lock
   fd_ = -1;
   depth_ = 0;
+  locked_ = false;
   dropCache();
   stamp_ = ~0ull;
+}
+
+void IndexPageFile::setSharing(bool othersMayWrite, bool othersMayRead) {
+  // Once others could write, what is cached may be old: look once more.
+  if (othersMayWrite_ && !othersMayWrite) stamp_ = ~0ull;
+  othersMayWrite_ = othersMayWrite;
+  othersMayRead_ = othersMayRead;
 }
 
 int IndexPageFile::holdRead(const LockPolicy& policy) {
@@ -75,15 +83,21 @@ int IndexPageFile::holdRead(const LockPolicy& policy) {
     ++depth_;
     return 0;
   }
-  int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Shared, policy);
-  if (rc != 0) return rc;
+  const bool check = othersMayWrite_ || stamp_ == ~0ull;
+  if (check) {
+    int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Shared, policy);
+    if (rc != 0) return rc;
+  }
+  locked_ = check;
   depth_ = 1;
   writeHold_ = false;
-  try {
-    revalidate();
-  } catch (...) {
-    release();
-    throw;
+  if (check) {
+    try {
+      revalidate();
+    } catch (...) {
+      release();
+      throw;
+    }
   }
   return 0;
 }
@@ -97,16 +111,23 @@ int IndexPageFile::holdWrite(const LockPolicy& policy) {
     ++depth_;
     return 0;
   }
-  int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Exclusive, policy);
-  if (rc != 0) return rc;
+  const bool check = othersMayWrite_ || stamp_ == ~0ull;
+  const bool lock = check || othersMayRead_;
+  if (lock) {
+    int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Exclusive, policy);
+    if (rc != 0) return rc;
+  }
+  locked_ = lock;
   depth_ = 1;
   writeHold_ = true;
   changed_ = false;
-  try {
-    revalidate();
-  } catch (...) {
-    release();
-    throw;
+  if (check) {
+    try {
+      revalidate();
+    } catch (...) {
+      release();
+      throw;
+    }
   }
   return 0;
 }
@@ -138,21 +159,21 @@ void IndexPageFile::release(bool commit) {
   changed_ = false;
   abandoned_ = false;
   writeHold_ = false;
-  filelock::unlock(fd_, lockoffset::kIndex, 1);
+  if (locked_) filelock::unlock(fd_, lockoffset::kIndex, 1);
+  locked_ = false;
   if (failed) throw IndexFault(e4write, text);
 }
 
 void IndexPageFile::revalidate() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw IndexFault(e4read, "Cannot read index file " + path_);
-  size_ = static_cast<std::uint64_t>(st.st_size);
   std::uint8_t head[12] = {};
-  if (size_ >= 12) {
-    if (::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
-      throw IndexFault(e4read, "Cannot read index file " + path_);
-  }
+  const ssize_t got = ::pread(fd_, head, sizeof head, 0);
+  if (got < 0) throw IndexFault(e4read, "Cannot read index file " + path_);
   std::uint64_t stamp = stampOf(head);
+  // The size only changes with the counter (or when it was never read).
   if (stamp != stamp_ || cache_.empty()) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw IndexFault(e4read, "Cannot read index file " + path_);
+    size_ = static_cast<std::uint64_t>(st.st_size);
     dropCache();
     stamp_ = stamp;
   }

@@ -32,6 +32,11 @@ class IndexPageFile {
   bool readOnly() const { return readOnly_; }
   const std::string& path() const { return path_; }
 
+  // Who else may use the file, as the table's open mode and locks tell:
+  // without other writers reads need neither the lock nor a look at the
+  // change counter; without other readers either, writes need no lock.
+  void setSharing(bool othersMayWrite, bool othersMayRead);
+
   // 0, r4locked when refused, or e4lock/e4permiss.
   int holdRead(const LockPolicy& policy);
   int holdWrite(const LockPolicy& policy);
@@ -83,6 +88,9 @@ class IndexPageFile {
   bool writeHold_ = false;
   bool changed_ = false;
   bool abandoned_ = false;
+  bool othersMayWrite_ = true;
+  bool othersMayRead_ = true;
+  bool locked_ = false;
 };
 
 }  // namespace xb
