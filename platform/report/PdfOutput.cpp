@@ -1,0 +1,56 @@
+#include "report/PdfOutput.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <utility>
+
+#include "report/PageRenderer.h"
+#include "report/ReportError.h"
+
+namespace rpt {
+
+PdfPageSink::PdfPageSink(QString path) : path_(std::move(path)) {}
+
+PdfPageSink::~PdfPageSink() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void PdfPageSink::Begin(const PageSetup& setup) {
+  writer_ = std::make_unique<QPdfWriter>(path_);
+  writer_->setPageLayout(FullPageLayout(setup));
+  writer_->setCreator(QStringLiteral("qor_ext"));
+  pages_ = 0;
+}
+
+void PdfPageSink::AddPage(Page page) {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>();
+    // QPdfWriter opens its file when painting begins.
+    if (!painter_->begin(writer_.get()))
+      throw ReportError(QStringLiteral("無法寫入檔案：%1").arg(path_).toStdString());
+  } else {
+    writer_->newPage();
+  }
+  RenderPage(*painter_, page);
+  ++pages_;
+}
+
+void PdfPageSink::End() {
+  if (pages_ == 0) {
+    // A report without pages still leaves a file behind, one blank sheet,
+    // rather than none at all.
+    AddPage(Page{});
+  }
+  painter_->end();
+  painter_.reset();
+  writer_.reset();
+}
+
+void WritePdf(const Document& document, const QString& path) {
+  PdfPageSink sink(path);
+  sink.Begin(document.setup);
+  for (const Page& page : document.pages) sink.AddPage(page);
+  sink.End();
+}
+
+}  // namespace rpt

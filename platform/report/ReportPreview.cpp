@@ -1,0 +1,120 @@
+#include "report/ReportPreview.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "report/PageRenderer.h"
+#include "report/ReportPrinter.h"
+
+namespace rpt {
+
+ReportPreview::ReportPreview(const Document& document, ReportPrinter& printer, int& printerIndex,
+                             QWidget* parent)
+    : QDialog(parent),
+      document_(document),
+      printer_(printer),
+      printerIndex_(printerIndex),
+      previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setWindowTitle(QStringLiteral("預視列印"));
+  // The preview's own printer never prints: it only carries the page.
+  previewPrinter_->setOutputFormat(QPrinter::PdfFormat);
+  previewPrinter_->setFullPage(true);
+  previewPrinter_->setPageLayout(FullPageLayout(document.setup));
+
+  view_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
+  view_->setViewMode(QPrintPreviewWidget::SinglePageView);
+  view_->fitToWidth();
+  connect(view_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::Paint);
+  connect(view_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::UpdatePageState);
+
+  auto* tools = new QToolBar(this);
+  first_ = tools->addAction(QStringLiteral("第一頁"), this, [this] { GoToPage(1); });
+  previous_ =
+      tools->addAction(QStringLiteral("上一頁"), this, [this] { GoToPage(CurrentPage() - 1); });
+  pageLabel_ = new QLabel(this);
+  tools->addWidget(pageLabel_);
+  next_ = tools->addAction(QStringLiteral("下一頁"), this, [this] { GoToPage(CurrentPage() + 1); });
+  last_ = tools->addAction(QStringLiteral("最後一頁"), this, [this] { GoToPage(PageCount()); });
+  tools->addSeparator();
+  tools->addAction(QStringLiteral("整頁寬"), view_, &QPrintPreviewWidget::fitToWidth);
+  tools->addAction(QStringLiteral("整頁"), view_, &QPrintPreviewWidget::fitInView);
+  tools->addSeparator();
+  print_ = tools->addAction(QStringLiteral("列印"), this, &ReportPreview::PrintFromPreview);
+  tools->addAction(QStringLiteral("關閉"), this, &QDialog::accept);
+  previous_->setShortcut(QKeySequence::MoveToPreviousPage);
+  next_->setShortcut(QKeySequence::MoveToNextPage);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tools);
+  layout->addWidget(view_);
+  view_->updatePreview();
+}
+
+ReportPreview::~ReportPreview() {
+  // The view paints on the preview printer: it goes first.
+  delete view_;
+}
+
+void ReportPreview::Exec() {
+  setWindowState(windowState() | Qt::WindowMaximized);
+  exec();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+int ReportPreview::PageCount() const {
+  return view_->pageCount();
+}
+
+int ReportPreview::CurrentPage() const {
+  return view_->currentPage();
+}
+
+void ReportPreview::GoToPage(int page) {
+  view_->setCurrentPage(std::clamp(page, 1, std::max(PageCount(), 1)));
+  UpdatePageState();
+}
+
+QString ReportPreview::PageText() const {
+  return pageLabel_->text();
+}
+
+void ReportPreview::Paint(QPrinter* printer) {
+  QPainter painter(printer);
+  for (size_t i = 0; i < document_.pages.size(); ++i) {
+    if (i > 0) printer->newPage();
+    RenderPage(painter, document_.pages[i]);
+  }
+}
+
+void ReportPreview::PrintFromPreview() {
+  try {
+    int index = printerIndex_;
+    if (!printer_.ChoosePrinter(index, this)) return;
+    printerIndex_ = index;
+    printer_.Print(document_, index);
+  } catch (...) {
+    // No exception may cross the event loop: keep it for Exec.
+    error_ = std::current_exception();
+    reject();
+  }
+}
+
+void ReportPreview::UpdatePageState() {
+  int count = PageCount();
+  int current = CurrentPage();
+  pageLabel_->setText(QStringLiteral(" 第 %1 頁／共 %2 頁 ").arg(current).arg(count));
+  first_->setEnabled(current > 1);
+  previous_->setEnabled(current > 1);
+  next_->setEnabled(current < count);
+  last_->setEnabled(current < count);
+}
+
+}  // namespace rpt

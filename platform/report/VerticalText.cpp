@@ -1,0 +1,101 @@
+#include "report/VerticalText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace rpt {
+
+bool IsFullWidth(char32_t c) {
+  if (c < 0x80) return false;
+  if (c >= 0xFF61 && c <= 0xFFDC) return false;  // half-width katakana and hangul
+  if (c >= 0xFFE8 && c <= 0xFFEE) return false;  // half-width symbols
+  return true;
+}
+
+namespace {
+
+// Sorted by the horizontal form.
+constexpr std::array<std::pair<char32_t, char32_t>, 32> kVerticalForms{{
+    {0x2013, 0xFE32},  // –
+    {0x2014, 0xFE31},  // —
+    {0x2025, 0xFE30},  // ‥
+    {0x2026, 0xFE19},  // …
+    {0x3001, 0xFE11},  // 、
+    {0x3002, 0xFE12},  // 。
+    {0x3008, 0xFE3F},  // 〈
+    {0x3009, 0xFE40},  // 〉
+    {0x300A, 0xFE3D},  // 《
+    {0x300B, 0xFE3E},  // 》
+    {0x300C, 0xFE41},  // 「
+    {0x300D, 0xFE42},  // 」
+    {0x300E, 0xFE43},  // 『
+    {0x300F, 0xFE44},  // 』
+    {0x3010, 0xFE3B},  // 【
+    {0x3011, 0xFE3C},  // 】
+    {0x3014, 0xFE39},  // 〔
+    {0x3015, 0xFE3A},  // 〕
+    {0x3016, 0xFE17},  // 〖
+    {0x3017, 0xFE18},  // 〗
+    {0xFF01, 0xFE15},  // ！
+    {0xFF08, 0xFE35},  // （
+    {0xFF09, 0xFE36},  // ）
+    {0xFF0C, 0xFE10},  // ，
+    {0xFF1A, 0xFE13},  // ：
+    {0xFF1B, 0xFE14},  // ；
+    {0xFF1F, 0xFE16},  // ？
+    {0xFF3B, 0xFE47},  // ［
+    {0xFF3D, 0xFE48},  // ］
+    {0xFF3F, 0xFE33},  // ＿
+    {0xFF5B, 0xFE37},  // ｛
+    {0xFF5D, 0xFE38},  // ｝
+}};
+
+}  // namespace
+
+char32_t VerticalForm(char32_t c) {
+  auto it = std::lower_bound(kVerticalForms.begin(), kVerticalForms.end(), c,
+                             [](const auto& entry, char32_t key) { return entry.first < key; });
+  return it != kVerticalForms.end() && it->first == c ? it->second : c;
+}
+
+VerticalRun LayoutVertical(const QString& text, const QFontMetricsF& metrics) {
+  VerticalRun line;
+  for (char32_t c : text.toUcs4()) {
+    VerticalCell cell;
+    cell.turned = IsFullWidth(c);
+    char32_t shown = cell.turned ? VerticalForm(c) : c;
+    cell.glyph = QString::fromUcs4(&shown, 1);
+    cell.offset = line.advance;
+    cell.advance = metrics.horizontalAdvance(cell.glyph);
+    line.advance += cell.advance;
+    line.cells.push_back(std::move(cell));
+  }
+  return line;
+}
+
+void DrawVertical(QPainter& painter, const VerticalRun& line, QPointF lineTopLeft,
+                  const QFontMetricsF& metrics) {
+  const double ascent = metrics.ascent();
+  const double descent = metrics.descent();
+  for (const VerticalCell& cell : line.cells) {
+    if (!cell.turned) {
+      painter.drawText(QPointF(lineTopLeft.x() + cell.offset, lineTopLeft.y() + ascent),
+                       cell.glyph);
+      continue;
+    }
+    // Turn the character about the middle of its cell, where its em box
+    // stood in the line, so that turned and upright characters share it.
+    painter.save();
+    painter.translate(lineTopLeft.x() + cell.offset + cell.advance / 2,
+                      lineTopLeft.y() + (ascent + descent) / 2);
+    painter.rotate(-90);
+    painter.drawText(QPointF(-cell.advance / 2, (ascent - descent) / 2), cell.glyph);
+    painter.restore();
+  }
+}
+
+}  // namespace rpt
