@@ -274,3 +274,36 @@ TEST_F(IndexTableTest, BadTagDescriptionsAreRefusedBeforeAnythingIsWritten) {
 
 }  // namespace
 }  // namespace xb
+
+namespace xb {
+namespace {
+
+// Wide keys sort by UTF-16 code unit, and seeks take the field's own
+// UTF-16LE bytes.
+TEST(IndexWideKeys, WideTagOrdersByCodeUnitAndSeeksWideBytes) {
+  xbtest::IndexScratch scratch;
+  Engine engine;
+  Table* t = Table::create(engine, scratch.file("WIDE.DBF"), {{"NAME", 'W', 8, 0}});
+  ASSERT_NE(t, nullptr);
+  const std::u16string names[] = {u"B", u"A", u"\u4E2D", u"\u00FF", u"\u0100", u"AB"};
+  for (const auto& n : names) {
+    ASSERT_EQ(t->appendStart(), 0);
+    ASSERT_EQ(t->field(0).assignWide(n), 0);
+    ASSERT_EQ(t->append(), 0);
+  }
+  TableIndexes indexes(*t);
+  ASSERT_NE(indexes.create("", {{"NAME", "NAME", "", 0, 0}}), nullptr);
+  EXPECT_EQ(indexes.tag("NAME")->kind(), KeyKind::Wide);
+  indexes.select(indexes.tag("NAME"));
+  std::vector<std::uint32_t> order;
+  for (int rc = indexes.top(); rc == 0; rc = indexes.skip(1)) order.push_back(t->recordNumber());
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 6, 1, 4, 5, 3}));
+  EXPECT_EQ(indexes.seekBytes(std::string("\x2D\x4E", 2)), 0);
+  EXPECT_EQ(t->recordNumber(), 3u);
+  EXPECT_EQ(indexes.seekBytes(std::string("A\0", 2)), 0);  // partial: A before AB
+  EXPECT_EQ(t->recordNumber(), 2u);
+  t->close();
+}
+
+}  // namespace
+}  // namespace xb
