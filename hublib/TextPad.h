@@ -28,8 +28,15 @@ std::string u4ncpy1(std::string_view text, int size);
 // All texts joined; no text gives one blank.
 std::string add_str(std::initializer_list<std::string_view> texts);
 
-// 1 when the text holds only blanks (or nothing), else 0.
+// 1 when the text holds only blanks (or nothing), else 0. The overloads keep
+// an unqualified call with a std::string from finding std::empty instead.
 int empty(std::string_view text);
+inline int empty(const std::string& text) {
+  return empty(std::string_view(text));
+}
+inline int empty(const char* text) {
+  return empty(std::string_view(text));
+}
 // Every blank becomes "0".
 void zro_str(std::string& text);
 // Blanks removed and as many "0" put in front.

@@ -93,3 +93,17 @@ TEST(TextPad, DescendReversesTheOrderOfKeys) {
   // Bytes above 159 wrap round.
   EXPECT_EQ(static_cast<unsigned char>(hub::descend("\xA0")[0]), 255);
 }
+
+namespace hub {
+// An unqualified call from inside the library's namespace with a std::string
+// must reach the library's blank test, not std::empty.
+static int blankByLibrary(const std::string& s) {
+  return empty(s);
+}
+}  // namespace hub
+
+TEST(TextPad, EmptyIsTheLibrarysBlankTestForStrings) {
+  EXPECT_EQ(hub::blankByLibrary("   "), 1);
+  EXPECT_EQ(hub::blankByLibrary(""), 1);
+  EXPECT_EQ(hub::blankByLibrary(" x"), 0);
+}
