@@ -6,9 +6,9 @@
 namespace hub {
 
 // The library's process-wide state. The host reads and sets these directly;
-// hub_init1 fills the blank ones. Texts are NUL-terminated bytes in the
-// program's code page; a text counts as blank while its first two characters
-// are blanks.
+// hub_init1 fills the blank ones. Texts are NUL-terminated; folders are paths
+// of this system (UTF-8), the other texts bytes in the program's code page. A
+// text counts as blank while its first two characters are blanks.
 extern char default_dir[260];   // data directory
 extern char current_dir[260];   // working directory at start-up
 extern char tmpfile_dir[260];   // folder of temporary files

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hublib/EngineShutdown.h"
+#include "hublib/Environment.h"
 #include "hublib/Globals.h"
 #include "hublib/Host.h"
 #include "hublib/LocalText.h"
@@ -98,7 +99,7 @@ int u0error(int code, const char* text1, const char* text2) {
       reportLine("來源ＩＤ :", cur_id),
       reportLine("行    號 :", std::to_string(cur_line)),
       reportLine("錯誤代碼 :", std::to_string(code)),
-      reportLine("資 料 夾 :", workingDirectory()),
+      reportLine("資 料 夾 :", xb::codepage::fromUtf8(workingDirectory(), codePage())),
       reportLine("除錯資訊1:", debug_info),
       reportLine("除錯資訊2:", text1 ? text1 : ""),
       reportLine("          ", text1 && text2 ? text2 : ""),

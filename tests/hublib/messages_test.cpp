@@ -162,3 +162,14 @@ TEST(ErrInfo, AdviceByEngineCode) {
   }
   EXPECT_EQ(host.bells, static_cast<int>(std::size(cases)));
 }
+
+TEST_F(U0error, AFolderNamedInChineseReadsRight) {
+  hubtest::TempDir dir;
+  std::filesystem::create_directory(dir / "寺廟資料");
+  hubtest::WorkingDir in(dir / "寺廟資料");
+  hub::u0error(-999);
+  const std::string cwd = std::filesystem::current_path().string();
+  const auto lines = linesOf(host.boxes[0].text);
+  ASSERT_LT(cwd.size(), 60u);
+  EXPECT_EQ(lines[4], "資 料 夾 :" + cwd);
+}
