@@ -27,18 +27,21 @@ class Engine;
 // Sharing with other processes and other Table objects of this process:
 // - every open holds the opener byte shared (exclusively with access mode 2);
 // - a writable open with access mode 0 holds the writers byte shared, access
-//   mode 1 holds it exclusively (others may only read); read-only opens
-//   take nothing on it;
+//   mode 1 holds it exclusively (others may only read, also when this open
+//   is read-only); read-only opens with access mode 0 take nothing on it;
 // - record, append and file locks at the FoxPro offsets, tried by the
 //   engine's lock policy, answer r4locked (50) when refused;
 // - a write takes its record's lock for the time of the write unless the
 //   record or the file is locked already or no other writer can exist;
 // - an append takes the append lock, counts the records from the file,
 //   writes the record, then the header count, then lets go.
-// Appends made while this table has no other writers to fear (access mode 1
-// or 2, or the append or file lock held) are gathered and reach the file
-// in large writes at unlock, flush, close, any read of the file, or when the
-// buffer is full: a crash then loses the gathered appends, never the count.
+// Appends made while no other process can append (access mode 1 or 2, or
+// the append or file lock held) are gathered with their memos and reach the
+// file in large writes at unlock, flush, close, refresh, a write of an
+// existing record, a lock, or when the buffer is full; they read back from
+// memory meanwhile. A crash loses the gathered appends, never the count.
+// Bulk loads should hold the append lock: one append lock per record costs
+// several system calls each.
 //
 // Navigation follows the old engine: skip past the end answers r4eof with the
 // record number count + 1 and a blank buffer; skip before the first record
