@@ -156,13 +156,11 @@ void TableIndexes::select(IndexTag* tag) {
 
 int TableIndexes::top() {
   if (!table_) return e4info;
-  naturalBof_ = false;
   return cursor_ ? cursor_->top() : table_->top();
 }
 
 int TableIndexes::bottom() {
   if (!table_) return e4info;
-  naturalBof_ = false;
   return cursor_ ? cursor_->bottom() : table_->bottom();
 }
 

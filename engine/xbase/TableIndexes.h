@@ -92,7 +92,6 @@ class TableIndexes : public RecordObserver {
   Table* table_;
   std::vector<std::unique_ptr<IndexFile>> files_;
   std::unique_ptr<TagCursor> cursor_;
-  bool naturalBof_ = false;
 };
 
 }  // namespace xb
