@@ -55,4 +55,36 @@ TEST(TableCrash, KilledAppenderLeavesACorrectCount) {
   }
 }
 
+// With the append lock held the appends are gathered: a kill loses the
+// gathered ones, and what reached the file is whole and counted.
+TEST(TableCrash, KilledBulkAppenderLeavesWholeRecords) {
+  TempDir dir;
+  RecordingEngine engine;
+  Table* t = Table::create(engine, dir.file("LOG.DBF"), {{"NAME", 'C', 12}, {"N", 'N', 10}});
+  ASSERT_NE(t, nullptr);
+  const std::string path = t->path();
+  ASSERT_EQ(t->close(), 0);
+
+  XbaseChild child({"append-forever", path, "bulk"});
+  std::string line;
+  while ((line = child.readLine()).size() > 0 && std::stol(line) < 40000) {
+  }
+  ASSERT_FALSE(line.empty());
+  child.killHard();
+
+  t = Table::open(engine, path);
+  ASSERT_NE(t, nullptr);
+  const std::uint32_t count = t->recordCount();
+  EXPECT_GT(count, 0u) << "full buffers reached the file";
+  EXPECT_LE(count, 40000u + 12000u);
+  std::uint32_t n = 0;
+  for (int rc = t->top(); rc == 0; rc = t->skip()) {
+    ++n;
+    ASSERT_EQ(t->field(1).number(), n);
+  }
+  EXPECT_EQ(n, count);
+  ASSERT_EQ(t->close(), 0);
+  EXPECT_EQ(u32At(fileBytes(path), 4), count);
+}
+
 }  // namespace

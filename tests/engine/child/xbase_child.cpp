@@ -139,13 +139,15 @@ int cmdAppendMemo(const Args& a) {
   return 0;
 }
 
-// append-forever PATH: appends records numbered on from the record count
-// (one append lock each) and reports each completed append on stdout until
-// it is killed.
+// append-forever PATH [bulk]: appends records numbered on from the record
+// count and reports each completed append on stdout until it is killed. One
+// append lock each, or with "bulk" one append lock held all along (the
+// appends are then gathered).
 int cmdAppendForever(const Args& a) {
   xb::Engine engine;
   xb::Table* t = xb::Table::open(engine, a.at(0));
   if (!t) return 2;
+  if (a.size() > 1 && a[1] == "bulk" && t->lockAppend() != 0) return 3;
   for (long i = t->recordCount() + 1;; ++i) {
     t->appendStart();
     t->field(0).assign("REC" + std::to_string(i));
