@@ -1,0 +1,338 @@
+#include "dataset/Field.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "dataset/DataSet.h"
+#include "dataset/DatabaseError.h"
+#include "xbase/CodePage.h"
+
+namespace ds {
+
+namespace {
+
+// Julian day 2440588 is 1970-01-01 for both QDate and the engine.
+std::string utf8(const QString& s) {
+  return s.toUtf8().toStdString();
+}
+
+xb::CodePageId codePageOf(const Field& f) {
+  return f.dataSet() ? f.dataSet()->CodePage : xb::CodePageId::Cp950;
+}
+
+}  // namespace
+
+QDate dateFromJulian(std::int32_t julianDay) {
+  return julianDay > 0 ? QDate::fromJulianDay(julianDay) : QDate();
+}
+
+std::int32_t julianFromDate(const QDate& date) {
+  return date.isValid() ? static_cast<std::int32_t>(date.toJulianDay()) : 0;
+}
+
+Field::Field(const QString& fieldName, FieldType dataType, int size, FieldKind kind)
+    : fieldName_(fieldName), dataType_(dataType), size_(size), kind_(kind) {}
+
+FieldValue Field::Value() const {
+  FieldValue v;
+  if (dataSet_ == nullptr) return v;
+  if (IsBlob()) {
+    if (!dataSet_->GetFieldData(*this, nullptr)) return v;
+    auto stream = dataSet_->CreateBlobStream(const_cast<Field&>(*this), BlobStreamMode::Read);
+    if (stream) v = stream->ReadAll();
+    return v;
+  }
+  if (!dataSet_->GetFieldData(*this, &v)) v = std::monostate{};
+  return v;
+}
+
+bool Field::IsNull() const {
+  if (dataSet_ == nullptr) return true;
+  return !dataSet_->GetFieldData(*this, nullptr);
+}
+
+QString Field::AsString() const {
+  const FieldValue v = Value();
+  if (const auto* s = std::get_if<std::string>(&v)) {
+    const std::u16string u = xb::codepage::toUtf16(*s, codePageOf(*this));
+    return QString::fromStdU16String(u);
+  }
+  if (const auto* w = std::get_if<std::u16string>(&v)) return QString::fromStdU16String(*w);
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
+  if (const auto* d = std::get_if<double>(&v)) return QString::number(*d, 'g', 15);
+  if (const auto* b = std::get_if<bool>(&v))
+    return *b ? QStringLiteral("True") : QStringLiteral("False");
+  if (const auto* dt = std::get_if<DateValue>(&v))
+    return dateFromJulian(dt->julianDay).toString(Qt::ISODate);
+  if (const auto* t = std::get_if<DateTimeValue>(&v)) {
+    const QDateTime x(dateFromJulian(t->julianDay), QTime::fromMSecsSinceStartOfDay(t->millis));
+    return x.toString(Qt::ISODateWithMs);
+  }
+  return {};
+}
+
+std::string Field::AsBytes() const {
+  const FieldValue v = Value();
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return xb::codepage::fromUtf16(AsString().toStdU16String(), codePageOf(*this));
+}
+
+std::int32_t Field::AsInteger() const {
+  const FieldValue v = Value();
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int32_t>(std::lround(*d));
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (std::holds_alternative<std::monostate>(v)) return 0;
+  const QString text = AsString().trimmed();
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok) databaseError(formatMessage("'%s' is not a valid integer value", utf8(text).c_str()));
+  return n;
+}
+
+double Field::AsFloat() const {
+  const FieldValue v = Value();
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (const auto* dt = std::get_if<DateValue>(&v)) return dt->julianDay;
+  if (std::holds_alternative<std::monostate>(v)) return 0;
+  const QString text = AsString().trimmed();
+  bool ok = false;
+  const double n = text.toDouble(&ok);
+  if (!ok)
+    databaseError(formatMessage("'%s' is not a valid floating point value", utf8(text).c_str()));
+  return n;
+}
+
+bool Field::AsBoolean() const {
+  const FieldValue v = Value();
+  if (const auto* b = std::get_if<bool>(&v)) return *b;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i != 0;
+  if (const auto* d = std::get_if<double>(&v)) return *d != 0;
+  const QString t = AsString().trimmed().toUpper();
+  return t.startsWith(u'T') || t.startsWith(u'Y');
+}
+
+QDate Field::AsDate() const {
+  const FieldValue v = Value();
+  if (const auto* d = std::get_if<DateValue>(&v)) return dateFromJulian(d->julianDay);
+  if (const auto* t = std::get_if<DateTimeValue>(&v)) return dateFromJulian(t->julianDay);
+  const QString text = AsString().trimmed();
+  QDate d = QDate::fromString(text, Qt::ISODate);
+  return d.isValid() ? d : QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+}
+
+QDateTime Field::AsDateTime() const {
+  const FieldValue v = Value();
+  if (const auto* t = std::get_if<DateTimeValue>(&v))
+    return QDateTime(dateFromJulian(t->julianDay), QTime::fromMSecsSinceStartOfDay(t->millis));
+  const QDate d = AsDate();
+  return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+QVariant Field::AsVariant() const {
+  const FieldValue v = Value();
+  if (std::holds_alternative<std::monostate>(v)) return {};
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* b = std::get_if<bool>(&v)) return *b;
+  if (std::holds_alternative<DateValue>(v)) return AsDate();
+  if (std::holds_alternative<DateTimeValue>(v)) return AsDateTime();
+  return AsString();
+}
+
+// Writing ----------------------------------------------------------------------
+
+void Field::SetValue(const FieldValue& value) {
+  if (dataSet_ == nullptr) databaseError("Cannot perform this operation on a closed dataset");
+  if (IsBlob()) {
+    auto stream = dataSet_->CreateBlobStream(*this, BlobStreamMode::Write);
+    if (!stream) return;
+    if (const auto* s = std::get_if<std::string>(&value)) stream->WriteAll(*s);
+    return;
+  }
+  if (std::holds_alternative<std::monostate>(value)) {
+    dataSet_->SetFieldData(*this, nullptr);
+    return;
+  }
+  dataSet_->SetFieldData(*this, &value);
+}
+
+FieldValue Field::fromNumber(double value) const {
+  switch (dataType_) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+      return static_cast<std::int32_t>(std::lround(value));
+    case FieldType::Boolean:
+      return value != 0;
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+      return fromText(QString::number(value, 'g', 15));
+    case FieldType::Date:
+      return DateValue{static_cast<std::int32_t>(value)};
+    default:
+      return value;
+  }
+}
+
+FieldValue Field::fromText(const QString& text) const {
+  const QString t = text.trimmed();
+  switch (dataType_) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::TypedBinary:
+    case FieldType::DBaseOle:
+      return xb::codepage::fromUtf16(text.toStdU16String(), codePageOf(*this));
+    case FieldType::WideString:
+      return text.toStdU16String();
+    case FieldType::Smallint:
+    case FieldType::Integer: {
+      if (t.isEmpty()) return {};
+      bool ok = false;
+      const int n = t.toInt(&ok);
+      if (!ok) databaseError(formatMessage("'%s' is not a valid integer value", utf8(t).c_str()));
+      return static_cast<std::int32_t>(n);
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+      if (t.isEmpty()) return {};
+      bool ok = false;
+      const double n = t.toDouble(&ok);
+      if (!ok)
+        databaseError(formatMessage("'%s' is not a valid floating point value", utf8(t).c_str()));
+      return n;
+    }
+    case FieldType::Boolean: {
+      if (t.isEmpty()) return {};
+      const QString u = t.toUpper();
+      if (u == u"T" || u == u"TRUE" || u == u"Y" || u == u"YES") return true;
+      if (u == u"F" || u == u"FALSE" || u == u"N" || u == u"NO") return false;
+      databaseError(formatMessage("'%s' is not a valid boolean value", utf8(t).c_str()));
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+      if (t.isEmpty()) return {};
+      QDateTime x = QDateTime::fromString(t, Qt::ISODateWithMs);
+      if (!x.isValid()) x = QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
+      if (!x.isValid())
+        x = QDateTime(QDate::fromString(t, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+      if (!x.isValid()) databaseError(formatMessage("'%s' is not a valid date", utf8(t).c_str()));
+      if (dataType_ == FieldType::Date) return DateValue{julianFromDate(x.date())};
+      return DateTimeValue{julianFromDate(x.date()), x.time().msecsSinceStartOfDay()};
+    }
+    case FieldType::Unknown:
+      break;
+  }
+  return {};
+}
+
+void Field::SetAsString(const QString& text) {
+  SetValue(fromText(text));
+}
+
+void Field::SetAsBytes(const std::string& bytes) {
+  if (dataType_ == FieldType::String || IsBlob())
+    SetValue(bytes);
+  else
+    SetAsString(QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePageOf(*this))));
+}
+
+void Field::SetAsInteger(std::int32_t value) {
+  SetValue(fromNumber(value));
+}
+
+void Field::SetAsFloat(double value) {
+  SetValue(fromNumber(value));
+}
+
+void Field::SetAsBoolean(bool value) {
+  if (IsStringKind() || IsBlob())
+    SetAsString(value ? QStringLiteral("T") : QStringLiteral("F"));
+  else if (dataType_ == FieldType::Boolean)
+    SetValue(value);
+  else
+    SetValue(fromNumber(value ? 1 : 0));
+}
+
+void Field::SetAsDate(const QDate& date) {
+  if (!date.isValid()) {
+    Clear();
+    return;
+  }
+  if (dataType_ == FieldType::DateTime)
+    SetValue(DateTimeValue{julianFromDate(date), 0});
+  else if (dataType_ == FieldType::Date)
+    SetValue(DateValue{julianFromDate(date)});
+  else
+    SetAsString(date.toString(QStringLiteral("yyyyMMdd")));
+}
+
+void Field::SetAsDateTime(const QDateTime& dateTime) {
+  if (!dateTime.isValid()) {
+    Clear();
+    return;
+  }
+  if (dataType_ == FieldType::DateTime)
+    SetValue(
+        DateTimeValue{julianFromDate(dateTime.date()), dateTime.time().msecsSinceStartOfDay()});
+  else
+    SetAsDate(dateTime.date());
+}
+
+void Field::SetAsVariant(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) {
+    Clear();
+    return;
+  }
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      SetAsBoolean(value.toBool());
+      break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+      SetValue(fromNumber(static_cast<double>(value.toLongLong())));
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      SetAsFloat(value.toDouble());
+      break;
+    case QMetaType::QDate:
+      SetAsDate(value.toDate());
+      break;
+    case QMetaType::QDateTime:
+      SetAsDateTime(value.toDateTime());
+      break;
+    case QMetaType::QByteArray:
+      SetAsBytes(value.toByteArray().toStdString());
+      break;
+    default:
+      SetAsString(value.toString());
+      break;
+  }
+}
+
+void Field::Clear() {
+  SetValue(FieldValue{});
+}
+
+void Field::Validate(const FieldValue& value) {
+  if (!OnValidate || validating_) return;
+  validating_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{validating_};
+  OnValidate(*this, value);
+}
+
+void Field::Change() {
+  if (OnChange) OnChange(*this);
+}
+
+}  // namespace ds
