@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "IndexChecker.h"
+#include "RunCommand.h"
 #include "IndexTestSupport.h"
 #include "xbase/CdxFile.h"
 #include "xbase/IdxFile.h"
@@ -13,15 +14,6 @@
 namespace xb {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
-}
 
 IndexTagSpec spec(const char* name, int len, const char* expr, KeyKind kind = KeyKind::Character) {
   return IndexTagSpec{name, len, kind, false, false, expr, ".NOT. DELETED()"};
@@ -95,13 +87,13 @@ TEST_F(CdxFileTest, RemovedTagFreesItsPagesAndLaterTagsComeLast) {
 }
 
 TEST_F(CdxFileTest, IndependentReaderListsTagsAndKeys) {
-  if (run("command -v index_dump").empty()) GTEST_SKIP() << "index_dump not installed";
+  if (runCommand("command -v index_dump").empty()) GTEST_SKIP() << "index_dump not installed";
   cdx.close();
   const std::string path = scratch.file("ROD_MAST.CDX");
   // The reader lists the directory, which is in name order.
-  EXPECT_EQ(run("index_dump --type=char " + path + " 2>&1"),
+  EXPECT_EQ(runCommand("index_dump --type=char " + path + " 2>&1"),
             "ROD_CROD\nROD_MAS1\nROD_MAST\nROD_SECR\nROD_ZIPR\n");
-  std::string dump = run("index_dump --type=char " + path + " ROD_SECR 2>&1");
+  std::string dump = runCommand("index_dump --type=char " + path + " ROD_SECR 2>&1");
   std::string want;
   std::vector<std::pair<std::string, std::uint32_t>> keys;
   for (std::uint32_t r = 1; r <= 200; ++r) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "IndexTableFixture.h"
+#include "RunCommand.h"
 #include "xbase/Date.h"
 
 namespace xb {
@@ -11,14 +12,6 @@ namespace {
 
 using xbtest::putRecord;
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  char buf[4096];
-  std::size_t n;
-  while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0) out.append(buf, n);
-  return out;
-}
 
 class IndexTableTest : public ::testing::Test {
  protected:
@@ -66,8 +59,8 @@ TEST_F(IndexTableTest, CreatedProductionIndexHoldsEveryTagInCreationOrder) {
   // Safety keeps an existing index file unless switched off.
   EXPECT_EQ(indexes->create("", xbtest::roadTags()), nullptr);
   EXPECT_EQ(engine.errorCode(), r4noCreate);
-  if (!run("command -v index_dump").empty()) {
-    EXPECT_EQ(run("index_dump --type=char " + scratch.file("ROADS.CDX") + " 2>&1"),
+  if (!runCommand("command -v index_dump").empty()) {
+    EXPECT_EQ(runCommand("index_dump --type=char " + scratch.file("ROADS.CDX") + " 2>&1"),
               "AMT\nBORN\nROADD\nROADS\nROADU\n");
   }
 }

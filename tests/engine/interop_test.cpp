@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "RunCommand.h"
+#include "TableTestSupport.h"
 #include "TempDir.h"
 #include "xbase/Date.h"
 #include "xbase/Engine.h"
@@ -17,22 +19,9 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-// Runs a command (arguments already quoted) and gives its standard output.
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int rc = pclose(p);
-  if (status) *status = rc;
-  return out;
-}
-
 bool haveTool(const std::string& check) {
   int status = -1;
-  run(check + " >/dev/null 2>&1", &status);
+  runCommand(check + " >/dev/null 2>&1", &status);
   return status == 0;
 }
 
@@ -77,12 +66,12 @@ TEST(Interop, DbfDumpReadsOurTable) {
     GTEST_SKIP() << "dbf_dump (libdbd-xbase-perl) not installed";
   TempDir dir;
   writeSample(dir.file("SAMPLE.DBF"));
-  const std::string out = run("dbf_dump --fs '|' '" + dir.file("SAMPLE.DBF") + "'");
+  const std::string out = runCommand("dbf_dump --fs '|' '" + dir.file("SAMPLE.DBF") + "'");
   const std::string expected = std::string("\xA6\x5C\xA5\x40 ab") + "|-1234.5|20200229|1|" +
                                std::string(700, 'x') + " end|42\n" + "|||||0\n";
   EXPECT_EQ(out, expected);
   // The deleted row is there too, marked.
-  const std::string all = run("dbf_dump --fs '|' --info '" + dir.file("SAMPLE.DBF") + "'");
+  const std::string all = runCommand("dbf_dump --fs '|' --info '" + dir.file("SAMPLE.DBF") + "'");
   EXPECT_NE(all.find("Num of records:\t3"), std::string::npos) << all;
 }
 
@@ -97,7 +86,7 @@ TEST(Interop, PythonDbfReadsOurTable) {
                            "for r in t:\n"
                            "  print(repr([dbf.is_deleted(r)] + [r[f] for f in t.field_names]))\n";
   const std::string out =
-      run(std::string(kPython) + " '" + script + "' '" + dir.file("SAMPLE.DBF") + "'");
+      runCommand(std::string(kPython) + " '" + script + "' '" + dir.file("SAMPLE.DBF") + "'");
   const std::string expected =
       "cp950\n"
       "[False, '吒世 ab     ', -1234.5, datetime.date(2020, 2, 29), True, '" +
@@ -126,7 +115,8 @@ TEST(Interop, WeReadTablesPythonDbfWrites) {
            "dbf.delete(t[1])\n"
            "t.close()\n";
     int status = -1;
-    run(std::string(kPython) + " '" + script + "' '" + path + "' " + kind + " 2>&1", &status);
+    runCommand(std::string(kPython) + " '" + script + "' '" + path + "' " + kind + " 2>&1",
+               &status);
     ASSERT_EQ(status, 0);
 
     xb::Engine engine;
@@ -151,4 +141,34 @@ TEST(Interop, WeReadTablesPythonDbfWrites) {
     EXPECT_DOUBLE_EQ(t->field("AMOUNT")->number(), 7.0);
     EXPECT_EQ(t->field("BORN")->julian(), 0);
   }
+}
+
+TEST(Interop, DbfDumpReadsDeletedRowsAndHeader) {
+  if (!std::filesystem::exists("/usr/bin/dbf_dump")) GTEST_SKIP() << "dbf_dump not installed";
+  TempDir dir;
+  RecordingEngine engine;
+  xb::Table* t = xb::Table::create(
+      engine, dir.file("OURS.DBF"),
+      {{"NAME", 'C', 10}, {"AMT", 'N', 8, 2}, {"DAY", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 4}});
+  ASSERT_NE(t, nullptr);
+  const char* names[] = {"\xA4\xA4\xB3\x5C", "second", "third"};
+  for (int i = 0; i < 3; ++i) {
+    t->appendStart();
+    t->field(0).assign(names[i]);
+    t->field(1).assignNumber(-1.25 * i);
+    t->field(2).assign("20240229");
+    t->field(3).assignLogical(i == 2);
+    t->field(4).assignMemo(i == 0 ? std::string(300, 'm') : "memo " + std::to_string(i));
+    if (i == 1) t->deleteRecord();
+    ASSERT_EQ(t->append(), 0);
+  }
+  ASSERT_EQ(t->close(), 0);
+
+  const std::string info = runCommand("dbf_dump --info '" + dir.file("OURS.DBF") + "'");
+  EXPECT_NE(info.find("Version:\t0x30"), std::string::npos) << info;
+  EXPECT_NE(info.find("Num of records:\t3"), std::string::npos) << info;
+  EXPECT_NE(info.find("NOTE            M       4"), std::string::npos) << info;
+  const std::string rows = runCommand("dbf_dump --fs '|' '" + dir.file("OURS.DBF") + "'");
+  EXPECT_EQ(rows, "\xA4\xA4\xB3\x5C|0|20240229|0|" + std::string(300, 'm') +
+                      "\nthird|-2.5|20240229|1|memo 2\n");
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "TableTestSupport.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 #include "XbaseChild.h"
 #include "xbase/Codes.h"
@@ -20,16 +21,6 @@ unsigned be32(const std::string& s, std::size_t i) {
   return byteAt(s, i) << 24 | byteAt(s, i + 1) << 16 | byteAt(s, i + 2) << 8 | byteAt(s, i + 3);
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
 
 class MemoRoundTrip : public ::testing::Test {
  protected:
@@ -166,7 +157,7 @@ TEST_F(MemoRoundTrip, ForeignMemosReadAsAnotherReaderSeesThem) {
 
   if (!std::filesystem::exists("/usr/bin/dbf_dump")) GTEST_SKIP() << "dbf_dump not installed";
   std::string dump =
-      run("dbf_dump --fields NOTE --rs '\x01' '" + dir.file("MISC.DBF") + "' 2>/dev/null");
+      runCommand("dbf_dump --fields NOTE --rs '\x01' '" + dir.file("MISC.DBF") + "' 2>/dev/null");
   std::vector<std::string> theirs;
   for (std::size_t pos = 0, end; (end = dump.find('\x01', pos)) != std::string::npos; pos = end + 1)
     theirs.push_back(dump.substr(pos, end - pos));
