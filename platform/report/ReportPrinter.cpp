@@ -31,6 +31,7 @@ ReportPrinter::ReportPrinter(PrinterCatalog& catalog, PrinterChooser& chooser,
 
 bool ReportPrinter::ChoosePrinter(int& printerIndex, QWidget* parent) {
   QStringList names = catalog_.Names();
+  if (names.isEmpty()) throw ReportError("沒有可用的印表機");
   int current = printerIndex >= 0 ? printerIndex : catalog_.DefaultIndex();
   int chosen = chooser_.Choose(names, current, parent);
   if (chosen < 0 || chosen >= names.size()) return false;

@@ -23,6 +23,7 @@ class ReportPrinter {
 
   // The printer dialog, on the report's printer: on OK the printer chosen
   // becomes the report's. False when cancelled, the index unchanged.
+  // Throws ReportError when there is no printer to choose.
   bool ChoosePrinter(int& printerIndex, QWidget* parent = nullptr);
 
   // Prints every page on the report's printer, or on the default printer

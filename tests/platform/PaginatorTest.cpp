@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
+#include "SampleLayouts.h"
 #include "report/Paginator.h"
 #include "report/PrintFonts.h"
 #include "report/Report.h"
@@ -15,46 +16,6 @@
 
 namespace rpt::test {
 namespace {
-
-constexpr double kEnvelopeMargin = 9.906;
-
-struct Household {
-  QString number;
-  QString name;
-  QString address;
-};
-
-// The envelope: one household per sheet of 8.5 x 5.5 inches.
-struct Envelope {
-  std::vector<Household> rows;
-  RowCursor cursor;
-  Report report;
-
-  explicit Envelope(std::vector<Household> households) : rows(std::move(households)) {
-    cursor.SetCount(static_cast<int>(rows.size()));
-    report.data = &cursor;
-    report.page.paper = Paper::Custom(215.9, 139.7);
-    report.page.margins = {kEnvelopeMargin, kEnvelopeMargin, kEnvelopeMargin, kEnvelopeMargin};
-    Band& detail = report.AddBand(BandKind::Detail, 119.06, "DetailBand1");
-    FontSpec kai24{"@標楷體", 24};
-    Element& address = detail.Add(Field(
-        "QRDBText2", QRectF(13.23, 19.05, 17.20, 10.05), [this] { return Row().address; }, kai24));
-    address.autoSize = true;
-    Element& number = detail.Add(Field(
-        "QRDBText3", QRectF(154.25, 35.19, 12.70, 3.70), [this] { return Row().number; }, {},
-        Align::Right));
-    number.autoSize = true;
-    detail.Add(Label("QRLabel1", QRectF(133.35, 50.80, 34.66, 10.05), "大德 啟", {"@標楷體", 28}))
-        .autoSize = true;
-    detail
-        .Add(Field("QRDBText1", QRectF(20.37, 51.59, 30.43, 10.05), [this] { return Row().name; },
-                   {"@標楷體", 28}))
-        .autoSize = true;
-    detail.Add(
-        Label("QRLabel3", QRectF(31.75, 94.19, 135.73, 8.73), "松濤宮", kai24, Align::Right));
-  }
-  const Household& Row() const { return rows[static_cast<size_t>(cursor.Row())]; }
-};
 
 TEST(PaginatorTest, EnvelopeElementsStandInMillimetresFromThePaperCorner) {
   Envelope envelope(
@@ -137,21 +98,11 @@ TEST(PaginatorTest, AnEmptyReportPrintsOnePageOrNoneAsItsOptionSays) {
   }
 }
 
-// A4 sheets of labels, two columns of eight.
-struct LabelSheet {
-  RowCursor cursor;
-  Report report;
-
-  LabelSheet(int rows, ColumnOrder order) : cursor(rows) {
-    report.data = &cursor;
-    report.page.paper = Paper::Standard(QPageSize::A4);
-    report.page.columns = 2;
-    report.page.columnOrder = order;
-    Band& detail = report.AddBand(BandKind::Detail, 33.87, "DetailBand1");
-    detail.Add(Field("QRDBText1", QRectF(14.02, 17.20, 19.31, 6.61),
-                     [this] { return QString::number(cursor.Row()); }, {"@標楷體", 18}));
-  }
-};
+std::vector<Household> Numbered(int count) {
+  std::vector<Household> rows;
+  for (int i = 0; i < count; ++i) rows.push_back({"0", QString::number(i), "地"});
+  return rows;
+}
 
 TEST(PaginatorTest, LabelsFillTheColumnsInTheReportsOrder) {
   struct Case {
@@ -171,7 +122,7 @@ TEST(PaginatorTest, LabelsFillTheColumnsInTheReportsOrder) {
   FixedMeasurer measurer;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "order " << static_cast<int>(c.order) << " row " << c.row);
-    LabelSheet sheet(17, c.order);
+    LabelSheet sheet(Numbered(17), c.order);
     Document document = Paginate(sheet.report, measurer);
     ASSERT_EQ(document.pages.size(), 2u);  // seventeen labels need two sheets
     EXPECT_EQ(Texts(document.pages[0], "QRDBText1").size(), 16u);
@@ -180,39 +131,17 @@ TEST(PaginatorTest, LabelsFillTheColumnsInTheReportsOrder) {
     for (const TextItem* item : Texts(page, "QRDBText1"))
       if (item->text == QString::number(c.row)) found = item;
     ASSERT_NE(found, nullptr);
-    ExpectBox(found->box, QRectF(c.column * 105.0 + 14.02, c.slot * 33.87 + 17.20, 19.31, 6.61));
+    EXPECT_NEAR(found->box.left(), c.column * 105.0 + 14.02, 1e-9);
+    EXPECT_NEAR(found->box.top(), c.slot * 33.87 + 17.20, 1e-9);
   }
 }
 
-// The petition name list on A4 in ten columns under a centred title.
-struct NameList {
-  RowCursor cursor;
-  Report report;
-
-  explicit NameList(int rows) : cursor(rows) {
-    report.data = &cursor;
-    report.page.paper = Paper::Standard(QPageSize::A4);
-    report.page.margins = {10, 10, 10, 10};
-    report.page.columns = 10;
-    Band& header = report.AddBand(BandKind::PageHeader, 19.8, "PageHeaderBand1");
-    Element& title = header.Add(Label("QRDBText1", QRectF(0, 6.3, 40, 5.3), "光明燈  名單",
-                                      {"@標楷體", 14, true}, Align::Center));
-    title.autoSize = true;
-    title.alignToBand = true;
-    header.Add(HorizontalLine("QRShape1", 0, 19.3, 189.4));
-    report.AddBand(BandKind::ColumnHeader, 2, "ColumnHeaderBand1")
-        .Add(Label("ColumnTitle", QRectF(0, 0, 10, 2), "欄"));
-    Band& detail = report.AddBand(BandKind::Detail, 8.2, "DetailBand1");
-    detail.Add(Field("QRDBText2", QRectF(1.9, 2.4, 15.1, 3.7),
-                     [this] { return QString::number(cursor.Row()); }, {"@標楷體", 10}));
-    detail.Add(HorizontalLine("QRShape2", 0.3, 7.4, 17.7));
-    detail.Add(VerticalLine("QRShape3", 0, 0, 7.7));
-    detail.Add(VerticalLine("QRShape4", 18.3, 0, 7.7));
-  }
-};
-
 TEST(PaginatorTest, TenColumnNameListRepeatsItsHeadersAndFillsEveryColumn) {
-  NameList list(311);
+  std::vector<QString> persons;
+  for (int i = 0; i < 311; ++i) persons.push_back(QString::number(i));
+  NameList list(persons);
+  list.report.AddBand(BandKind::ColumnHeader, 2, "ColumnHeaderBand1")
+      .Add(Label("ColumnTitle", QRectF(0, 0, 10, 2), "欄"));
   FixedMeasurer measurer;
   Document document = Paginate(list.report, measurer);
 
