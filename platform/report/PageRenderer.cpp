@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "report/PrintFonts.h"
 #include "report/VerticalText.h"
@@ -39,11 +40,32 @@ QRect Snap(const QRectF& box) {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-void DrawText(QPainter& painter, const DeviceScale& scale, const TextItem& item) {
-  QFont font = MakeFont(item.style);
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  QFontMetricsF metrics(font, painter.device());
+// The font of the last text drawn: a page sets few fonts over many texts.
+class FontInUse {
+ public:
+  const QFontMetricsF& Set(QPainter& painter, const TextStyle& style) {
+    if (!metrics_ || style.family != family_ || style.pointSize != pointSize_ ||
+        style.bold != bold_) {
+      family_ = style.family;
+      pointSize_ = style.pointSize;
+      bold_ = style.bold;
+      font_ = MakeFont(style);
+      metrics_.emplace(font_, painter.device());
+    }
+    if (painter.font() != font_) painter.setFont(font_);
+    return *metrics_;
+  }
+
+ private:
+  QString family_;
+  double pointSize_ = 0;
+  bool bold_ = false;
+  QFont font_;
+  std::optional<QFontMetricsF> metrics_;
+};
+
+void DrawText(QPainter& painter, const DeviceScale& scale, FontInUse& fonts, const TextItem& item) {
+  const QFontMetricsF& metrics = fonts.Set(painter, item.style);
   QRectF box = scale.Map(item.box);
   if (item.style.vertical) {
     VerticalRun line = LayoutVertical(item.text, metrics);
@@ -78,9 +100,11 @@ void DrawShape(QPainter& painter, const DeviceScale& scale, const ShapeItem& ite
 
 void RenderPage(QPainter& painter, const Page& page) {
   DeviceScale scale(*painter.device());
+  FontInUse fonts;
+  painter.setPen(Qt::black);
   for (const PageItem& item : page.items) {
     if (const auto* text = std::get_if<TextItem>(&item)) {
-      DrawText(painter, scale, *text);
+      DrawText(painter, scale, fonts, *text);
     } else if (const auto* shape = std::get_if<ShapeItem>(&item)) {
       DrawShape(painter, scale, *shape);
     } else if (const auto* picture = std::get_if<PictureItem>(&item)) {

@@ -70,7 +70,9 @@ VerticalRun LayoutVertical(const QString& text, const QFontMetricsF& metrics) {
     char32_t shown = cell.turned ? VerticalForm(c) : c;
     cell.glyph = QString::fromUcs4(&shown, 1);
     cell.offset = line.advance;
-    cell.advance = metrics.horizontalAdvance(cell.glyph);
+    // A single character needs no shaping.
+    cell.advance = cell.glyph.size() == 1 ? metrics.horizontalAdvance(cell.glyph[0])
+                                          : metrics.horizontalAdvance(cell.glyph);
     line.advance += cell.advance;
     line.cells.push_back(std::move(cell));
   }
@@ -81,20 +83,21 @@ void DrawVertical(QPainter& painter, const VerticalRun& line, QPointF lineTopLef
                   const QFontMetricsF& metrics) {
   const double ascent = metrics.ascent();
   const double descent = metrics.descent();
+  const QTransform upright = painter.transform();
   for (const VerticalCell& cell : line.cells) {
     if (!cell.turned) {
       painter.drawText(QPointF(lineTopLeft.x() + cell.offset, lineTopLeft.y() + ascent),
                        cell.glyph);
       continue;
     }
-    // Turn the character about the middle of its cell, where its em box
-    // stood in the line, so that turned and upright characters share it.
-    painter.save();
-    painter.translate(lineTopLeft.x() + cell.offset + cell.advance / 2,
-                      lineTopLeft.y() + (ascent + descent) / 2);
-    painter.rotate(-90);
+    // Turn the character a quarter left about the middle of its cell,
+    // where its em box stood in the line, so that turned and upright
+    // characters share it.
+    const QTransform turned(0, -1, 1, 0, lineTopLeft.x() + cell.offset + cell.advance / 2,
+                            lineTopLeft.y() + (ascent + descent) / 2);
+    painter.setTransform(turned * upright);
     painter.drawText(QPointF(-cell.advance / 2, (ascent - descent) / 2), cell.glyph);
-    painter.restore();
+    painter.setTransform(upright);
   }
 }
 
