@@ -1,0 +1,332 @@
+#include "launcher/tables/FilPack.h"
+
+#include <cstring>
+
+#include "hublib/Environment.h"
+#include "hublib/FileOps.h"
+#include "hublib/Host.h"
+#include "hublib/LocalText.h"
+#include "hublib/Messages.h"
+#include "hublib/TableOpen.h"
+#include "hublib/TempName.h"
+#include "launcher/tables/FileFinder.h"
+#include "launcher/tables/TableDefinition.h"
+#include "launcher/tables/UpgradeCopy.h"
+#include "xbase/File.h"
+
+namespace launcher {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Written through to the disk: a rename must never put in place a file
+// whose contents are still only in memory.
+bool syncFile(const fs::path& path) {
+  xb::File f;
+  return f.open(path.string(), false) && f.sync();
+}
+
+std::string withExtension(const fs::path& dbf, const char* lowerExt) {
+  // The index follows the case of the data file's extension.
+  const std::string ext = dbf.extension().string();
+  const bool upper = ext.size() > 1 && ext[1] >= 'A' && ext[1] <= 'Z';
+  std::string e = lowerExt;
+  if (upper)
+    for (char& c : e) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return (dbf.parent_path() / (dbf.stem().string() + e)).string();
+}
+
+bool fieldsEqual(DATA4* a, DATA4* b) {
+  if (d4numFields(a) != d4numFields(b)) return false;
+  for (int i = 1; i <= d4numFields(a); ++i) {
+    FIELD4* fa = d4fieldJ(a, i);
+    FIELD4* fb = d4fieldJ(b, i);
+    if (std::strcmp(f4name(fa), f4name(fb)) != 0 || f4type(fa) != f4type(fb) ||
+        f4decimals(fa) != f4decimals(fb))
+      return false;
+    if (f4type(fb) != 'M' && f4memoLen(fa) != f4memoLen(fb)) return false;
+  }
+  return true;
+}
+
+bool same(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return std::strcmp(a, b) == 0;
+}
+
+// Names, filters, key expressions, unique and descending codes, in order.
+bool tagsEqual(INDEX4* data, INDEX4* reference) {
+  TAG4INFO* a = i4tagInfo(data);
+  TAG4INFO* b = i4tagInfo(reference);
+  bool equal = a != nullptr && b != nullptr && a[0].name != nullptr;
+  int i = 0;
+  for (; equal && a[i].name && b[i].name; ++i)
+    equal = same(a[i].name, b[i].name) && same(a[i].filter, b[i].filter) &&
+            same(a[i].expression, b[i].expression) && a[i].unique == b[i].unique &&
+            a[i].descending == b[i].descending;
+  if (equal) equal = a[i].name == nullptr && b[i].name == nullptr;
+  u4free(a);
+  u4free(b);
+  return equal;
+}
+
+}  // namespace
+
+int filPack::clearTemp() {
+  if (skip_ == 1) return 0;
+  int result = 0;
+  if (auto dbf = findFile(tempDir_, name_ + ".DBF")) {
+    std::error_code ec;
+    if (!fs::remove(*dbf, ec))
+      return fail("del " + (tempDir_ / (name_ + ".dbf")).string() + " > NULL失敗!");
+  }
+  for (const auto& f : findFiles(tempDir_, name_ + ".cdx")) {
+    std::error_code ec;
+    if (!fs::remove(tempDir_ / f, ec)) {
+      errorText_ = "del " + (tempDir_ / (name_ + ".cdx")).string() + "失敗!";
+      result = -1;
+    }
+  }
+  if (auto fpt = findFile(tempDir_, name_ + ".fpt")) {
+    std::error_code ec;
+    if (!fs::remove(*fpt, ec))
+      return fail("del " + (tempDir_ / (name_ + ".fpt")).string() + " > NULL失敗!");
+  }
+  // A reference that could not be made shows at the comparison.
+  runRoutine(tempDir_, 0);
+  return result;
+}
+
+int filPack::compareFields(const fs::path& dbf, bool& differ) {
+  Code4* cb = code();
+  DATA4* org = nullptr;
+  DATA4* ref = nullptr;
+  if (hub::d0use_excl(cb, org, dbf.string().c_str()) != 0) {
+    cb->errorCode = 0;
+    return fail("NET_USE失敗!");
+  }
+  d4aliasSet(org, "ORG");
+  const auto refPath = findFile(tempDir_, name_ + ".DBF");
+  if (!refPath || hub::d0use_excl(cb, ref, refPath->string().c_str()) != 0) {
+    d4close(org);
+    cb->errorCode = 0;
+    return fail("NET_USE失敗!(TMP)");
+  }
+  d4aliasSet(ref, "TEMP");
+  differ = !fieldsEqual(org, ref);
+  d4close(org);
+  d4close(ref);
+  return 0;
+}
+
+int filPack::upgrade() {
+  if (skip_ == 1) return 0;
+  say("檢查資料庫欄位....");
+  if (clearTemp() != 0) return -1;
+  const auto dbf = findFile(dataDir_, name_ + ".DBF");
+  if (!dbf) {
+    if (runRoutine(dataDir_, 0) < 0) return fail("CHK_FIL失敗!");
+    return 0;
+  }
+  // Every record is carried over by its physical position: the header's
+  // count must be right first.
+  if (hub::checkDbfHeader(*code(), dbf->string().c_str()) != 0) {
+    code()->errorCode = 0;
+    return fail("資料檔表頭修復失敗! " + dbf->string());
+  }
+  bool differ = false;
+  if (compareFields(*dbf, differ) != 0) return -1;
+  if (takeCancel()) return fail("使用者中止作業!");
+  if (differ && rebuildTable(*dbf) != 0) return -1;
+  return checkTags(*dbf);
+}
+
+void filPack::removeWorkFiles() {
+  if (workName_.empty()) return;
+  for (const auto& f : findFiles(dataDir_, workName_ + ".*")) {
+    std::error_code ec;
+    fs::remove(dataDir_ / f, ec);
+  }
+}
+
+bool filPack::renameFile(const fs::path& from, const fs::path& to) {
+  if (faults_ && faults_->renameFails(from, to)) return false;
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+bool filPack::confirmLosses(const std::vector<std::string>& losses) {
+  if (losses.empty()) return true;
+  constexpr std::size_t kShown = 20;
+  std::string text = "資料欄位轉換後將有資料不完整:\n";
+  for (std::size_t i = 0; i < losses.size() && i < kShown; ++i) text += losses[i] + "\n";
+  if (losses.size() > kShown) text += "...共 " + std::to_string(losses.size()) + " 項\n";
+  text += "是否仍要更版？";
+  return hub::yn_msg(hub::localText(text)) == 1;
+}
+
+int filPack::rebuildTable(const fs::path& dbf) {
+  Code4* cb = code();
+  const std::string prefix = "#" + name_.substr(0, 3);
+  const auto work = hub::mk_temp_in(dataDir_, prefix, 4);
+  if (!work) return fail("暫時檔失敗!" + prefix);
+  workName_ = *work;
+  say("資料欄位不符......" + name_);
+  hub::host().bell();
+  flashWin(5);
+
+  const auto refPath = findFile(tempDir_, name_ + ".DBF");
+  const fs::path workDbf = dataDir_ / (workName_ + ".dbf");
+  const std::string source = refPath ? refPath->string() : (tempDir_ / (name_ + ".dbf")).string();
+  say("COPY " + source + " " + workDbf.string() + " > NULL");
+  if (!refPath || hub::copy2(source.c_str(), workDbf.string().c_str()) != 0 ||
+      !fs::exists(workDbf)) {
+    removeWorkFiles();
+    return fail(source + " 失敗!");
+  }
+  const std::string untouched = "，原資料檔未變更: " + dbf.string();
+
+  // The table stays deny-write from here until it has been replaced; we
+  // only read it.
+  DATA4* org = nullptr;
+  const int readOnly = cb->readOnly;
+  cb->readOnly = 1;
+  const int opened = hub::d0use_excl(cb, org, dbf.string().c_str());
+  cb->readOnly = readOnly;
+  if (opened != 0) {
+    cb->errorCode = 0;
+    removeWorkFiles();
+    return fail("NET_USE 失敗!" + name_);
+  }
+  d4aliasSet(org, "TEMP");
+  DATA4* target = nullptr;
+  if (hub::d0use_excl(cb, target, workDbf.string().c_str()) != 0) {
+    cb->errorCode = 0;
+    d4close(org);
+    removeWorkFiles();
+    return fail("NET_USE 失敗!" + workName_);
+  }
+  d4aliasSet(target, "TARGET");
+  say("更正資料欄位.....");
+  const CopyOutcome copied = copyRecords(org, target, hub::codePage(), faults_);
+  auto abandon = [&](std::string text) {
+    d4close(target);
+    d4close(org);
+    cb->errorCode = 0;
+    removeWorkFiles();
+    return fail(std::move(text));
+  };
+  if (!copied.ok())
+    return abandon("更正資料欄位失敗! " + name_ + " " + copied.error + " (" +
+                   std::to_string(copied.copied) + "/" + std::to_string(copied.sourceCount) + ")" +
+                   untouched);
+  if (takeCancel()) return abandon("使用者中止作業!" + untouched);
+  if (!confirmLosses(copied.losses)) return abandon("使用者取消更版!" + untouched);
+
+  const int rc = replaceTable(target, dbf);
+  d4close(org);
+  return rc;
+}
+
+int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
+  Code4* cb = code();
+  const std::string untouched = "，原資料檔未變更: " + dbf.string();
+  const fs::path workDbf = dataDir_ / (workName_ + ".dbf");
+  const fs::path workCdx = withExtension(workDbf, ".cdx");
+  const fs::path cdx = withExtension(dbf, ".cdx");
+
+  // The new index is built on the work copy, so that the data file and its
+  // index go into place complete; the work copy stays open deny-write (the
+  // lock follows the file through the rename) until both are in place.
+  const TableDefinition* def = findDefinition(name_);
+  const int safety = cb->safety;
+  cb->safety = 0;
+  INDEX4* index = def ? i4create(target, nullptr, EngineLists(*def).tags.data()) : nullptr;
+  cb->safety = safety;
+  const bool flushed =
+      index != nullptr && d4flush(target) == 0 && syncFile(workDbf) && syncFile(workCdx);
+  if (!flushed) {
+    d4close(target);
+    cb->errorCode = 0;
+    removeWorkFiles();
+    return fail("索引檔產生失敗! " + workCdx.string() + untouched);
+  }
+  if (faults_) faults_->reached(UpgradeFaults::Stage::Copied, name_);
+
+  // The old index goes first: a stop after this leaves the old table whole
+  // without an index, which the next run makes again.
+  say("del " + cdx.string());
+  for (const auto& f : findFiles(dataDir_, name_ + ".cdx")) {
+    std::error_code ec;
+    if (!fs::remove(dataDir_ / f, ec)) {
+      d4close(target);
+      removeWorkFiles();
+      return fail("del " + cdx.string() + " 失敗!" + untouched);
+    }
+  }
+  say("copy " + workDbf.string() + " " + dbf.string() + " > NULL");
+  if (!renameFile(workDbf, dbf)) {
+    d4close(target);
+    removeWorkFiles();
+    const bool indexed = runRoutine(dataDir_, 0) == 0;
+    return fail(workDbf.string() + " 失敗!" + untouched + (indexed ? "" : "(索引檔未重建)"));
+  }
+  syncFile(dataDir_);
+  if (faults_) faults_->reached(UpgradeFaults::Stage::Replaced, name_);
+  const bool indexMoved = renameFile(workCdx, cdx);
+  d4close(target);
+  cb->errorCode = 0;
+  removeWorkFiles();
+  syncFile(dataDir_);
+  const std::string replaced = "，新資料檔已完成: " + dbf.string();
+  if (!indexMoved) {
+    // The new table is complete; it only lacks its index.
+    if (runRoutine(dataDir_, 0) != 0) return fail("CHK_FIL 失敗!" + name_ + replaced);
+  }
+  return 0;
+}
+
+int filPack::checkTags(const fs::path& dbf) {
+  Code4* cb = code();
+  say("檢查索引檔鍵值....");
+  say("檢查索引檔鍵值...." + name_);
+  bool differ = !findFile(dataDir_, name_ + ".cdx").has_value();
+  if (!differ) {
+    if (runRoutine(dataDir_, 1) != 0 || data() == nullptr) return fail("NET_USE失敗!");
+    DATA4* org = data();
+    d4aliasSet(org, "ORG");
+    DATA4* ref = nullptr;
+    const auto refPath = findFile(tempDir_, name_ + ".DBF");
+    if (!refPath || hub::d0use_excl(cb, ref, refPath->string().c_str()) != 0) {
+      d4close(org);
+      data() = nullptr;
+      cb->errorCode = 0;
+      return fail("NET_USE失敗!(TMP)");
+    }
+    d4aliasSet(ref, "TEMP");
+    INDEX4* refIndex = i4open(ref, nullptr);
+    INDEX4* orgIndex = d4index(org, nullptr);
+    differ = refIndex == nullptr || orgIndex == nullptr || !tagsEqual(orgIndex, refIndex);
+    d4close(org);
+    d4close(ref);
+    data() = nullptr;
+    tag() = nullptr;
+    cb->errorCode = 0;
+  }
+  if (differ) {
+    say("檢查索引檔鍵值...." + name_ + "(不符)");
+    hub::host().bell();
+    flashWin(5);
+    for (const auto& f : findFiles(dataDir_, name_ + ".cdx")) {
+      std::error_code ec;
+      fs::remove(dataDir_ / f, ec);
+    }
+    if (runRoutine(dataDir_, 0) < 0) return fail("CHK_FIL 失敗!" + name_);
+  }
+  (void)dbf;
+  return 0;
+}
+
+}  // namespace launcher

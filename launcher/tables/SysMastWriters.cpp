@@ -1,0 +1,122 @@
+#include "launcher/tables/SysMastWriters.h"
+
+#include <cstring>
+
+#include "compat/Data4.h"
+#include "hublib/Environment.h"
+#include "hublib/Globals.h"
+#include "hublib/LocalText.h"
+#include "launcher/tables/FileFinder.h"
+#include "xbase/CodePage.h"
+
+namespace launcher {
+
+namespace {
+
+// An engine object in the engine's own defaults (the production index
+// opens with the table); open failures are ours to report.
+struct DefaultEngine : Code4 {
+  DefaultEngine() {
+    compatibility = 30;
+    errOpen = 0;
+  }
+  ~DefaultEngine() { initUndo(); }
+};
+
+// Opens a table of the data directory with its tag selected; null with the
+// reason in error.
+DATA4* openWithTag(Code4& cb, const std::filesystem::path& dir, const char* name,
+                   std::string& error) {
+  const auto path = findFile(dir, std::string(name) + ".DBF");
+  DATA4* d = path ? d4open(&cb, path->string().c_str()) : nullptr;
+  TAG4* t = d ? d4tag(d, name) : nullptr;
+  if (t == nullptr) {
+    error = std::string(name) + " 開檔失敗!";
+    if (d) d4close(d);
+    cb.errorCode = 0;
+    return nullptr;
+  }
+  d4tagSelect(d, t);
+  return d;
+}
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool isBlank(FIELD4* f) {
+  return rtrim(f4str(f)).empty();
+}
+
+}  // namespace
+
+int UpdateSysMast(const std::filesystem::path& dataDir, std::string& error) {
+  DefaultEngine cb;
+  DATA4* sys = openWithTag(cb, dataDir, "SYS_MAST", error);
+  if (sys == nullptr) return -1;
+  const std::string header = hub::localText("97年度光明燈報名單");
+  const std::string footer = rtrim(hub::cus_str) + hub::localText("，詳背面說明。");
+  FIELD4* seq = d4field(sys, "SEQ_NO");
+  FIELD4* els = d4field(sys, "ELS_VER");
+  FIELD4* pri = d4field(sys, "PRI_VER");
+  FIELD4* cus = d4field(sys, "CUS_STR");
+  FIELD4* hdr = d4field(sys, "PAGE_HDR");
+  FIELD4* ftr = d4field(sys, "PAGE_FTR");
+  int rc = seq && els && pri && cus && hdr && ftr ? 0 : -1;
+  if (rc == 0) {
+    const bool found = d4seek(sys, "001") == 0;
+    rc = found ? d4lock(sys, d4recNo(sys)) : d4appendStart(sys, 0);
+    if (rc == 0 && !found) {
+      d4blank(sys);
+      rc = f4assign(seq, "001");
+    }
+    if (rc == 0)
+      rc = f4assign(els, hub::version_no) | f4assign(pri, hub::private_no) |
+           f4assign(cus, hub::cus_str);
+    if (rc == 0 && isBlank(hdr)) rc = f4assign(hdr, header.c_str());
+    if (rc == 0 && isBlank(ftr)) rc = f4assign(ftr, footer.c_str());
+    if (rc == 0) rc = found ? d4write(sys, -1) : d4append(sys);
+  }
+  d4unlock(sys);
+  if (d4close(sys) != 0 && rc == 0) rc = -1;
+  if (rc != 0) {
+    error = "SYS_MAST 寫入版本失敗!";
+    return -1;
+  }
+  return 0;
+}
+
+int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
+  DefaultEngine cb;
+  DATA4* sys = openWithTag(cb, dataDir, "SYS_MAST", error);
+  if (sys == nullptr) return -1;
+  char version[6] = "     ";
+  if (d4seek(sys, "001") == 0) {
+    FIELD4* els = d4field(sys, "ELS_VER");
+    if (els) std::strncpy(version, f4str(els), 5);
+  }
+  d4close(sys);
+  if (std::memcmp(version, "2.000", 5) >= 0) return 0;
+
+  DATA4* flo = openWithTag(cb, dataDir, "FLO_MAST", error);
+  if (flo == nullptr) return -1;
+  FIELD4* wide = d4field(flo, "FLO_NA");
+  FIELD4* ansi = d4field(flo, "FLO_NA5");
+  int rc = wide && ansi ? d4top(flo) : -1;
+  while (rc == 0 && !d4eof(flo)) {
+    std::u16string name = f4strUnicode(wide);
+    while (!name.empty() && (name.back() == u' ' || name.back() == 0)) name.pop_back();
+    rc = f4assign(ansi, xb::codepage::fromUtf16(name.substr(0, 8), hub::codePage()).c_str());
+    if (rc == 0) rc = d4skip(flo, 1);
+    if (rc == r4eof) rc = 0;
+  }
+  if (d4close(flo) != 0 && rc == 0) rc = -1;
+  if (rc != 0) {
+    error = "FLO_MAST 姓名轉換失敗!";
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace launcher

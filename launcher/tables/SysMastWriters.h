@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace launcher {
+
+// Writes version_no, private_no and cus_str into SYS_MAST record "001"
+// (creating it, with the default page header and footer, when missing; a
+// blank header or footer gets its default). Engine defaults, shared. 0, or
+// -1 with the reason in error (UTF-8).
+int UpdateSysMast(const std::filesystem::path& dataDir, std::string& error);
+
+// For data older than version 2.000 (ELS_VER of record "001"), sets FLO_NA5
+// of every devotee to FLO_NA in the program's code page. Judge it before
+// UpdateSysMast stamps the new version. 0, or -1 with the reason in error.
+int FillFloNa5(const std::filesystem::path& dataDir, std::string& error);
+
+}  // namespace launcher

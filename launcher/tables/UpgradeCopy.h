@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "compat/Data4.h"
+#include "launcher/tables/UpgradeFaults.h"
+#include "xbase/CodePage.h"
+
+namespace launcher {
+
+struct CopyOutcome {
+  long sourceCount = 0;
+  long copied = 0;
+  std::vector<std::string> losses;  // UTF-8, one line per changed value
+  std::string error;                // UTF-8; empty when every record was copied
+  bool ok() const { return error.empty() && copied == sourceCount; }
+};
+
+// Copies every physical record of the source, deleted ones with their mark,
+// into the target field by field and by name, converting between C, N and W
+// through the code page. Values that do not survive the conversion (cut,
+// not a number, a character the code page lacks) are listed; every engine
+// call is checked and the first failure ends the copy.
+CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, UpgradeFaults* faults);
+
+}  // namespace launcher

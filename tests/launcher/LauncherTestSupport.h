@@ -1,0 +1,175 @@
+#pragma once
+// Shared pieces of the launcher's data-file tests: a data directory with an
+// engine object, a progress that records what a job shows, and table
+// helpers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HubTestSupport.h"
+#include "compat/Data4.h"
+#include "hublib/EngineSetup.h"
+#include "launcher/tables/Progress.h"
+#include "launcher/tables/TableDefinition.h"
+
+namespace launchertest {
+
+class RecordingProgress : public launcher::Progress {
+ public:
+  void setText(const std::string& utf8) override { texts.push_back(utf8); }
+  void setRange(int l, int u) override {
+    lower = l;
+    upper = u;
+  }
+  void setStep(int s) override { step = s; }
+  int setPos(int p) override {
+    const int previous = pos;
+    pos = p;
+    return previous;
+  }
+  int stepIt() override {
+    ++steps;
+    const int previous = pos;
+    pos += step;
+    return previous;
+  }
+  int takeCancel() override {
+    ++polls;
+    return cancelAtPoll > 0 && polls == cancelAtPoll ? 1 : 0;
+  }
+  bool showed(const std::string& needle) const {
+    for (const auto& t : texts)
+      if (t.find(needle) != std::string::npos) return true;
+    return false;
+  }
+
+  std::vector<std::string> texts;
+  int lower = 0, upper = 0, step = 0, pos = 0, steps = 0, polls = 0;
+  int cancelAtPoll = 0;  // the poll that answers "cancel"; 0 never
+};
+
+// A maker that hands out recording progresses and keeps them for the test.
+struct ProgressLog {
+  launcher::ProgressMaker maker() {
+    return [this](int caption) -> std::unique_ptr<launcher::Progress> {
+      captions.push_back(caption);
+      auto p = std::make_unique<Forward>(*this);
+      return p;
+    };
+  }
+  RecordingProgress progress;
+  std::vector<int> captions;
+
+ private:
+  // Every window of the run reports into the one record.
+  struct Forward : launcher::Progress {
+    explicit Forward(ProgressLog& l) : log(l) {}
+    void setText(const std::string& t) override { log.progress.setText(t); }
+    void setRange(int l, int u) override { log.progress.setRange(l, u); }
+    void setStep(int s) override { log.progress.setStep(s); }
+    int setPos(int p) override { return log.progress.setPos(p); }
+    int stepIt() override { return log.progress.stepIt(); }
+    int takeCancel() override { return log.progress.takeCancel(); }
+    ProgressLog& log;
+  };
+};
+
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Field {
+  const char* name;
+  char type;
+  int width;
+};
+
+// A row: field name to value (C and N as text; W as UTF-8). A row marked
+// deleted is appended and then deleted.
+struct Row {
+  std::map<std::string, std::string> values;
+  bool deleted = false;
+};
+
+// A data directory with an engine object in the library's fixed settings.
+class DataDirTest : public testing::Test {
+ protected:
+  DataDirTest() { hub::d0init(cb); }
+  ~DataDirTest() override { code4initUndo(&cb); }
+
+  std::filesystem::path data() const { return dir.path(); }
+
+  // Creates a table (no index) of those fields with the rows.
+  void makeTable(const std::string& file, const std::vector<Field>& fields,
+                 const std::vector<Row>& rows) {
+    std::vector<FIELD4INFO> info;
+    for (const auto& f : fields)
+      info.push_back({const_cast<char*>(f.name), static_cast<short>(f.type),
+                      static_cast<unsigned short>(f.width), 0, 0});
+    info.push_back({nullptr, 0, 0, 0, 0});
+    DATA4* d = d4create(&cb, (data() / file).string().c_str(), info.data(), nullptr);
+    ASSERT_NE(d, nullptr) << file;
+    for (const auto& row : rows) {
+      ASSERT_EQ(d4appendStart(d, 0), 0);
+      d4blank(d);
+      for (const auto& [name, value] : row.values) {
+        FIELD4* f = d4field(d, name.c_str());
+        ASSERT_NE(f, nullptr) << name;
+        if (f4type(f) == 'W')
+          ASSERT_EQ(f4assignUnicode(f, xb::codepage::toUtf16(
+                                           xb::codepage::fromUtf8(value, xb::CodePageId::Cp950),
+                                           xb::CodePageId::Cp950)
+                                           .c_str()),
+                    0);
+        else
+          ASSERT_EQ(f4assign(f, hubtest::cp(value).c_str()), 0);
+      }
+      if (row.deleted) d4delete(d);
+      ASSERT_EQ(d4append(d), 0);
+    }
+    ASSERT_EQ(d4close(d), 0);
+  }
+
+  // Every record in physical order: trimmed values by field name (W as
+  // UTF-8) and the deletion mark.
+  std::vector<Row> readRows(const std::string& file) {
+    std::vector<Row> rows;
+    DATA4* d = d4open(&cb, (data() / file).string().c_str());
+    EXPECT_NE(d, nullptr) << file << " " << static_cast<int>(cb.errorCode);
+    if (d == nullptr) return rows;
+    for (long r = 1; r <= d4recCount(d); ++r) {
+      EXPECT_EQ(d4go(d, r), 0);
+      Row row;
+      row.deleted = d4deleted(d) != 0;
+      for (int j = 1; j <= d4numFields(d); ++j) {
+        FIELD4* f = d4fieldJ(d, j);
+        std::string v;
+        if (f4type(f) == 'W') {
+          std::u16string w = f4strUnicode(f);
+          while (!w.empty() && (w.back() == u' ' || w.back() == 0)) w.pop_back();
+          v = xb::codepage::toUtf8(xb::codepage::fromUtf16(w, xb::CodePageId::Cp950),
+                                   xb::CodePageId::Cp950);
+        } else {
+          v = hubtest::utf8(f4str(f));
+          while (!v.empty() && v.back() == ' ') v.pop_back();
+          while (!v.empty() && v.front() == ' ') v.erase(0, 1);
+        }
+        row.values[f4name(f)] = v;
+      }
+      rows.push_back(row);
+    }
+    d4close(d);
+    return rows;
+  }
+
+  hubtest::TempDir dir;
+  hubtest::FreshRun fresh;
+  Code4 cb{0};
+};
+
+}  // namespace launchertest

@@ -1,0 +1,68 @@
+// The second process of the launcher's tests.
+//   launcher_child hold <table>       opens the table shared, answers "ready",
+//                                     holds it until its input closes
+//   launcher_child upgrade <datadir>  runs an upgrade of every table and stops
+//                                     dead after the first replaced data file
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "compat/Data4.h"
+#include "launcher/tables/FileMaintenance.h"
+
+namespace {
+
+void waitForRelease() {
+  char c;
+  while (::read(0, &c, 1) > 0) {
+  }
+}
+
+struct NoProgress : launcher::Progress {
+  void setText(const std::string&) override {}
+  void setRange(int, int) override {}
+  void setStep(int) override {}
+  int setPos(int) override { return 0; }
+  int stepIt() override { return 0; }
+  int takeCancel() override { return 0; }
+};
+
+// Says where it is and waits there to be killed.
+struct StopAfterReplace : launcher::UpgradeFaults {
+  void reached(Stage stage, const std::string& table) override {
+    if (stage != Stage::Replaced) return;
+    std::cout << "replaced " << table << std::endl;
+    for (;;) ::pause();
+  }
+};
+
+int hold(const char* path) {
+  Code4 cb;
+  DATA4* d = d4open(&cb, path);
+  std::cout << (d ? "ready" : "failed") << std::endl;
+  waitForRelease();
+  return d ? 0 : 1;
+}
+
+int upgrade(const char* dir) {
+  launcher::TableRegistry registry;
+  launcher::registerSystemTables(registry, dir);
+  launcher::FileMaintenance run(registry, dir, [](int) { return std::make_unique<NoProgress>(); });
+  StopAfterReplace faults;
+  run.setFaults(&faults);
+  run.setPause([](int) {});
+  run.run(launcher::MaintenanceJob::Upgrade);
+  std::cout << "finished" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "hold") return hold(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "upgrade") return upgrade(argv[2]);
+  std::cerr << "usage: launcher_child hold <table> | upgrade <datadir>\n";
+  return 2;
+}
