@@ -2,18 +2,20 @@
 // (310 names a page), laid out and written to PDF. The peer is the same
 // page drawn straight with QPainter on QPdfWriter, with no report model,
 // paginator or display list between: what our layer costs on top of Qt.
+// Laying out alone and the preview are timed too.
 // Peak memory is the process's high-water mark: run one benchmark at a
 // time (--benchmark_filter) to read it for that one.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "report/PrintFonts.h"
 #include "report/Report.h"
 #include "report/ReportCursor.h"
+#include "report/ReportPreview.h"
+#include "report/ReportPrinter.h"
 #include "report/VerticalText.h"
 
 namespace {
@@ -158,11 +162,37 @@ void BM_NameListPaginateForPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_NameListPaginateForPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+class NoPrinters : public PrinterCatalog, public PrinterChooser, public PrinterOpener {
+ public:
+  QStringList Names() const override { return {}; }
+  int DefaultIndex() const override { return -1; }
+  int Choose(const QStringList&, int, QWidget*) override { return -1; }
+  std::unique_ptr<QPrinter> Open(const QString&) override { return nullptr; }
+};
+
+// The preview opened on all 1,000 pages: the page pictures it draws up
+// front come on top of the display list.
+void BM_NameListPreview(benchmark::State& state) {
+  std::vector<QString> names = Names();
+  FontTextMeasurer measurer;
+  NoPrinters printers;
+  ReportPrinter printer(printers, printers, printers);
+  for (auto _ : state) {
+    NameListReport list(names);
+    Document document = Paginate(list.report, measurer);
+    int printerIndex = -1;
+    ReportPreview preview(document, printer, printerIndex);
+    if (preview.PageCount() != kPages) state.SkipWithError("wrong page count");
+  }
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_NameListPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,9 @@ class Report {
   ReportOptions options;
   FontSpec font{QStringLiteral("新細明體"), 10, false};
   ReportCursor* data = nullptr;  // not owned; none prints as an empty report
+  // The report's printer: an index into the printers' names, -1 while
+  // none is chosen (the default printer prints).
+  int printerIndex = -1;
   std::function<void()> beforePrint;
   std::deque<Band> bands;
 

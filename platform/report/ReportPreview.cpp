@@ -2,15 +2,11 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <utility>
 
-#include "report/PageRenderer.h"
+#include "report/PageView.h"
 #include "report/ReportPrinter.h"
 
 namespace rpt {
@@ -21,18 +17,9 @@ ReportPreview::ReportPreview(const Document& document, ReportPrinter& printer, i
       document_(document),
       printer_(printer),
       printerIndex_(printerIndex),
-      previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      view_(new PageView(document, this)) {
   setWindowTitle(QStringLiteral("預視列印"));
-  // The preview's own printer never prints: it only carries the page.
-  previewPrinter_->setOutputFormat(QPrinter::PdfFormat);
-  previewPrinter_->setFullPage(true);
-  previewPrinter_->setPageLayout(FullPageLayout(document.setup));
-
-  view_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
-  view_->setViewMode(QPrintPreviewWidget::SinglePageView);
-  view_->fitToWidth();
-  connect(view_, &QPrintPreviewWidget::paintRequested, this, &ReportPreview::Paint);
-  connect(view_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::UpdatePageState);
+  connect(view_, &PageView::PageChanged, this, &ReportPreview::UpdatePageState);
 
   auto* tools = new QToolBar(this);
   first_ = tools->addAction(QStringLiteral("第一頁"), this, [this] { GoToPage(1); });
@@ -43,8 +30,10 @@ ReportPreview::ReportPreview(const Document& document, ReportPrinter& printer, i
   next_ = tools->addAction(QStringLiteral("下一頁"), this, [this] { GoToPage(CurrentPage() + 1); });
   last_ = tools->addAction(QStringLiteral("最後一頁"), this, [this] { GoToPage(PageCount()); });
   tools->addSeparator();
-  tools->addAction(QStringLiteral("整頁寬"), view_, &QPrintPreviewWidget::fitToWidth);
-  tools->addAction(QStringLiteral("整頁"), view_, &QPrintPreviewWidget::fitInView);
+  tools->addAction(QStringLiteral("頁寬"), this,
+                   [this] { view_->SetZoom(PageView::Zoom::PageWidth); });
+  tools->addAction(QStringLiteral("整頁"), this,
+                   [this] { view_->SetZoom(PageView::Zoom::WholePage); });
   tools->addSeparator();
   print_ = tools->addAction(QStringLiteral("列印"), this, &ReportPreview::PrintFromPreview);
   tools->addAction(QStringLiteral("關閉"), this, &QDialog::accept);
@@ -55,12 +44,7 @@ ReportPreview::ReportPreview(const Document& document, ReportPrinter& printer, i
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tools);
   layout->addWidget(view_);
-  view_->updatePreview();
-}
-
-ReportPreview::~ReportPreview() {
-  // The view paints on the preview printer: it goes first.
-  delete view_;
+  UpdatePageState();
 }
 
 void ReportPreview::Exec() {
@@ -70,28 +54,19 @@ void ReportPreview::Exec() {
 }
 
 int ReportPreview::PageCount() const {
-  return view_->pageCount();
+  return view_->PageCount();
 }
 
 int ReportPreview::CurrentPage() const {
-  return view_->currentPage();
+  return view_->CurrentPage();
 }
 
 void ReportPreview::GoToPage(int page) {
-  view_->setCurrentPage(std::clamp(page, 1, std::max(PageCount(), 1)));
-  UpdatePageState();
+  view_->SetCurrentPage(page);
 }
 
 QString ReportPreview::PageText() const {
   return pageLabel_->text();
-}
-
-void ReportPreview::Paint(QPrinter* printer) {
-  QPainter painter(printer);
-  for (size_t i = 0; i < document_.pages.size(); ++i) {
-    if (i > 0) printer->newPage();
-    RenderPage(painter, document_.pages[i]);
-  }
 }
 
 void ReportPreview::PrintFromPreview() {

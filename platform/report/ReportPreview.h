@@ -2,17 +2,15 @@
 
 #include <QDialog>
 #include <exception>
-#include <memory>
 
 #include "report/DisplayList.h"
 
 class QAction;
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 
 namespace rpt {
 
+class PageView;
 class ReportPrinter;
 
 // The preview of a laid-out report: modal, maximised, zoomed to the page
@@ -26,7 +24,6 @@ class ReportPreview : public QDialog {
   // becomes it.
   ReportPreview(const Document& document, ReportPrinter& printer, int& printerIndex,
                 QWidget* parent = nullptr);
-  ~ReportPreview() override;
 
   // Shows the preview until it is closed; a failed print closes it and its
   // error is thrown here, to reach the window that asked for the preview.
@@ -42,18 +39,16 @@ class ReportPreview : public QDialog {
   QAction* NextPageAction() const { return next_; }
   QAction* LastPageAction() const { return last_; }
   QAction* PrintAction() const { return print_; }
-  QPrintPreviewWidget* View() const { return view_; }
+  PageView* View() const { return view_; }
 
  private:
-  void Paint(QPrinter* printer);
   void PrintFromPreview();
   void UpdatePageState();
 
   const Document& document_;
   ReportPrinter& printer_;
   int& printerIndex_;
-  std::unique_ptr<QPrinter> previewPrinter_;
-  QPrintPreviewWidget* view_ = nullptr;
+  PageView* view_ = nullptr;
   QLabel* pageLabel_ = nullptr;
   QAction* first_ = nullptr;
   QAction* previous_ = nullptr;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPageSize>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -15,10 +15,14 @@
 #include <QTimer>
 
 #include "ReportTestSupport.h"
+#include "SampleLayouts.h"
+#include "report/PageRenderer.h"
+#include "report/PageView.h"
 #include "report/PdfOutput.h"
 #include "report/PrintFonts.h"
 #include "report/PrinterChoiceDialog.h"
 #include "report/ReportError.h"
+#include "report/ReportJobs.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinter.h"
 
@@ -157,7 +161,7 @@ TEST_F(PrintingTest, ThePreviewShowsEveryPageAtPageWidthAndNavigates) {
   EXPECT_EQ(preview.PageCount(), 3);
   EXPECT_EQ(preview.CurrentPage(), 1);
   EXPECT_EQ(preview.PageText().trimmed(), "第 1 頁／共 3 頁");
-  EXPECT_EQ(preview.View()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+  EXPECT_EQ(preview.View()->ZoomMode(), PageView::Zoom::PageWidth);
   EXPECT_FALSE(preview.PreviousPageAction()->isEnabled());
   EXPECT_TRUE(preview.NextPageAction()->isEnabled());
 
@@ -169,6 +173,29 @@ TEST_F(PrintingTest, ThePreviewShowsEveryPageAtPageWidthAndNavigates) {
   EXPECT_EQ(preview.PageText().trimmed(), "第 3 頁／共 3 頁");
   preview.FirstPageAction()->trigger();
   EXPECT_EQ(preview.CurrentPage(), 1);
+}
+
+// The page in view is drawn from the same display list, at the scale of
+// the screen: the picture the printer gets, smaller.
+TEST_F(PrintingTest, ThePreviewDrawsThePageInViewFromItsDisplayList) {
+  int index = -1;
+  ReportPreview preview(document, printer, index);
+  preview.resize(900, 700);
+  preview.show();
+  QImage first = preview.View()->PageImage();
+  preview.GoToPage(2);
+  QImage second = preview.View()->PageImage();
+  ASSERT_FALSE(second.isNull());
+  // Page width: the sheet fills the view's width but for its grey rim.
+  EXPECT_GT(second.width(), preview.View()->viewport()->width() - 30);
+  EXPECT_NEAR(second.height(), second.width() * 210.0 / 148.0, 1.0);
+  double dpi = second.width() / (148 / 25.4);
+  EXPECT_EQ(second, RenderPageImage(document.pages[1], dpi));
+  EXPECT_NE(first, second);
+
+  preview.View()->SetZoom(PageView::Zoom::WholePage);
+  QImage whole = preview.View()->PageImage();
+  EXPECT_LE(whole.height(), preview.View()->viewport()->height());
 }
 
 TEST_F(PrintingTest, PrintingFromThePreviewGoesThroughTheDialogToThePrinterChosen) {
@@ -207,6 +234,33 @@ TEST_F(PrintingTest, ThePreviewIsModalAndMaximisedAndAFailedPrintReachesItsCalle
   QTimer::singleShot(0, &preview, [&] { preview.PrintAction()->trigger(); });
   guard();
   EXPECT_THROW(preview.Exec(), ReportError);
+}
+
+TEST_F(PrintingTest, AReportPreviewedOrPrintedKeepsThePrinterChosenForIt) {
+  Envelope envelope({{"000123", "王 大 明 ", "臺北市"}, {"000124", "李 四 ", "臺中市"}});
+  FixedMeasurer measurer;
+  chooser.answer = 2;
+  PrintReport(envelope.report, printer, measurer, true);
+  EXPECT_EQ(envelope.report.printerIndex, 2);
+  EXPECT_EQ(opener.opened, QStringList{"Brother HL"});
+
+  chooser.answer = 0;
+  QTimer::singleShot(0, [] {
+    auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    EXPECT_EQ(preview->PageCount(), 2);
+    preview->PrintAction()->trigger();
+    preview->accept();
+  });
+  // Should the preview not be found above, it is still closed.
+  QObject guard;
+  QTimer::singleShot(5000, &guard, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  PreviewReport(envelope.report, printer, measurer);
+  EXPECT_EQ(envelope.report.printerIndex, 0);
+  EXPECT_EQ(opener.opened, (QStringList{"Brother HL", "EPSON LQ-690"}));
+  EXPECT_EQ(chooser.offered, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
