@@ -60,7 +60,8 @@ class filPack : public CodGeni {
   int runRoutine(const std::filesystem::path& dir, int open);
   int compareFields(const std::filesystem::path& dbf, bool& differ);
   int rebuildTable(const std::filesystem::path& dbf);
-  int replaceTable(DATA4* target, const std::filesystem::path& dbf);
+  // Closes both tables on every way out.
+  int replaceTable(DATA4* target, DATA4* org, const std::filesystem::path& dbf);
   bool confirmLosses(const std::vector<std::string>& losses);
   int checkTags(const std::filesystem::path& dbf);
   void removeWorkFiles();

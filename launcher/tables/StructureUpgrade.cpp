@@ -225,12 +225,10 @@ int filPack::rebuildTable(const fs::path& dbf) {
   if (takeCancel()) return abandon("使用者中止作業!" + untouched);
   if (!confirmLosses(copied.losses)) return abandon("使用者取消更版!" + untouched);
 
-  const int rc = replaceTable(target, dbf);
-  d4close(org);
-  return rc;
+  return replaceTable(target, org, dbf);
 }
 
-int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
+int filPack::replaceTable(DATA4* target, DATA4* org, const fs::path& dbf) {
   Code4* cb = code();
   const std::string untouched = "，原資料檔未變更: " + dbf.string();
   const fs::path workDbf = dataDir_ / (workName_ + ".dbf");
@@ -249,6 +247,7 @@ int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
       index != nullptr && d4flush(target) == 0 && syncFile(workDbf) && syncFile(workCdx);
   if (!flushed) {
     d4close(target);
+    d4close(org);
     cb->errorCode = 0;
     removeWorkFiles();
     return fail("索引檔產生失敗! " + workCdx.string() + untouched);
@@ -262,6 +261,7 @@ int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
     std::error_code ec;
     if (!fs::remove(dataDir_ / f, ec)) {
       d4close(target);
+      d4close(org);
       removeWorkFiles();
       return fail("del " + cdx.string() + " 失敗!" + untouched);
     }
@@ -269,6 +269,7 @@ int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
   say("copy " + workDbf.string() + " " + dbf.string() + " > NULL");
   if (!renameFile(workDbf, dbf)) {
     d4close(target);
+    d4close(org);
     removeWorkFiles();
     const bool indexed = runRoutine(dataDir_, 0) == 0;
     return fail(workDbf.string() + " 失敗!" + untouched + (indexed ? "" : "(索引檔未重建)"));
@@ -277,6 +278,7 @@ int filPack::replaceTable(DATA4* target, const fs::path& dbf) {
   if (faults_) faults_->reached(UpgradeFaults::Stage::Replaced, name_);
   const bool indexMoved = renameFile(workCdx, cdx);
   d4close(target);
+  d4close(org);
   cb->errorCode = 0;
   removeWorkFiles();
   syncFile(dataDir_);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compat/Codes4.h"
 #include "compat/Data4.h"
 #include "hublib/Environment.h"
 #include "hublib/Globals.h"
@@ -104,6 +105,7 @@ int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
   FIELD4* wide = d4field(flo, "FLO_NA");
   FIELD4* ansi = d4field(flo, "FLO_NA5");
   int rc = wide && ansi ? d4top(flo) : -1;
+  if (rc == r4eof) rc = 0;  // no devotees
   while (rc == 0 && !d4eof(flo)) {
     std::u16string name = f4strUnicode(wide);
     while (!name.empty() && (name.back() == u' ' || name.back() == 0)) name.pop_back();

@@ -78,6 +78,37 @@ struct ProgressLog {
   };
 };
 
+// UTF-8 and UTF-16 of the Basic Multilingual Plane, without a code page
+// between them, so that characters Big5 lacks survive.
+inline std::u16string wideOf(const std::string& utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+    char32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : (c & 0x0F);
+    for (int k = 1; k < n; ++k) v = (v << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(static_cast<char16_t>(v));
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+inline std::string utf8Of(const std::u16string& wide) {
+  std::string out;
+  for (char16_t v : wide) {
+    if (v < 0x80) {
+      out.push_back(static_cast<char>(v));
+    } else if (v < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (v >> 6)));
+      out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (v >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
+    }
+  }
+  return out;
+}
+
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -121,11 +152,7 @@ class DataDirTest : public testing::Test {
         FIELD4* f = d4field(d, name.c_str());
         ASSERT_NE(f, nullptr) << name;
         if (f4type(f) == 'W')
-          ASSERT_EQ(f4assignUnicode(f, xb::codepage::toUtf16(
-                                           xb::codepage::fromUtf8(value, xb::CodePageId::Cp950),
-                                           xb::CodePageId::Cp950)
-                                           .c_str()),
-                    0);
+          ASSERT_EQ(f4assignUnicode(f, wideOf(value).c_str()), 0);
         else
           ASSERT_EQ(f4assign(f, hubtest::cp(value).c_str()), 0);
       }
@@ -152,8 +179,7 @@ class DataDirTest : public testing::Test {
         if (f4type(f) == 'W') {
           std::u16string w = f4strUnicode(f);
           while (!w.empty() && (w.back() == u' ' || w.back() == 0)) w.pop_back();
-          v = xb::codepage::toUtf8(xb::codepage::fromUtf16(w, xb::CodePageId::Cp950),
-                                   xb::CodePageId::Cp950);
+          v = utf8Of(w);
         } else {
           v = hubtest::utf8(f4str(f));
           while (!v.empty() && v.back() == ' ') v.pop_back();

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "compat/Data4.h"
+#include "hublib/Host.h"
 #include "launcher/tables/FileMaintenance.h"
 
 namespace {
@@ -38,6 +40,21 @@ struct StopAfterReplace : launcher::UpgradeFaults {
   }
 };
 
+// Boxes go to standard error with their default answer; no bell on the
+// output the test reads.
+struct QuietHost : hub::Host {
+  int messageBox(const std::string& text, hub::BoxIcon, hub::BoxButtons,
+                 int defaultButton) override {
+    std::cerr << text << std::endl;
+    return defaultButton == 2 ? hub::kIdNo : hub::kIdOk;
+  }
+  void endProgram(const std::string& text) override {
+    std::cerr << text << std::endl;
+    std::exit(3);
+  }
+  void bell() override {}
+};
+
 int hold(const char* path) {
   Code4 cb;
   DATA4* d = d4open(&cb, path);
@@ -50,6 +67,8 @@ int upgrade(const char* dir) {
   launcher::TableRegistry registry;
   launcher::registerSystemTables(registry, dir);
   launcher::FileMaintenance run(registry, dir, [](int) { return std::make_unique<NoProgress>(); });
+  QuietHost host;
+  hub::setHost(&host);
   StopAfterReplace faults;
   run.setFaults(&faults);
   run.setPause([](int) {});

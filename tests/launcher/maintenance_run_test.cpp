@@ -1,0 +1,240 @@
+// A whole maintenance run: every table, the SYS_MAST writers, and what a
+// failure anywhere leaves behind.
+#include <cstring>
+
+#include "LauncherChild.h"
+#include "LauncherTestSupport.h"
+#include "hublib/Globals.h"
+#include "launcher/tables/FileFinder.h"
+#include "launcher/tables/FileMaintenance.h"
+#include "launcher/tables/MaintenanceLock.h"
+
+namespace {
+
+using launchertest::Field;
+using launchertest::Row;
+
+class MaintenanceRun : public launchertest::DataDirTest {
+ protected:
+  MaintenanceRun() {
+    launcher::registerSystemTables(registry, data());
+    hub::setGlobal(hub::version_no, "2.002");
+    hub::setGlobal(hub::private_no, "00003");
+    hub::setGlobal(hub::cus_str, hubtest::cp("松濤宮"));
+  }
+  ~MaintenanceRun() override {
+    hub::setGlobal(hub::version_no, "");
+    hub::setGlobal(hub::private_no, "");
+    hub::setGlobal(hub::cus_str, "");
+  }
+
+  launcher::MaintenanceOutcome run(launcher::MaintenanceJob job = launcher::MaintenanceJob::Upgrade,
+                                   launcher::UpgradeFaults* faults = nullptr) {
+    launcher::FileMaintenance m(registry, data(), log.maker());
+    m.setFaults(faults);
+    m.setPause([](int) {});
+    return m.run(job);
+  }
+
+  // SES_MAST in an older structure, without SES_NA.
+  void makeOldSesMast() {
+    makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}},
+              {{{{"SES_NO", "0001"}}},
+               {{{"SES_NO", "0002"}}, true},
+               {{{"SES_NO", "0003"}}},
+               {{{"SES_NO", "0004"}}},
+               {{{"SES_NO", "0005"}}}});
+  }
+
+  // Record "001" of SYS_MAST; empty values when there is none.
+  std::map<std::string, std::string> sys001() {
+    const auto file = launcher::findFile(data(), "SYS_MAST.DBF");
+    if (!file) return {};
+    for (const auto& r : readRows(file->filename().string()))
+      if (r.values.at("SEQ_NO") == "001" && !r.deleted) return r.values;
+    return {};
+  }
+
+  bool lastBoxSays(const std::string& text) const {
+    return !host.boxes.empty() && host.boxes.back().text.find(text) != std::string::npos;
+  }
+
+  launcher::TableRegistry registry;
+  launchertest::ProgressLog log;
+  hubtest::ScriptedHost host;
+};
+
+TEST_F(MaintenanceRun, FirstRunCreatesEveryTableAndStampsTheVersion) {
+  const auto out = run();
+  ASSERT_TRUE(out.started);
+  EXPECT_TRUE(out.failures.empty()) << out.failures.front();
+  EXPECT_TRUE(out.versionWritten);
+  for (const auto& def : launcher::systemTables()) {
+    EXPECT_TRUE(launcher::findFile(data(), std::string(def.name) + ".dbf")) << def.name;
+    EXPECT_TRUE(launcher::findFile(data(), std::string(def.name) + ".cdx")) << def.name;
+  }
+  const auto sys = sys001();
+  EXPECT_EQ(sys.at("ELS_VER"), "2.002");
+  EXPECT_EQ(sys.at("PRI_VER"), "00003");
+  EXPECT_EQ(sys.at("CUS_STR"), "松濤宮");
+  EXPECT_EQ(sys.at("PAGE_HDR"), "97年度光明燈報名單");
+  EXPECT_EQ(sys.at("PAGE_FTR"), "松濤宮，詳背面說明。");
+  EXPECT_EQ(log.captions,
+            (std::vector<int>{launcher::kCaptionOpenTest, launcher::kCaptionUpgrade}));
+  EXPECT_EQ(log.progress.upper, 111);
+  EXPECT_EQ(log.progress.pos, 111);  // the last table fills the bar
+  EXPECT_TRUE(lastBoxSays("作業完成!"));
+}
+
+TEST_F(MaintenanceRun, ExistingRecordKeepsItsTextsAndGetsTheVersion) {
+  makeTable("SYS_MAST.DBF",
+            {{"SEQ_NO", 'C', 3},
+             {"BAK_PATH", 'C', 30},
+             {"ELS_VER", 'C', 5},
+             {"CUS_STR", 'C', 30},
+             {"PRI_VER", 'C', 5},
+             {"PAGE_HDR", 'C', 40},
+             {"PAGE_FTR", 'C', 40},
+             {"QOR_ADDR", 'C', 50}},
+            {{{{"SEQ_NO", "001"},
+               {"ELS_VER", "2.001"},
+               {"PAGE_HDR", "自訂表頭"},
+               {"BAK_PATH", "D:/BAK"}}}});
+  ASSERT_TRUE(run().versionWritten);
+  const auto sys = sys001();
+  EXPECT_EQ(sys.at("ELS_VER"), "2.002");
+  EXPECT_EQ(sys.at("PAGE_HDR"), "自訂表頭");
+  EXPECT_EQ(sys.at("PAGE_FTR"), "松濤宮，詳背面說明。");
+  EXPECT_EQ(sys.at("BAK_PATH"), "D:/BAK");
+  EXPECT_EQ(readRows("SYS_MAST.DBF").size(), 1u);
+}
+
+TEST_F(MaintenanceRun, AnsiNameIsFilledOnlyForDataBeforeVersion2) {
+  struct Case {
+    const char* version;
+    std::string expectedNa5;
+  };
+  for (const Case& c : {Case{"1.900", "林小美"}, Case{"     ", "林小美"}, Case{"2.000", ""}}) {
+    SCOPED_TRACE(c.version);
+    for (const auto& f : launcher::findFiles(data(), "*.*")) std::filesystem::remove(data() / f);
+    makeTable("SYS_MAST.DBF",
+              {{"SEQ_NO", 'C', 3},
+               {"BAK_PATH", 'C', 30},
+               {"ELS_VER", 'C', 5},
+               {"CUS_STR", 'C', 30},
+               {"PRI_VER", 'C', 5},
+               {"PAGE_HDR", 'C', 40},
+               {"PAGE_FTR", 'C', 40},
+               {"QOR_ADDR", 'C', 50}},
+              {{{{"SEQ_NO", "001"}, {"ELS_VER", c.version}}}});
+    std::vector<Field> flo;
+    for (const auto& f : launcher::findDefinition("FLO_MAST")->fields)
+      flo.push_back({f.name, f.type, f.width});
+    makeTable("FLO_MAST.DBF", flo, {{{{"FLO_NO", "000001"}, {"FLO_NA", "林小美"}}}});
+    ASSERT_TRUE(run().versionWritten);
+    EXPECT_EQ(readRows("FLO_MAST.DBF").at(0).values.at("FLO_NA5"), c.expectedNa5);
+    EXPECT_EQ(sys001().at("ELS_VER"), "2.002");
+  }
+}
+
+// Fails the append of one source record.
+struct FailingAppend : launcher::UpgradeFaults {
+  explicit FailingAppend(long k) : at(k) {}
+  bool appendFails(long recno) override { return recno == at; }
+  long at;
+};
+
+// Fails every rename onto a table's data file.
+struct FailingRename : launcher::UpgradeFaults {
+  bool renameFails(const std::filesystem::path&, const std::filesystem::path& to) override {
+    return to.filename().string()[0] != '#';
+  }
+};
+
+TEST_F(MaintenanceRun, FailedAppendLeavesTheOldTableAndNoVersion) {
+  makeOldSesMast();
+  const std::string before = launchertest::readFile(data() / "ses_mast.dbf");
+  FailingAppend faults(3);
+  const auto out = run(launcher::MaintenanceJob::Upgrade, &faults);
+  ASSERT_EQ(out.failures.size(), 1u);
+  EXPECT_NE(out.failures[0].find("ses_mast"), std::string::npos);
+  EXPECT_NE(out.failures[0].find("原資料檔未變更"), std::string::npos);
+  EXPECT_EQ(launchertest::readFile(data() / "ses_mast.dbf"), before);
+  EXPECT_FALSE(out.versionWritten);
+  EXPECT_TRUE(sys001().empty());
+  EXPECT_TRUE(launcher::findFiles(data(), "#*").empty());
+  EXPECT_TRUE(lastBoxSays("資料版本未更新"));
+}
+
+TEST_F(MaintenanceRun, FailedRenameLeavesTheOldTableIndexed) {
+  makeOldSesMast();
+  const auto rowsBefore = readRows("ses_mast.dbf");
+  FailingRename faults;
+  const auto out = run(launcher::MaintenanceJob::Upgrade, &faults);
+  ASSERT_EQ(out.failures.size(), 1u);
+  EXPECT_FALSE(out.versionWritten);
+  const auto rows = readRows("ses_mast.dbf");
+  ASSERT_EQ(rows.size(), rowsBefore.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].values, rowsBefore[i].values);
+    EXPECT_EQ(rows[i].deleted, rowsBefore[i].deleted);
+  }
+  EXPECT_TRUE(launcher::findFile(data(), "ses_mast.cdx"));
+  EXPECT_TRUE(launcher::findFiles(data(), "#*").empty());
+}
+
+TEST_F(MaintenanceRun, ProcessKilledBetweenReplaceAndIndexLeavesACompleteTable) {
+  makeOldSesMast();
+  {
+    launchertest::LauncherChild child({"upgrade", data().string()});
+    ASSERT_EQ(child.line(), "replaced ses_mast");
+    child.kill();
+  }
+  const auto rows = readRows("ses_mast.dbf");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1].values.at("SES_NO"), "0002");
+  EXPECT_TRUE(rows[1].deleted);
+  EXPECT_EQ(rows[4].values.count("SES_NA"), 1u);  // the new structure
+  EXPECT_TRUE(sys001().empty());
+
+  // The next run finds the table as defined, makes its index, removes the
+  // stopped run's work files and stamps the version.
+  const auto out = run();
+  EXPECT_TRUE(out.failures.empty());
+  EXPECT_TRUE(out.versionWritten);
+  EXPECT_EQ(readRows("ses_mast.dbf").size(), 5u);
+  EXPECT_TRUE(launcher::findFile(data(), "ses_mast.cdx"));
+  EXPECT_TRUE(launcher::findFiles(data(), "#*").empty());
+}
+
+TEST_F(MaintenanceRun, CancelEndsAfterTheTableAndStampsNothing) {
+  log.progress.cancelAtPoll = 3;
+  const auto out = run();
+  EXPECT_TRUE(out.cancelled);
+  EXPECT_FALSE(out.versionWritten);
+  EXPECT_LT(log.progress.steps, 11);
+  EXPECT_TRUE(lastBoxSays("使用者中止作業!"));
+}
+
+TEST_F(MaintenanceRun, OneRunAtATimePerDataDirectory) {
+  std::filesystem::create_directory(data() / "TEMP");
+  launcher::MaintenanceLock other(data());
+  ASSERT_TRUE(other.held());
+  const auto out = run();
+  EXPECT_FALSE(out.started);
+  EXPECT_TRUE(lastBoxSays("作業中止"));
+  EXPECT_FALSE(launcher::findFile(data(), "SYS_MAST.DBF"));
+}
+
+TEST_F(MaintenanceRun, RefusedForceAfterAFailedOpenTestDoesNothing) {
+  makeOldSesMast();
+  launchertest::LauncherChild child({"hold", (data() / "ses_mast.dbf").string()});
+  ASSERT_EQ(child.line(), "ready");
+  host.answers = {hub::kIdOk, hub::kIdNo};
+  const auto out = run();
+  EXPECT_FALSE(out.started);
+  EXPECT_TRUE(lastBoxSays("強制執行？"));
+  EXPECT_FALSE(launcher::findFile(data(), "AUT_MAST.DBF"));
+}
+
+}  // namespace

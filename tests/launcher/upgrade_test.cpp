@@ -1,0 +1,188 @@
+// The structure upgrade carries every record over by field name.
+#include "UpgradeFixture.h"
+#include "compat/Codes4.h"
+
+namespace {
+
+using launchertest::Field;
+using launchertest::Row;
+using launchertest::UpgradeTest;
+
+struct StructureCase {
+  const char* label;
+  const char* table;  // lower case
+  std::vector<Field> oldFields;
+  std::vector<Row> rows;
+  std::vector<Row> expected;  // fields of the new structure that must match
+  bool lossy;
+};
+
+// UTF-8 of the Big5 user-defined character FA40 (private-use U+E000).
+const std::string kUdc = "\xEE\x80\x80";
+
+std::vector<StructureCase> structureCases() {
+  return {
+      {"field added, deleted records kept, also before the first live one",
+       "ses_mast",
+       {{"SES_NO", 'C', 4}},
+       {{{{"SES_NO", "0000"}}, true}, {{{"SES_NO", "0001"}}}, {{{"SES_NO", "0002"}}, true}},
+       {{{{"SES_NO", "0000"}, {"SES_NA", ""}}, true},
+        {{{"SES_NO", "0001"}, {"SES_NA", ""}}},
+        {{{"SES_NO", "0002"}, {"SES_NA", ""}}, true}},
+       false},
+      {"field removed and order changed: values follow names",
+       "ses_mast",
+       {{"SES_NA", 'C', 10}, {"OLD_C", 'C', 5}, {"SES_NO", 'C', 4}},
+       {{{{"SES_NA", "普渡"}, {"OLD_C", "x"}, {"SES_NO", "0007"}}}},
+       {{{{"SES_NO", "0007"}, {"SES_NA", "普渡"}}}},
+       false},
+      {"widened",
+       "ses_mast",
+       {{"SES_NO", 'C', 2}, {"SES_NA", 'C', 6}},
+       {{{{"SES_NO", "12"}, {"SES_NA", "光明燈"}}}},
+       {{{{"SES_NO", "12"}, {"SES_NA", "光明燈"}}}},
+       false},
+      {"narrowed: the cut is listed",
+       "ses_mast",
+       {{"SES_NO", 'C', 4}, {"SES_NA", 'C', 20}},
+       {{{{"SES_NO", "0001"}, {"SES_NA", "光明燈法會大普渡"}}},
+        {{{"SES_NO", "0002"}, {"SES_NA", "短"}}}},
+       {{{{"SES_NO", "0001"}, {"SES_NA", "光明燈法會"}}}, {{{"SES_NO", "0002"}, {"SES_NA", "短"}}}},
+       true},
+      {"number to text",
+       "ses_mast",
+       {{"SES_NO", 'N', 4}, {"SES_NA", 'C', 10}},
+       {{{{"SES_NO", "12"}, {"SES_NA", "a"}}}},
+       {{{{"SES_NO", "12"}, {"SES_NA", "a"}}}},
+       false},
+      {"text to number: a text that is no number is listed",
+       "reg_mast",
+       {{"REG_NO", 'C', 11}, {"REG_FEE", 'C', 6}},
+       {{{{"REG_NO", "11501010001"}, {"REG_FEE", "1200"}}},
+        {{{"REG_NO", "11501010002"}, {"REG_FEE", "abc"}}}},
+       {{{{"REG_NO", "11501010001"}, {"REG_FEE", "1200"}}},
+        {{{"REG_NO", "11501010002"}, {"REG_FEE", ""}}}},
+       true},
+      {"text to wide with Big5 and a user-defined character",
+       "flo_mast",
+       {{"FLO_NO", 'C', 6}, {"FLO_NA", 'C', 8}},
+       {{{{"FLO_NO", "000001"}, {"FLO_NA", "王大" + kUdc}}}},
+       {{{{"FLO_NO", "000001"}, {"FLO_NA", "王大" + kUdc}, {"FLO_NA5", ""}}}},
+       false},
+      {"wide to text: a character Big5 lacks is listed",
+       "flo_mast",
+       {{"FLO_NO", 'C', 6}, {"FLO_NA", 'W', 8}, {"FLO_NA5", 'W', 8}},
+       {{{{"FLO_NO", "000001"}, {"FLO_NA", "陳" + kUdc}, {"FLO_NA5", "陳" + kUdc}}},
+        {{{"FLO_NO", "000002"}, {"FLO_NA", "李"}, {"FLO_NA5", "李\xC3\xA9"}}}},
+       {{{{"FLO_NO", "000001"}, {"FLO_NA", "陳" + kUdc}, {"FLO_NA5", "陳" + kUdc}}},
+        {{{"FLO_NO", "000002"}, {"FLO_NA", "李"}}}},
+       true},
+  };
+}
+
+TEST_F(UpgradeTest, StructureChangesKeepEveryRecordByName) {
+  for (const auto& c : structureCases()) {
+    SCOPED_TRACE(c.label);
+    const std::string file = c.table + std::string(".dbf");
+    std::filesystem::remove(data() / file);
+    for (const auto& f : launcher::findFiles(data(), std::string(c.table) + ".cdx"))
+      std::filesystem::remove(data() / f);
+    makeTable(file, c.oldFields, c.rows);
+    host.boxes.clear();
+    host.answers = {hub::kIdYes};
+    ASSERT_EQ(run(c.table), 0) << pack.errorText();
+    EXPECT_EQ(!host.boxes.empty() && host.boxes[0].text.find("資料不完整") != std::string::npos,
+              c.lossy);
+    const auto rows = readRows(file);
+    ASSERT_EQ(rows.size(), c.expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].deleted, c.expected[i].deleted) << i;
+      for (const auto& [name, value] : c.expected[i].values)
+        EXPECT_EQ(rows[i].values.at(name), value) << name << " of record " << i + 1;
+      EXPECT_EQ(rows[i].values.size(), launcher::findDefinition(c.table)->fields.size());
+    }
+    EXPECT_EQ(tagsOf(file), definedTags(c.table));
+    EXPECT_TRUE(workFiles().empty());
+  }
+}
+
+TEST_F(UpgradeTest, RefusedLossLeavesTheTableAsItWas) {
+  makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}, {"SES_NA", 'C', 20}},
+            {{{{"SES_NO", "0001"}, {"SES_NA", "光明燈法會大普渡"}}}});
+  const std::string before = launchertest::readFile(data() / "ses_mast.dbf");
+  host.answers = {hub::kIdNo};
+  EXPECT_EQ(run("ses_mast"), -1);
+  EXPECT_NE(pack.errorText().find("原資料檔未變更"), std::string::npos);
+  EXPECT_EQ(launchertest::readFile(data() / "ses_mast.dbf"), before);
+  EXPECT_TRUE(workFiles().empty());
+}
+
+TEST_F(UpgradeTest, TableAsDefinedIsLeftByteForByte) {
+  launcher::CodGeni maker;
+  maker.setCode(&cb);
+  maker.setDirectory(data());
+  ASSERT_EQ(launcher::chk_emp(0, &maker), 0);
+  const auto dbf = *launcher::findFile(data(), "emp_mast.dbf");
+  const auto cdx = *launcher::findFile(data(), "emp_mast.cdx");
+  const std::string dbfBytes = launchertest::readFile(dbf);
+  const std::string cdxBytes = launchertest::readFile(cdx);
+  ASSERT_EQ(run("emp_mast"), 0) << pack.errorText();
+  EXPECT_EQ(launchertest::readFile(dbf), dbfBytes);
+  EXPECT_EQ(launchertest::readFile(cdx), cdxBytes);
+  EXPECT_TRUE(workFiles().empty());
+}
+
+TEST_F(UpgradeTest, WrongHeaderCountIsMendedBeforeTheCopy) {
+  makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}},
+            {{{{"SES_NO", "0001"}}}, {{{"SES_NO", "0002"}}}, {{{"SES_NO", "0003"}}}});
+  {
+    std::fstream f(data() / "ses_mast.dbf", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4);
+    const char one[4] = {1, 0, 0, 0};
+    f.write(one, 4);
+  }
+  ASSERT_EQ(run("ses_mast"), 0) << pack.errorText();
+  EXPECT_EQ(readRows("ses_mast.dbf").size(), 3u);
+}
+
+TEST_F(UpgradeTest, MissingTableIsCreatedEmpty) {
+  ASSERT_EQ(run("aut_mast"), 0) << pack.errorText();
+  EXPECT_TRUE(readRows("AUT_MAST.DBF").empty());
+  EXPECT_EQ(tagsOf("AUT_MAST.DBF"), definedTags("AUT_MAST"));
+}
+
+// Each index differs from the definition in one respect and is rebuilt.
+TEST_F(UpgradeTest, DifferingTagsAreRebuilt) {
+  struct TagCase {
+    const char* label;
+    std::vector<TAG4INFO> tags;
+  };
+  const char* filter = launcher::kNotDeletedFilter;
+  const std::vector<TagCase> cases = {
+      {"unique code",
+       {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", filter, 0, 0},
+        {(char*)"ROD_CROD", "CTY_AL+ROAD", filter, 0, 0}}},
+      {"filter", {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", nullptr, 0, 0}}},
+      {"key", {{(char*)"ROD_MAST", "CTY_AL+ROAD", filter, 0, 0}}},
+      {"descending code", {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", filter, 0, r4descending}}},
+  };
+  launcher::CodGeni maker;
+  maker.setCode(&cb);
+  maker.setDirectory(data());
+  ASSERT_EQ(launcher::chk_rod(0, &maker), 0);
+  for (auto c : cases) {
+    SCOPED_TRACE(c.label);
+    c.tags.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* d = d4open(&cb, (data() / "ROD_MAST.DBF").string().c_str());
+    ASSERT_NE(d, nullptr);
+    cb.safety = 0;
+    ASSERT_NE(i4create(d, nullptr, c.tags.data()), nullptr);
+    cb.safety = 1;
+    d4close(d);
+    ASSERT_NE(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
+    ASSERT_EQ(run("rod_mast"), 0) << pack.errorText();
+    EXPECT_EQ(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
+  }
+}
+
+}  // namespace
