@@ -66,6 +66,7 @@ void DataSet::openCursor() {
   ClearBuffers();
   getNextRecord();
   getNextRecords();
+  bof_ = true;
 }
 
 void DataSet::closeCursor() {

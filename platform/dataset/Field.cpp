@@ -30,6 +30,15 @@ std::int32_t julianFromDate(const QDate& date) {
   return date.isValid() ? static_cast<std::int32_t>(date.toJulianDay()) : 0;
 }
 
+double Field::NumberOf(const FieldValue& v) {
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  if (const auto* s = std::get_if<std::string>(&v))
+    return QString::fromStdString(*s).trimmed().toDouble();
+  return 0;
+}
+
 Field::Field(const QString& fieldName, FieldType dataType, int size, FieldKind kind)
     : fieldName_(fieldName), dataType_(dataType), size_(size), kind_(kind) {}
 

@@ -79,6 +79,9 @@ class Field {
   void SetAsVariant(const QVariant& value);
   void Clear();
 
+  // A native value as a number (text parsed, 0 when it is none).
+  static double NumberOf(const FieldValue& value);
+
   // The dataset's hooks: validation before a store and the change event.
   void Validate(const FieldValue& value);
   void Change();

@@ -1,0 +1,19 @@
+#pragma once
+// The process-wide list of named connections, shared by every thread of the
+// program under one reader/writer lock, and the default connection of
+// datasets that name none.
+#include <QString>
+
+namespace data {
+
+class TCB4Database;
+
+// Raises "Duplicate database name '%s'" when the name is taken (any case).
+void RegisterDatabase(TCB4Database* database, const QString& name);
+void UnregisterDatabase(TCB4Database* database);
+// nullptr when no connection has that name (any case).
+TCB4Database* FindDatabase(const QString& name);
+// Created on first use; never in the list.
+TCB4Database& DefaultDatabase();
+
+}  // namespace data

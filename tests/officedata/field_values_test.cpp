@@ -1,0 +1,215 @@
+// Field values: what a write stores in the record, and what a read gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TableTestSupport.h"
+#include "compat/d4all.h"
+
+using namespace cb4test;
+
+namespace {
+
+const systables::TableSpec kKinds{"KINDS",
+                                  {{"NAME", 'C', 10, 0},
+                                   {"QTY", 'N', 5, 0},
+                                   {"PRICE", 'N', 6, 2},
+                                   {"SMALL", 'N', 4, 0},
+                                   {"FLAG", 'L', 1, 0},
+                                   {"DAY", 'D', 8, 0},
+                                   {"WIDE", 'W', 16, 0},
+                                   {"INTV", 'I', 4, 0},
+                                   {"DBL", 'B', 8, 2},
+                                   {"CASH", 'Y', 8, 4},
+                                   {"STAMP", 'T', 8, 0},
+                                   {"NOTE", 'M', 10, 0}},
+                                  {{"KINDS", "NAME", true, 0, 0}}};
+
+std::string le32(std::int32_t v) {
+  return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+class FieldValues : public TableTest {
+ protected:
+  FieldValues() { systables::CreateTable(folder.path(), kKinds); }
+
+  // Writes one value into a new row, posts it, and answers the stored bytes.
+  std::string store(const char* field, const QVariant& value) {
+    auto t = open("KINDS");
+    t->Append();
+    t->FieldByName(QString::fromLatin1(field)).SetAsVariant(value);
+    t->Post();
+    return rawField(*t, field);
+  }
+};
+
+}  // namespace
+
+TEST_F(FieldValues, WriteStoresTheseBytesAndReadsBack) {
+  struct Case {
+    const char* field;
+    QVariant written;
+    std::string bytes;
+    QVariant read;
+  };
+  const QDateTime stamp(QDate(2024, 1, 5), QTime(13, 45, 7, 250));
+  const std::vector<Case> cases = {
+      {"NAME", QStringLiteral("ABC"), "ABC       ", QStringLiteral("ABC")},
+      {"NAME", QStringLiteral("ABCDEFGHIJKL"), "ABCDEFGHIJ", QStringLiteral("ABCDEFGHIJ")},
+      {"QTY", 12, "   12", 12.0},
+      {"PRICE", 1.5, "  1.50", 1.5},
+      {"PRICE", -3.456, " -3.46", -3.46},
+      {"SMALL", 7, "   7", 7},
+      {"FLAG", false, "F", false},
+      {"FLAG", true, "T", true},
+      {"DAY", QDate(2024, 1, 5), "20240105", QDate(2024, 1, 5)},
+      {"WIDE", QStringLiteral("ABC"), std::string("A\0B\0C\0", 6) + std::string(10, '\0'),
+       QStringLiteral("ABC")},
+      {"INTV", -5, le32(-5), -5},
+      {"CASH", 12.3456,
+       [] {
+         std::int64_t v = 123456;
+         return std::string(reinterpret_cast<const char*>(&v), 8);
+       }(),
+       12.3456},
+      {"STAMP", stamp,
+       le32(static_cast<std::int32_t>(QDate(2024, 1, 5).toJulianDay())) +
+           le32(((13 * 60 + 45) * 60 + 7) * 1000 + 250),
+       stamp},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store(c.field, c.written), c.bytes)
+        << c.field << " " << c.written.toString().toStdString();
+    auto t = open("KINDS");
+    t->Last();
+    EXPECT_EQ(t->FieldByName(QString::fromLatin1(c.field)).AsVariant(), c.read) << c.field;
+  }
+}
+
+TEST_F(FieldValues, BlankColumnsReadAsNull) {
+  store("NAME", QStringLiteral("X"));
+  auto t = open("KINDS");
+  for (const char* name : {"QTY", "PRICE", "SMALL", "FLAG", "DAY", "WIDE", "STAMP", "NOTE"})
+    EXPECT_TRUE(t->FieldByName(QString::fromLatin1(name)).IsNull()) << name;
+  EXPECT_FALSE(t->FieldByName(QStringLiteral("NAME")).IsNull());
+  t->Edit();
+  t->FieldByName(QStringLiteral("NAME")).Clear();
+  t->Post();
+  EXPECT_EQ(rawField(*t, "NAME"), std::string(10, ' '));
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("NAME")).IsNull());
+}
+
+TEST_F(FieldValues, NumbersThatDoNotFitAreRefusedNotCut) {
+  auto t = open("KINDS");
+  t->Append();
+  for (const auto& [field, value] : std::vector<std::pair<const char*, QVariant>>{
+           {"QTY", 123456}, {"SMALL", 12345}, {"PRICE", 1000.5}, {"QTY", -12345}}) {
+    EXPECT_EQ(errorOf([&] { t->FieldByName(QString::fromLatin1(field)).SetAsVariant(value); }),
+              std::string("Invalid value for field '") + field + "'");
+  }
+  t->FieldByName(QStringLiteral("QTY")).SetAsInteger(99999);
+  t->Post();
+  EXPECT_EQ(rawField(*t, "QTY"), "99999");
+  EXPECT_EQ(rawField(*t, "SMALL"), "    ");
+}
+
+TEST_F(FieldValues, ClearingABinaryColumnThatMayNotBeNull) {
+  auto t = open("KINDS");
+  t->Append();
+  EXPECT_EQ(errorOf([&] { t->FieldByName(QStringLiteral("INTV")).Clear(); }),
+            "Invalid value for field 'INTV'");
+  t->FieldByName(QStringLiteral("STAMP")).SetAsDateTime(QDateTime(QDate(2024, 1, 5), QTime(1, 0)));
+  t->FieldByName(QStringLiteral("STAMP")).Clear();  // a date-time is blanked instead
+  t->Post();
+  EXPECT_EQ(rawField(*t, "STAMP"), std::string(8, '\0'));
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("STAMP")).IsNull());
+}
+
+TEST_F(FieldValues, TextIsCutAtAWholeBig5Character) {
+  auto t = open("KINDS");
+  t->Append();
+  // Nine ASCII letters and one two-byte character: the character does not fit.
+  t->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("ABCDEFGHI信"));
+  t->Post();
+  EXPECT_EQ(rawField(*t, "NAME"), "ABCDEFGHI ");
+  t->Edit();
+  t->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("信徒"));
+  t->Post();
+  EXPECT_EQ(rawField(*t, "NAME"), "\xAB\x48\xAE\x7B      ");
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("信徒"));
+}
+
+TEST_F(FieldValues, LogicalLettersAndUnreadableDates) {
+  systables::AppendRows(folder.path(), "KINDS", {{{{"NAME", "A"}, {"FLAG", "Y"}}}});
+  {
+    // A date with month 13, put into the file behind the engine's checks.
+    CODE4* cb = code4initP();
+    DATA4* d = d4open(cb, folder.file("KINDS.DBF").c_str());
+    d4go(d, 1);
+    std::memcpy(f4ptr(d4field(d, "DAY")), "20241305", 8);
+    d4changed(d, 1);
+    d4write(d, -1);
+    code4initUndo(cb);
+  }
+  auto t = open("KINDS");
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("FLAG")).AsBoolean());
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("DAY")).IsNull());
+  t->Close();
+  t->SetOptions(data::toUseProductionIndex);
+  t->Open();
+  // Without the option it counts as a date, one that is none.
+  EXPECT_FALSE(t->FieldByName(QStringLiteral("DAY")).IsNull());
+  EXPECT_FALSE(t->FieldByName(QStringLiteral("DAY")).AsDate().isValid());
+}
+
+TEST_F(FieldValues, WritesOutsideEditStatesAndToReadOnlyFields) {
+  store("NAME", QStringLiteral("A"));
+  auto t = open("KINDS");
+  EXPECT_EQ(
+      errorOf([&] { t->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("B")); }),
+      "Dataset not in edit or insert mode");
+  t->FieldByName(QStringLiteral("NAME")).ReadOnly = true;
+  t->Edit();
+  EXPECT_EQ(
+      errorOf([&] { t->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("B")); }),
+      "Field 'NAME' cannot be modified");
+  t->Cancel();
+}
+
+TEST_F(FieldValues, MemoTextThroughTheBlobStream) {
+  auto t = open("KINDS");
+  t->Append();
+  t->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("M"));
+  t->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("第一行\r\nsecond line"));
+  EXPECT_FALSE(t->FieldByName(QStringLiteral("NOTE")).IsNull());
+  t->Post();
+  t->Close();
+  t->Open();
+  ds::Field& note = t->FieldByName(QStringLiteral("NOTE"));
+  EXPECT_EQ(note.AsString(), QStringLiteral("第一行\r\nsecond line"));
+  t->Edit();
+  auto stream = t->CreateBlobStream(note, ds::BlobStreamMode::ReadWrite);
+  stream->Seek(0, ds::BlobStream::Origin::End);
+  stream->WriteAll("!");
+  stream.reset();
+  EXPECT_TRUE(note.blobModified);
+  t->Post();
+  t->Close();
+  t->Open();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NOTE")).AsString(),
+            QStringLiteral("第一行\r\nsecond line!"));
+  EXPECT_EQ(errorOf([&] {
+              t->CreateBlobStream(t->FieldByName(QStringLiteral("NOTE")),
+                                  ds::BlobStreamMode::Write);
+            }),
+            "Dataset not in edit or insert mode");
+}
+
+TEST_F(FieldValues, NoCharacterTranslationKeepsBytes) {
+  auto t = open("KINDS", {}, data::toUseProductionIndex | data::toNoCharacterTranslation);
+  t->Append();
+  t->FieldByName(QStringLiteral("NAME")).SetAsBytes("\xA4\xA4\xFE\x80");
+  t->Post();
+  EXPECT_EQ(rawField(*t, "NAME"), "\xA4\xA4\xFE\x80      ");
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsBytes(), "\xA4\xA4\xFE\x80");
+}

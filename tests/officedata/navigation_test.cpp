@@ -1,0 +1,158 @@
+// Walking a table: order, deleted records, record numbers and bookmarks.
+#include <gtest/gtest.h>
+
+#include "TableTestSupport.h"
+
+using namespace cb4test;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Navigation : public TableTest {
+ protected:
+  Navigation() {
+    // Physical order differs from the order of the tag SES_MAST.
+    create("SES_MAST", {{{{"SES_NO", "0003"}, {"SES_NA", "c"}}},
+                        {{{"SES_NO", "0001"}, {"SES_NA", "a"}}},
+                        {{{"SES_NO", "0005"}, {"SES_NA", "e"}}, true},
+                        {{{"SES_NO", "0002"}, {"SES_NA", "b"}}},
+                        {{{"SES_NO", "0004"}, {"SES_NA", "d"}}}});
+  }
+  static Strings backward(data::TCB4Table& t) {
+    Strings out;
+    t.Last();
+    while (!t.Bof()) {
+      out.push_back(t.FieldByName(QStringLiteral("SES_NO")).AsString().toStdString());
+      t.Prior();
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(Navigation, TagOrderAndPhysicalOrderSkipDeletedRecords) {
+  auto byTag = open("SES_MAST", QStringLiteral("SES_MAST"));
+  EXPECT_EQ(column(*byTag, QStringLiteral("SES_NO")), (Strings{"0001", "0002", "0003", "0004"}));
+  EXPECT_EQ(backward(*byTag), (Strings{"0004", "0003", "0002", "0001"}));
+  auto physical = open("SES_MAST");
+  EXPECT_EQ(column(*physical, QStringLiteral("SES_NO")), (Strings{"0003", "0001", "0002", "0004"}));
+  EXPECT_EQ(backward(*physical), (Strings{"0004", "0002", "0001", "0003"}));
+  EXPECT_EQ(physical->RecordCount(), 5);  // the deleted one counts
+}
+
+TEST_F(Navigation, ShowDeletedRecordsShowsThemInPhysicalOrder) {
+  auto t = open("SES_MAST", {}, data::toUseProductionIndex | data::toShowDeletedRecords);
+  EXPECT_EQ(column(*t, QStringLiteral("SES_NO")),
+            (Strings{"0003", "0001", "0005", "0002", "0004"}));
+  // The tags of the system leave deleted records out themselves.
+  t->SetIndexName(QStringLiteral("SES_MAST"));
+  EXPECT_EQ(column(*t, QStringLiteral("SES_NO")), (Strings{"0001", "0002", "0003", "0004"}));
+}
+
+TEST_F(TableTest, TableWhoseRecordsAreAllDeletedIsEmpty) {
+  create("SES_MAST", {{{{"SES_NO", "0001"}}, true}, {{{"SES_NO", "0002"}}, true}});
+  auto t = open("SES_MAST");
+  EXPECT_TRUE(t->IsEmpty());
+  EXPECT_TRUE(t->Eof());
+  EXPECT_TRUE(t->Bof());
+  EXPECT_EQ(t->RecNo(), 0);
+  EXPECT_TRUE(t->FieldByName(QStringLiteral("SES_NO")).IsNull());
+  t->Last();
+  EXPECT_TRUE(t->IsEmpty());
+}
+
+TEST_F(Navigation, RecNoIsPhysicalUnlessTheTagGivesTheSequence) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  EXPECT_FALSE(t->IsSequenced());
+  t->First();
+  EXPECT_EQ(t->RecNo(), 2);  // 0001 is the second record of the file
+  t->Next();
+  EXPECT_EQ(t->RecNo(), 4);
+  t->SetRecNo(1);  // with a tag and no sequence option: nothing happens
+  EXPECT_EQ(t->RecNo(), 4);
+
+  auto physical = open("SES_MAST");
+  EXPECT_TRUE(physical->IsSequenced());
+  physical->SetRecNo(4);
+  EXPECT_EQ(physical->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
+  EXPECT_EQ(errorOf([&] { physical->SetRecNo(9); }), "CodeBase Error: Error reading a file (-70)");
+}
+
+TEST_F(TableTest, SequenceIndexEstimatesRecNoFromTheTagPosition) {
+  std::vector<systables::Row> rows;
+  for (int i = 1; i <= 101; ++i)
+    rows.push_back({{{"SES_NO", QString::asprintf("%04d", 102 - i).toStdString()}}});
+  create("SES_MAST", rows);
+  auto t =
+      open("SES_MAST", QStringLiteral("SES_MAST"),
+           data::toUseProductionIndex | data::toRecognizeTagExpressions | data::toSequenceIndex);
+  EXPECT_TRUE(t->IsSequenced());
+  EXPECT_EQ(t->RecNo(), 0);  // before the first move the dataset is at its beginning
+  t->Next();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
+  ASSERT_TRUE(t->Locate(QStringLiteral("SES_NO"), QStringLiteral("0051"), {}));
+  EXPECT_NEAR(t->RecNo(), 50, 2);
+  t->Last();
+  EXPECT_EQ(t->RecNo(), 101);  // at the end: the record count
+  t->SetRecNo(26);
+  EXPECT_NEAR(t->FieldByName(QStringLiteral("SES_NO")).AsString().toInt(), 26, 2);
+}
+
+TEST_F(Navigation, BookmarksValidCompareAndGoTo) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  t->First();
+  const ds::Bookmark first = t->GetBookmark();
+  t->Last();
+  const ds::Bookmark last = t->GetBookmark();
+  EXPECT_TRUE(t->BookmarkValid(first));
+  EXPECT_EQ(t->CompareBookmarks(first, last), -1);  // records 2 and 5
+  EXPECT_EQ(t->CompareBookmarks(last, first), 1);
+  EXPECT_EQ(t->CompareBookmarks(first, first), 0);
+  std::int32_t beyond = 99, deleted = 3;
+  const ds::Bookmark beyondMark(reinterpret_cast<const char*>(&beyond), 4);
+  const ds::Bookmark deletedMark(reinterpret_cast<const char*>(&deleted), 4);
+  EXPECT_FALSE(t->BookmarkValid(beyondMark));
+  EXPECT_FALSE(t->BookmarkValid(deletedMark));
+  EXPECT_EQ(t->CompareBookmarks(beyondMark, first), 1);
+  t->GotoBookmark(first);
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0001"));
+  t->Next();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
+}
+
+TEST_F(Navigation, GoingToANewRowStartsAnAppendAndComesBack) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  t->First();
+  t->Next();
+  std::int32_t none = -1;
+  t->GotoBookmark(ds::Bookmark(reinterpret_cast<const char*>(&none), 4));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
+  EXPECT_EQ(t->RecordCount(), 5);  // the started append was dropped
+  t->Next();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0003"));
+}
+
+TEST_F(Navigation, GotoCurrentFollowsAnotherComponentOfTheSameTable) {
+  auto browse = open("SES_MAST", QStringLiteral("SES_MAST"));
+  auto edit = open("SES_MAST");
+  browse->Last();
+  edit->GotoCurrent(*browse);
+  EXPECT_EQ(edit->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0004"));
+  create("EMP_MAST");
+  auto other = open("EMP_MAST");
+  EXPECT_EQ(errorOf([&] { edit->GotoCurrent(*other); }),
+            "Source and destination tables are incompatible");
+}
+
+TEST_F(Navigation, RefreshSeesAnotherWriterAndFieldsDropWithClose) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  auto other = open("SES_MAST", QStringLiteral("SES_MAST"));
+  other->Edit();
+  other->FieldByName(QStringLiteral("SES_NA")).SetAsString(QStringLiteral("changed"));
+  other->Post();
+  t->Refresh();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NA")).AsString(), QStringLiteral("changed"));
+  t->Close();
+  EXPECT_EQ(t->FieldCount(), 0);  // default fields go with the closing
+}
