@@ -1,4 +1,6 @@
 // The structure upgrade carries every record over by field name.
+#include <functional>
+
 #include "UpgradeFixture.h"
 #include "compat/Codes4.h"
 
@@ -155,34 +157,64 @@ TEST_F(UpgradeTest, MissingTableIsCreatedEmpty) {
 TEST_F(UpgradeTest, DifferingTagsAreRebuilt) {
   struct TagCase {
     const char* label;
-    std::vector<TAG4INFO> tags;
+    std::function<void(std::vector<TAG4INFO>&)> change;
   };
-  const char* filter = launcher::kNotDeletedFilter;
   const std::vector<TagCase> cases = {
-      {"unique code",
-       {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", filter, 0, 0},
-        {(char*)"ROD_CROD", "CTY_AL+ROAD", filter, 0, 0}}},
-      {"filter", {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", nullptr, 0, 0}}},
-      {"key", {{(char*)"ROD_MAST", "CTY_AL+ROAD", filter, 0, 0}}},
-      {"descending code", {{(char*)"ROD_MAST", "CTY_AL+ROAD+SCOOP", filter, 0, r4descending}}},
+      {"unique code", [](auto& t) { t[1].unique = 0; }},
+      {"descending code", [](auto& t) { t[0].descending = r4descending; }},
+      {"filter", [](auto& t) { t[0].filter = nullptr; }},
+      {"key", [](auto& t) { t[3].expression = "ZIP_NO+ROAD"; }},
+      {"order", [](auto& t) { std::swap(t[1], t[2]); }},
+      {"one tag less", [](auto& t) { t.erase(t.end() - 2); }},
   };
   launcher::CodGeni maker;
   maker.setCode(&cb);
   maker.setDirectory(data());
   ASSERT_EQ(launcher::chk_rod(0, &maker), 0);
-  for (auto c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    c.tags.push_back({nullptr, nullptr, nullptr, 0, 0});
+    launcher::EngineLists lists(*launcher::findDefinition("ROD_MAST"));
+    c.change(lists.tags);
     DATA4* d = d4open(&cb, (data() / "ROD_MAST.DBF").string().c_str());
     ASSERT_NE(d, nullptr);
     cb.safety = 0;
-    ASSERT_NE(i4create(d, nullptr, c.tags.data()), nullptr);
+    ASSERT_NE(i4create(d, nullptr, lists.tags.data()), nullptr);
     cb.safety = 1;
     d4close(d);
     ASSERT_NE(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
     ASSERT_EQ(run("rod_mast"), 0) << pack.errorText();
     EXPECT_EQ(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Tries to open the table for writing from another engine object at each
+// stage of the replace.
+struct WriterProbe : launcher::UpgradeFaults {
+  explicit WriterProbe(std::filesystem::path t) : table(std::move(t)) {}
+  void reached(Stage stage, const std::string&) override {
+    Code4 other;
+    hub::d0init(other);
+    other.errOpen = 0;
+    other.lockAttempts = 1;
+    DATA4* d = d4open(&other, table.string().c_str());
+    refused.push_back(d == nullptr);
+    code4initUndo(&other);
+    (void)stage;
+  }
+  std::filesystem::path table;
+  std::vector<bool> refused;
+};
+
+TEST_F(UpgradeTest, NoOtherWriterFromTheCopyToTheReplace) {
+  makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}}, {{{{"SES_NO", "0001"}}}});
+  WriterProbe probe(data() / "ses_mast.dbf");
+  pack.setFaults(&probe);
+  ASSERT_EQ(run("ses_mast"), 0) << pack.errorText();
+  EXPECT_EQ(probe.refused, (std::vector<bool>{true, true}));
 }
 
 }  // namespace
