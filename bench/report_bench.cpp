@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
 #include "report/PrintFonts.h"

@@ -1,7 +1,8 @@
+#include "report/FontTextMeasurer.h"
+
 #include <QFontMetricsF>
 
 #include "report/PrintFonts.h"
-#include "report/TextMeasurer.h"
 #include "report/VerticalText.h"
 
 namespace rpt {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 #include "report/DisplayList.h"
@@ -14,18 +13,6 @@ class TextMeasurer {
  public:
   virtual ~TextMeasurer() = default;
   virtual double WidthMm(const QString& text, const TextStyle& style) const = 0;
-};
-
-// Measures with the installed fonts, as the renderers draw.
-class FontTextMeasurer : public TextMeasurer {
- public:
-  FontTextMeasurer();
-  double WidthMm(const QString& text, const TextStyle& style) const override;
-
- private:
-  // A paint device of printer resolution for the metrics; fonts are
-  // unhinted, so any device gives the same millimetres.
-  QImage device_;
 };
 
 }  // namespace rpt

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "ReportTestSupport.h"
+#include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
 #include "report/Report.h"

@@ -9,10 +9,10 @@
 #include <QImage>
 
 #include "SampleLayouts.h"
+#include "report/FontTextMeasurer.h"
 #include "report/PageRenderer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
-#include "report/TextMeasurer.h"
 
 namespace rpt::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <QImage>
 
 #include "ReportTestSupport.h"
+#include "report/FontTextMeasurer.h"
 #include "report/PageRenderer.h"
 #include "report/PrintFonts.h"
-#include "report/TextMeasurer.h"
 #include "report/VerticalText.h"
 
 namespace rpt::test {
