@@ -1,12 +1,29 @@
-// Indexes against SQLite: building a tag over a million rows, seeking keys,
-// walking in key order and appending with the index kept up, on the same
-// rows in the same run.
+// Indexes against SQLite on a million MEB_MAST rows with its three tags:
+// building them, random seeks, a walk in key order, appends with the tags
+// kept, and a pack with a tenth of the rows deleted, each beside SQLite doing
+// the same on the same rows in the same run. Our tables are opened shared
+// (access mode 0), as the programs open them.
+//
+// SQLite's side: the same three indexes (no FOR filter: it has no deletion
+// mark), bulk work in one transaction, its default synchronous setting and a
+// 64 MB page cache (about what our index cache may hold); the
+// walk is SELECT * ... ORDER BY the first tag's columns; the pack is a DELETE
+// of the same tenth of the rows, then VACUUM (which rebuilds the indexes).
+//
+// BM_BuildPeakMemory runs the 1M-row build of the three tags in a child
+// process (this program started again) and reports its peak resident size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "xbase/Engine.h"
@@ -18,9 +35,29 @@ namespace {
 
 constexpr long kRows = 1000000;
 constexpr long kAppendRows = 100000;
-constexpr long kSeeks = 10000;
+constexpr long kSeeks = 1000000;
+// Every tenth row is deleted before a pack.
+constexpr long kDeleteEvery = 10;
 
-const std::vector<xb::TagDescription> kTags{{"MEB_MAST", "FLO_NO+SEQ_NO", ".NOT. DELETED()", 0, 0}};
+const std::vector<xb::TagDescription> kTags{
+    {"MEB_MAST", "FLO_NO+SEQ_NO", ".NOT. DELETED()", 0, 0},
+    {"MEB_ANCF", "AN_C+FLO_NO", ".NOT. DELETED()", 0, 0},
+    {"MEB_FMEB", "FLO_NO+MEB_NA", ".NOT. DELETED()", 0, 0},
+};
+const char* const kSqliteIndexes =
+    "CREATE INDEX meb_mast_i ON meb_mast(flo_no, seq_no);"
+    "CREATE INDEX meb_ancf_i ON meb_mast(an_c, flo_no);"
+    "CREATE INDEX meb_fmeb_i ON meb_mast(flo_no, meb_na);";
+const char* const kSqliteDropIndexes =
+    "DROP INDEX IF EXISTS meb_mast_i; DROP INDEX IF EXISTS meb_ancf_i;"
+    "DROP INDEX IF EXISTS meb_fmeb_i;";
+
+// A database with a page cache the size of ours.
+std::unique_ptr<bench::Sqlite> openSqlite(const std::filesystem::path& file) {
+  auto db = std::make_unique<bench::Sqlite>(file);
+  db->exec("PRAGMA cache_size = -65536");
+  return db;
+}
 
 void appendMembers(xb::Table& t, long first, long rows) {
   if (t.lockAppend() != 0) throw std::runtime_error("append lock refused");
@@ -31,17 +68,45 @@ void appendMembers(xb::Table& t, long first, long rows) {
     for (int f = 0; f < 11; ++f) t.field(f).assign(row.values[f]);
     if (t.append() != 0) throw std::runtime_error("append failed");
   }
-  t.unlock();
+  if (t.unlock() != 0) throw std::runtime_error("unlock failed");
 }
 
-// The key of row i as the seeks look for it.
-std::string memberKey(long i) {
+// Rows 0..rows-1 into an existing meb_mast, in one transaction.
+void sqliteInsertMembers(bench::Sqlite& db, long rows) {
+  db.exec("BEGIN");
+  sqlite3_stmt* st = db.prepare(bench::kMembersInsert);
   bench::MemberRow row;
-  row.fill(i);
-  return std::string(row.values[0]) + row.values[1];
+  for (long i = 0; i < rows; ++i) {
+    row.fill(i);
+    for (int f = 0; f < 11; ++f) sqlite3_bind_text(st, f + 1, row.values[f], -1, SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.db()));
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  db.exec("COMMIT");
 }
 
-// A million rows in a table and in SQLite, each with its index built once.
+xb::Table* createMembers(xb::Engine& engine, const std::filesystem::path& dir) {
+  xb::Table* t = xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), bench::membersFields());
+  if (!t) throw std::runtime_error("create failed");
+  return t;
+}
+
+// Row numbers (0-based) in a fixed random order, the same for both engines.
+std::vector<long> randomRows(long n) {
+  std::vector<long> rows(static_cast<std::size_t>(n));
+  std::uint64_t x = 88172645463325252ull;
+  for (auto& r : rows) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    r = static_cast<long>(x % static_cast<std::uint64_t>(kRows));
+  }
+  return rows;
+}
+
+// A million rows in a table with its production index and in SQLite with
+// the same indexes, made once.
 struct IndexedFixture {
   std::filesystem::path dir = bench::scratchDir("indexed");
   xb::Engine engine;
@@ -49,15 +114,14 @@ struct IndexedFixture {
   std::unique_ptr<xb::TableIndexes> indexes;
   std::unique_ptr<bench::Sqlite> db;
   IndexedFixture() {
-    table = xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), bench::membersFields());
-    if (!table) throw std::runtime_error("create failed");
+    table = createMembers(engine, dir);
     appendMembers(*table, 0, kRows);
     indexes = std::make_unique<xb::TableIndexes>(*table);
     if (!indexes->create("", kTags)) throw std::runtime_error("index failed");
-    indexes->select(indexes->defaultTag());
-    db = std::make_unique<bench::Sqlite>(dir / "members.db");
+    indexes->select(indexes->tag("MEB_MAST"));
+    db = openSqlite(dir / "members.db");
     bench::sqliteFillMembers(*db, kRows);
-    db->exec("CREATE INDEX meb_key ON meb_mast(flo_no, seq_no)");
+    db->exec(kSqliteIndexes);
   }
   ~IndexedFixture() {
     indexes.reset();
@@ -71,7 +135,7 @@ IndexedFixture& fixture() {
   return f;
 }
 
-void BM_BuildIndex1M_Xbase(benchmark::State& state) {
+void BM_BuildTags1M_Xbase(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
     if (f.indexes->reindex() != 0) state.SkipWithError("reindex failed");
@@ -79,40 +143,50 @@ void BM_BuildIndex1M_Xbase(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_BuildIndex1M_Sqlite(benchmark::State& state) {
+void BM_BuildTags1M_Sqlite(benchmark::State& state) {
   auto& db = *fixture().db;
   for (auto _ : state) {
-    db.exec("DROP INDEX IF EXISTS meb_build");
-    db.exec("CREATE INDEX meb_build ON meb_mast(flo_no, seq_no)");
+    db.exec("BEGIN");
+    db.exec(kSqliteDropIndexes);
+    db.exec(kSqliteIndexes);
+    db.exec("COMMIT");
   }
-  db.exec("DROP INDEX IF EXISTS meb_build");
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_Seek10k_Xbase(benchmark::State& state) {
+void BM_Seek1M_Xbase(benchmark::State& state) {
   auto& f = fixture();
+  const std::vector<long> rows = randomRows(kSeeks);
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  bench::MemberRow row;
+  for (long r : rows) {
+    row.fill(r);
+    keys.push_back(std::string(row.values[0]) + row.values[1]);
+  }
   for (auto _ : state) {
     long found = 0;
-    for (long i = 0; i < kSeeks; ++i) found += f.indexes->seek(memberKey(i * 97 % kRows)) == 0;
-    benchmark::DoNotOptimize(found);
+    for (const std::string& key : keys) found += f.indexes->seek(key) == 0;
+    if (found != kSeeks) state.SkipWithError("a key was not found");
   }
   state.SetItemsProcessed(state.iterations() * kSeeks);
 }
 
-void BM_Seek10k_Sqlite(benchmark::State& state) {
+void BM_Seek1M_Sqlite(benchmark::State& state) {
   auto& db = *fixture().db;
-  sqlite3_stmt* st = db.prepare("SELECT rowid FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
+  const std::vector<long> rows = randomRows(kSeeks);
+  sqlite3_stmt* st = db.prepare("SELECT * FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
+  bench::MemberRow row;
   for (auto _ : state) {
     long found = 0;
-    for (long i = 0; i < kSeeks; ++i) {
-      bench::MemberRow row;
-      row.fill(i * 97 % kRows);
-      sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_TRANSIENT);
+    for (long r : rows) {
+      row.fill(r);
+      sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_STATIC);
+      sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_STATIC);
       found += sqlite3_step(st) == SQLITE_ROW;
       sqlite3_reset(st);
     }
-    benchmark::DoNotOptimize(found);
+    if (found != kSeeks) state.SkipWithError("a key was not found");
   }
   sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * kSeeks);
@@ -123,19 +197,19 @@ void BM_KeyOrderWalk1M_Xbase(benchmark::State& state) {
   for (auto _ : state) {
     long rows = 0;
     for (int rc = f.indexes->top(); rc == 0; rc = f.indexes->skip(1)) ++rows;
-    benchmark::DoNotOptimize(rows);
+    if (rows != kRows) state.SkipWithError("walk missed rows");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_KeyOrderWalk1M_Sqlite(benchmark::State& state) {
   auto& db = *fixture().db;
-  sqlite3_stmt* st = db.prepare("SELECT rowid FROM meb_mast ORDER BY flo_no, seq_no");
+  sqlite3_stmt* st = db.prepare("SELECT * FROM meb_mast ORDER BY flo_no, seq_no");
   for (auto _ : state) {
     long rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) ++rows;
     sqlite3_reset(st);
-    benchmark::DoNotOptimize(rows);
+    if (rows != kRows) state.SkipWithError("walk missed rows");
   }
   sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -146,11 +220,12 @@ void BM_AppendIndexed100k_Xbase(benchmark::State& state) {
     auto dir = bench::scratchDir("append-indexed");
     {
       xb::Engine engine;
-      xb::Table* t =
-          xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), bench::membersFields());
-      xb::TableIndexes indexes(*t);
-      if (!indexes.create("", kTags)) state.SkipWithError("index failed");
-      appendMembers(*t, 0, kAppendRows);
+      xb::Table* t = createMembers(engine, dir);
+      {
+        xb::TableIndexes indexes(*t);
+        if (!indexes.create("", kTags)) state.SkipWithError("index failed");
+        appendMembers(*t, 0, kAppendRows);
+      }
       t->close();
     }
     state.PauseTiming();
@@ -164,20 +239,10 @@ void BM_AppendIndexed100k_Sqlite(benchmark::State& state) {
   for (auto _ : state) {
     auto dir = bench::scratchDir("append-indexed-sqlite");
     {
-      bench::Sqlite db(dir / "members.db");
-      db.exec(bench::kMembersDdl);
-      db.exec("CREATE INDEX meb_key ON meb_mast(flo_no, seq_no)");
-      db.exec("BEGIN");
-      sqlite3_stmt* st = db.prepare(bench::kMembersInsert);
-      bench::MemberRow row;
-      for (long i = 0; i < kAppendRows; ++i) {
-        row.fill(i);
-        for (int f = 0; f < 11; ++f) sqlite3_bind_text(st, f + 1, row.values[f], -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-      }
-      sqlite3_finalize(st);
-      db.exec("COMMIT");
+      auto db = openSqlite(dir / "members.db");
+      db->exec(bench::kMembersDdl);
+      db->exec(kSqliteIndexes);
+      sqliteInsertMembers(*db, kAppendRows);
     }
     state.PauseTiming();
     std::filesystem::remove_all(dir);
@@ -186,14 +251,169 @@ void BM_AppendIndexed100k_Sqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppendRows);
 }
 
+// The pack sources: the fixture's rows with every tenth one deleted, as a
+// table with its production index and as a database, made once and copied
+// before each pack.
+struct PackSource {
+  std::filesystem::path dir = bench::scratchDir("pack-source");
+  PackSource() {
+    auto& f = fixture();
+    f.table->flush();
+    std::filesystem::copy_file(f.table->path(), dir / "MEB_MAST.DBF");
+    {
+      // The deletion marks straight into the copy, then the index over it.
+      std::fstream dbf(dir / "MEB_MAST.DBF", std::ios::in | std::ios::out | std::ios::binary);
+      for (long r = 1; r <= kRows; r += kDeleteEvery) {
+        dbf.seekp(f.table->headerLength() + (r - 1) * f.table->recordWidth());
+        dbf.put('*');
+      }
+      if (!dbf) throw std::runtime_error("cannot mark the pack source");
+    }
+    xb::Engine engine;
+    engine.settings.accessMode = 2;
+    xb::Table* t = xb::Table::open(engine, (dir / "MEB_MAST.DBF").string());
+    if (!t) throw std::runtime_error("cannot open the pack source");
+    {
+      xb::TableIndexes indexes(*t);
+      if (!indexes.create("", kTags)) throw std::runtime_error("index failed");
+    }
+    t->close();
+    auto db = openSqlite(dir / "members.db");
+    bench::sqliteFillMembers(*db, kRows);
+    db->exec(kSqliteIndexes);
+  }
+  ~PackSource() { std::filesystem::remove_all(dir); }
+  void copyTo(const std::filesystem::path& target, const char* name) const {
+    std::filesystem::copy_file(dir / name, target / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+PackSource& packSource() {
+  static PackSource s;
+  return s;
+}
+
+void BM_Pack1M_Xbase(benchmark::State& state) {
+  auto& source = packSource();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = bench::scratchDir("pack");
+    source.copyTo(dir, "MEB_MAST.DBF");
+    source.copyTo(dir, "MEB_MAST.CDX");
+    state.ResumeTiming();
+    {
+      xb::Engine engine;
+      xb::Table* t = xb::Table::open(engine, (dir / "MEB_MAST.DBF").string());
+      if (!t) state.SkipWithError("open failed");
+      {
+        xb::TableIndexes indexes(*t);
+        if (indexes.openProduction() != 0 || !indexes.production())
+          state.SkipWithError("no production index");
+        if (t->pack() != 0) state.SkipWithError("pack failed");
+        if (t->recordCount() != kRows - kRows / kDeleteEvery) state.SkipWithError("wrong count");
+      }
+      t->close();
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Pack1M_Sqlite(benchmark::State& state) {
+  auto& source = packSource();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = bench::scratchDir("pack-sqlite");
+    source.copyTo(dir, "members.db");
+    state.ResumeTiming();
+    {
+      auto db = openSqlite(dir / "members.db");
+      db->exec("DELETE FROM meb_mast WHERE (rowid - 1) % 10 = 0");
+      db->exec("VACUUM");
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The highest resident size of this process so far, in kB.
+long peakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// In the child: builds the three tags over the table into a file of their
+// own and writes "before after" peak sizes in kB to stdout.
+int buildForPeak(const char* table) {
+  const long before = peakKb();
+  xb::Engine engine;
+  xb::Table* t = xb::Table::open(engine, table);
+  if (!t) return 1;
+  int rc = 0;
+  {
+    xb::TableIndexes indexes(*t);
+    const auto target = std::filesystem::path(table).parent_path() / "PEAK.CDX";
+    std::filesystem::remove(target);
+    if (!indexes.create(target.string(), kTags)) rc = 1;
+  }
+  t->close();
+  std::printf("%ld %ld\n", before, peakKb());
+  return rc;
+}
+
+void BM_BuildPeakMemory(benchmark::State& state) {
+  auto& f = fixture();
+  f.table->flush();
+  long before = 0, after = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) state.SkipWithError("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(out[1], 1);
+      ::execl("/proc/self/exe", "index_bench", "--build-peak", f.table->path().c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    char text[64] = {};
+    const ssize_t got = ::read(out[0], text, sizeof text - 1);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &before, &after) != 2 || status != 0)
+      state.SkipWithError("the build child failed");
+  }
+  state.counters["peak_MB"] = static_cast<double>(after) / 1024.0;
+  state.counters["start_MB"] = static_cast<double>(before) / 1024.0;
+}
+
 }  // namespace
 
-BENCHMARK(BM_BuildIndex1M_Xbase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildIndex1M_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Seek10k_Xbase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Seek10k_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrderWalk1M_Xbase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyOrderWalk1M_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendIndexed100k_Xbase)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendIndexed100k_Sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_BuildTags1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTags1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Seek1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Seek1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_KeyOrderWalk1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeyOrderWalk1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendIndexed100k_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendIndexed100k_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pack1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Pack1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--build-peak") == 0) return buildForPeak(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

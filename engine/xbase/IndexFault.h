@@ -17,6 +17,12 @@ class IndexFault : public std::runtime_error {
   int code_;
 };
 
+// Thrown by a hold that read cached pages without the lock when it finds,
+// on taking the lock for a page it lacks, that another process changed the
+// file meanwhile: what the operation read may be mixed, so it starts again
+// under the lock.
+struct IndexStale {};
+
 [[noreturn]] inline void throwDamage(const std::string& path, const std::string& what) {
   throw IndexFault(e4index, "Damaged index file " + path + ": " + what);
 }

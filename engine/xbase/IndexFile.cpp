@@ -33,9 +33,10 @@ constexpr std::size_t kSortBudget = 128u << 20;
 
 }  // namespace
 
-IndexFile::IndexFile(Table& table) : table_(table), reader_(table) {}
+IndexFile::IndexFile(Table& table) : table_(table) {}
 
 IndexFile::~IndexFile() {
+  endBatch();
   tags_.clear();
   if (cdx_) cdx_->close();
   if (idx_) idx_->close();
@@ -194,9 +195,8 @@ void IndexFile::rebuildTags() {
     sorters.push_back(std::make_unique<IndexKeySorter>(t->keyLength(), kSortBudget / tags_.size()));
   const std::uint32_t count = table_.recordCount();
   std::string image, key;
-  reader_.begin(true);
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
-    int rc = reader_.read(recno, image);
+    int rc = table_.readRecord(recno, image);
     if (rc < 0)
       throw IndexFault(rc, "Cannot read record " + std::to_string(recno) + " of " + table_.path());
     RecordView view(table_, image, recno);
@@ -228,10 +228,9 @@ int IndexFile::reindex() {
 std::uint32_t IndexFile::lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip) {
   const std::uint32_t count = table_.recordCount();
   std::string image, other;
-  reader_.begin(true);
   for (std::uint32_t recno = 1; recno <= count; ++recno) {
     if (recno == skip) continue;
-    if (reader_.read(recno, image) < 0) continue;
+    if (table_.readRecord(recno, image) < 0) continue;
     RecordView view(table_, image, recno);
     if (tag.keyOf(view, other) && other == key) return recno;
   }
@@ -258,21 +257,29 @@ void IndexFile::removeKey(IndexTag& tag, const std::string& key, std::uint32_t r
   if (const std::uint32_t other = lowestHolder(tag, key, recno)) tag.tree().insert(key, other);
 }
 
+int IndexFile::endBatch() {
+  if (!cdx_ && !idx_) return 0;
+  IndexPageFile& p = cdx_ ? cdx_->pages() : idx_->pages();
+  if (!p.inBatch()) return 0;
+  try {
+    p.endBatch();
+  } catch (const IndexFault& f) {
+    return fail(f.code(), f.what());
+  }
+  return 0;
+}
+
 int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
                              std::string_view newImage) {
   if (tags_.empty()) return 0;
   try {
+    // While no one else can append (or nothing at all can reach the file),
+    // changes gather in the cache until the table flushes: one lock and one
+    // write of each changed page for a whole run of appends.
+    if (table_.appendLocked() || table_.fileLocked() || table_.accessMode() == 2)
+      pages().beginBatch();
     IndexHold hold(pages(), holdPolicy(), true);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
-    // Another process may change a record it did not append while the
-    // appender waits for this lock; the key must then come from the file,
-    // which holds the latest version, or a stale key would stay behind.
-    // Appends gathered under the append lock are seen by no one else.
-    std::string current;
-    if (oldImage.empty() && !table_.appendLocked()) {
-      reader_.begin(false);
-      if (reader_.read(recno, current) == 0) newImage = current;
-    }
     RecordView before(table_, oldImage, recno);
     RecordView after(table_, newImage, recno);
     std::string oldKey, newKey;

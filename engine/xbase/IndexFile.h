@@ -7,7 +7,6 @@
 
 #include "xbase/CdxFile.h"
 #include "xbase/IdxFile.h"
-#include "xbase/IndexRecordReader.h"
 #include "xbase/IndexTag.h"
 #include "xbase/TagDescription.h"
 
@@ -54,6 +53,10 @@ class IndexFile {
   // Follows one record from its old image (empty for an append) to its new.
   int recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage);
 
+  // Writes the changes a batch gathered (see IndexPageFile) and lets the
+  // index lock go. 0 or a negative code.
+  int endBatch();
+
   // Reports an IndexFault or another failure through the engine.
   int fail(int code, const std::string& text) const;
 
@@ -66,7 +69,6 @@ class IndexFile {
   std::uint32_t lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip);
 
   Table& table_;
-  IndexRecordReader reader_;
   std::unique_ptr<CdxFile> cdx_;
   std::unique_ptr<IdxFile> idx_;
   std::vector<std::unique_ptr<IndexTag>> tags_;

@@ -8,11 +8,12 @@ namespace xb {
 
 // A hold on an index file for the length of a scope: shared to read,
 // exclusive to write. code() is 0 when taken, else r4locked or an error.
+// An optimistic read hold may throw IndexStale (see IndexPageFile).
 class IndexHold {
  public:
-  IndexHold(IndexPageFile& file, const LockPolicy& policy, bool write)
+  IndexHold(IndexPageFile& file, const LockPolicy& policy, bool write, bool optimistic = false)
       : file_(file), exceptions_(std::uncaught_exceptions()) {
-    code_ = write ? file.holdWrite(policy) : file.holdRead(policy);
+    code_ = write ? file.holdWrite(policy) : file.holdRead(policy, optimistic);
   }
   // Leaving by an exception drops the changes instead of writing them.
   ~IndexHold() noexcept(false) {

@@ -67,6 +67,9 @@ void IndexPageFile::close() {
   fd_ = -1;
   depth_ = 0;
   locked_ = false;
+  optimistic_ = false;
+  batch_ = batchLocked_ = batchChanged_ = false;
+  head_.reset();
   dropCache();
   stamp_ = ~0ull;
 }
@@ -78,19 +81,35 @@ void IndexPageFile::setSharing(bool othersMayWrite, bool othersMayRead) {
   othersMayRead_ = othersMayRead;
 }
 
-int IndexPageFile::holdRead(const LockPolicy& policy) {
+std::uint64_t IndexPageFile::mappedStamp() {
+  const char* p = head_.at(fd_, 0, 12);
+  return p ? stampOf(reinterpret_cast<const std::uint8_t*>(p)) : ~0ull;
+}
+
+int IndexPageFile::holdRead(const LockPolicy& policy, bool optimistic) {
   if (depth_ > 0) {
     ++depth_;
     return 0;
   }
+  writeHold_ = false;
+  if (batchLocked_) {
+    // The batch's lock keeps everyone else out: the cache is the file.
+    depth_ = 1;
+    return 0;
+  }
   const bool check = othersMayWrite_ || stamp_ == ~0ull;
+  if (check && optimistic && !cache_.empty() && stamp_ != ~0ull && mappedStamp() == stamp_) {
+    depth_ = 1;
+    optimistic_ = true;
+    policy_ = policy;
+    return 0;
+  }
   if (check) {
     int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Shared, policy);
     if (rc != 0) return rc;
   }
   locked_ = check;
   depth_ = 1;
-  writeHold_ = false;
   if (check) {
     try {
       revalidate();
@@ -100,6 +119,14 @@ int IndexPageFile::holdRead(const LockPolicy& policy) {
     }
   }
   return 0;
+}
+
+void IndexPageFile::lockForMiss() {
+  optimistic_ = false;
+  if (filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Shared, policy_) != 0)
+    throw IndexFault(e4lock, "Cannot lock index file " + path_);
+  locked_ = true;
+  if (mappedStamp() != stamp_) throw IndexStale{};
 }
 
 int IndexPageFile::holdWrite(const LockPolicy& policy) {
@@ -111,16 +138,23 @@ int IndexPageFile::holdWrite(const LockPolicy& policy) {
     ++depth_;
     return 0;
   }
+  writeHold_ = true;
+  changed_ = false;
+  if (batchLocked_) {
+    depth_ = 1;
+    return 0;
+  }
   const bool check = othersMayWrite_ || stamp_ == ~0ull;
   const bool lock = check || othersMayRead_;
   if (lock) {
     int rc = filelock::lock(fd_, lockoffset::kIndex, 1, LockMode::Exclusive, policy);
-    if (rc != 0) return rc;
+    if (rc != 0) {
+      writeHold_ = false;
+      return rc;
+    }
   }
   locked_ = lock;
   depth_ = 1;
-  writeHold_ = true;
-  changed_ = false;
   if (check) {
     try {
       revalidate();
@@ -132,24 +166,48 @@ int IndexPageFile::holdWrite(const LockPolicy& policy) {
   return 0;
 }
 
-void IndexPageFile::release(bool commit) {
+void IndexPageFile::commit() {
+  std::uint8_t* p0 = writablePage(0);
+  std::uint32_t counter =
+      std::uint32_t(p0[8]) << 24 | std::uint32_t(p0[9]) << 16 | std::uint32_t(p0[10]) << 8 | p0[11];
+  ++counter;
+  for (int i = 0; i < 4; ++i) p0[8 + i] = static_cast<std::uint8_t>(counter >> (8 * (3 - i)));
+  flush();
+  stamp_ = stampOf(p0);
+}
+
+void IndexPageFile::release(bool commitChanges) {
   if (depth_ == 0) return;
-  if (!commit) abandoned_ = true;
+  if (!commitChanges) abandoned_ = true;
   if (--depth_ > 0) return;
+  optimistic_ = false;
   bool failed = false;
   std::string text;
   if (abandoned_) {
+    // A batch loses what it gathered with the cache: the file then needs a
+    // rebuild, as after a crash inside the batch.
     dropCache();
     stamp_ = ~0ull;
+    batchLocked_ = batchChanged_ = false;
+  } else if (writeHold_ && batch_) {
+    batchLocked_ = true;
+    batchChanged_ = batchChanged_ || changed_;
+    // A long batch writes its pages now and then; the counter waits for
+    // its end, and the lock keeps readers away from the half-written file.
+    if (cache_.size() >= kCacheLimit) {
+      try {
+        flush();
+      } catch (const IndexFault& f) {
+        failed = true;
+        text = f.what();
+        dropCache();
+        stamp_ = ~0ull;
+        batchLocked_ = batchChanged_ = false;
+      }
+    }
   } else if (writeHold_ && changed_) {
     try {
-      std::uint8_t* p0 = writablePage(0);
-      std::uint32_t counter = std::uint32_t(p0[8]) << 24 | std::uint32_t(p0[9]) << 16 |
-                              std::uint32_t(p0[10]) << 8 | p0[11];
-      ++counter;
-      for (int i = 0; i < 4; ++i) p0[8 + i] = static_cast<std::uint8_t>(counter >> (8 * (3 - i)));
-      flush();
-      stamp_ = stampOf(p0);
+      commit();
     } catch (const IndexFault& f) {
       failed = true;
       text = f.what();
@@ -159,6 +217,30 @@ void IndexPageFile::release(bool commit) {
   changed_ = false;
   abandoned_ = false;
   writeHold_ = false;
+  if (!batchLocked_) {
+    if (locked_) filelock::unlock(fd_, lockoffset::kIndex, 1);
+    locked_ = false;
+  }
+  if (failed) throw IndexFault(e4write, text);
+}
+
+void IndexPageFile::endBatch() {
+  batch_ = false;
+  if (!batchLocked_ || depth_ > 0) return;
+  batchLocked_ = false;
+  bool failed = false;
+  std::string text;
+  if (batchChanged_) {
+    batchChanged_ = false;
+    try {
+      commit();
+    } catch (const IndexFault& f) {
+      failed = true;
+      text = f.what();
+      dropCache();
+      stamp_ = ~0ull;
+    }
+  }
   if (locked_) filelock::unlock(fd_, lockoffset::kIndex, 1);
   locked_ = false;
   if (failed) throw IndexFault(e4write, text);
@@ -192,6 +274,7 @@ void IndexPageFile::checkOffset(std::uint32_t offset) const {
 IndexPageFile::Page& IndexPageFile::load(std::uint32_t offset) {
   auto it = cache_.find(offset);
   if (it != cache_.end()) return it->second;
+  if (optimistic_) lockForMiss();
   checkOffset(offset);
   Page page;
   if (::pread(fd_, page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))

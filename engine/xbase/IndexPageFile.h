@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "xbase/FileLock.h"
+#include "xbase/FileMap.h"
 
 namespace xb {
 
@@ -14,6 +15,19 @@ namespace xb {
 // drops the cache when another process changed the file, which it tells by
 // the free-list pointer and change counter at bytes 4-11 of page 0. A write
 // hold bumps the counter and writes the changed pages before it unlocks.
+//
+// The first page is also mapped, so a reader can look at the counter without
+// a system call: an optimistic read hold whose counter is what it last saw
+// works from the cache without the lock (a writer changes pages and counter
+// only under the exclusive lock, and writes them all before unlocking, so an
+// unchanged counter means the cache is the file). A page it lacks makes it
+// take the lock after all; if the counter moved meanwhile it throws
+// IndexStale and the caller starts again with a plain hold.
+//
+// A batch (beginBatch .. endBatch) keeps the lock from its first write hold
+// to its end and writes the changed pages, with one bump of the counter, only
+// then: other processes wait for the index meanwhile, and a crash inside a
+// batch leaves a file that a reindex repairs.
 class IndexPageFile {
  public:
   static constexpr std::uint32_t kPageSize = 512;
@@ -38,7 +52,7 @@ class IndexPageFile {
   void setSharing(bool othersMayWrite, bool othersMayRead);
 
   // 0, r4locked when refused, or e4lock/e4permiss.
-  int holdRead(const LockPolicy& policy);
+  int holdRead(const LockPolicy& policy, bool optimistic = false);
   int holdWrite(const LockPolicy& policy);
   // Ends a hold; the outermost write hold flushes (throws IndexFault on a
   // failed write, after unlocking). Without commit (an operation failed
@@ -46,6 +60,11 @@ class IndexPageFile {
   // holds, so a half-done change never reaches the file.
   void release(bool commit = true);
   bool holding() const { return depth_ > 0; }
+  void beginBatch() { batch_ = true; }
+  // Writes what the batch changed and lets the lock go; throws IndexFault
+  // when the write fails (the changes are then lost: reindex).
+  void endBatch();
+  bool inBatch() const { return batch_; }
   bool writing() const { return depth_ > 0 && writeHold_; }
 
   // Page access while holding; throws IndexFault for offsets outside the
@@ -73,6 +92,11 @@ class IndexPageFile {
   };
   Page& load(std::uint32_t offset);
   void revalidate();
+  std::uint64_t mappedStamp();
+  // An optimistic hold lacking a page: take the lock, or throw IndexStale.
+  void lockForMiss();
+  // Bumps the counter and writes the changed pages.
+  void commit();
   void flush();
   void dropCache();
   void checkOffset(std::uint32_t offset) const;
@@ -91,6 +115,12 @@ class IndexPageFile {
   bool othersMayWrite_ = true;
   bool othersMayRead_ = true;
   bool locked_ = false;
+  bool optimistic_ = false;
+  LockPolicy policy_;
+  FileMap head_;
+  bool batch_ = false;
+  bool batchLocked_ = false;   // a batch holds the lock between holds
+  bool batchChanged_ = false;  // and has pages to write at its end
 };
 
 }  // namespace xb

@@ -12,7 +12,8 @@ namespace xb {
 
 namespace {
 
-constexpr std::size_t kNodeCacheLimit = 8192;
+// Decoded nodes kept per tag (a million short keys take about 16000 leaves).
+constexpr std::size_t kNodeCacheLimit = 32768;
 
 }  // namespace
 

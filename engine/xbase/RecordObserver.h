@@ -16,6 +16,11 @@ class RecordObserver {
   // deletion byte. A negative answer becomes the result of the operation.
   virtual int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
                             std::string_view newImage) = 0;
+  // After the table wrote what it had gathered, still under its locks (at
+  // flush, unlock, close, and before it waits for a lock): observers that
+  // gathered changes for the table's batch write them now. A negative
+  // answer becomes the result of the flush.
+  virtual int tableFlushed(Table& /*table*/) { return 0; }
   // After pack or zap: record numbers changed, rebuild from the file.
   virtual void tableRebuilt(Table& table) = 0;
   // Before the table closes; observers drop what they hold of it.

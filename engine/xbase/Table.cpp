@@ -145,8 +145,6 @@ int Table::openFile(const std::string& path) {
   pendingMemo_.assign(header_.fields.size(), std::nullopt);
   buffer_.assign(header_.recordLength, ' ');
   blankBuffer();
-  std::size_t blockRecords = std::max<std::size_t>(1, 65536 / header_.recordLength);
-  block_.resize(blockRecords * header_.recordLength);
 
   std::time_t now = engine_.now();
   std::tm local{};
@@ -278,6 +276,7 @@ int Table::close() {
   for (RecordObserver* o : std::vector<RecordObserver*>(observers_)) o->tableClosing(*this);
   // Closing the descriptors releases every lock this table holds.
   if (memo_) memo_->close();
+  map_.reset();
   file_.close();
   engine_.unregisterTable(this);
   delete this;

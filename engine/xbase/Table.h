@@ -10,6 +10,7 @@
 #include "xbase/DbfHeader.h"
 #include "xbase/Field.h"
 #include "xbase/File.h"
+#include "xbase/FileMap.h"
 #include "xbase/MemoFile.h"
 #include "xbase/RecordObserver.h"
 #include "xbase/RecordSource.h"
@@ -102,9 +103,12 @@ class Table : public RecordSource {
   char* recordBuffer() { return buffer_.data(); }
   bool changed() const { return changed_; }
   void setChanged(bool changed) { changed_ = changed; }
-  // Reads a record image without moving, through the read-ahead block (so
-  // that reading every record in order is fast). 0 or a negative code.
+  // Reads a record image without moving: as the file holds it now (also
+  // in shared mode: records are read through a mapping of the file), or
+  // from this table's gathered appends. 0 or a negative code.
   int readRecord(std::uint32_t recno, std::string& image);
+  // Changes whenever the record buffer is loaded, written or blanked.
+  std::uint64_t bufferStamp() const { return bufferStamp_; }
 
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
@@ -168,12 +172,9 @@ class Table : public RecordSource {
   int refuseReadOnly() const;
   int leaveRecord();
   int loadRecord(std::uint32_t recno);
-  int loadNear(std::uint32_t recno, bool forward);
-  // The record from the gathered appends or the read-ahead block (filled
-  // from recno on, or up to it when walking backward); nullptr when the file
-  // does not hold it.
-  const char* cachedRecord(std::uint32_t recno, bool forward);
-  void dropReadAhead() { blockCount_ = 0; }
+  // The record from the gathered appends or the file's mapping; nullptr
+  // when neither holds it.
+  const char* recordAt(std::uint32_t recno);
   // Every read of records from the file makes the memo read window stale.
   void dropMemoWindow() {
     if (memo_) memo_->dropCache();
@@ -184,6 +185,7 @@ class Table : public RecordSource {
   int writeRecord();
   int notify(std::uint32_t recno, std::string_view oldImage);
   int flushAppends();
+  int notifyFlushed();
   int writeHeaderCount();
   int touchHeaderDate();
   int lockHeader();
@@ -215,10 +217,9 @@ class Table : public RecordSource {
   std::string scratch_;  // old image for observers
   std::vector<std::optional<std::string>> pendingMemo_;
 
-  // Read-ahead for sequential walks.
-  std::vector<char> block_;
-  std::uint32_t blockFirst_ = 0;
-  std::uint32_t blockCount_ = 0;
+  // Records are read through this: current, and without a system call.
+  FileMap map_;
+  std::uint64_t bufferStamp_ = 0;
 
   // Gathered appends: records appendFirst_ .. count_.
   std::string appendBuffer_;

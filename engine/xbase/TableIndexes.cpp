@@ -233,6 +233,15 @@ int TableIndexes::recordWritten(Table&, std::uint32_t recno, std::string_view ol
   return result;
 }
 
+int TableIndexes::tableFlushed(Table&) {
+  int result = 0;
+  for (const auto& f : files_) {
+    int rc = f->endBatch();
+    if (rc < 0 && result == 0) result = rc;
+  }
+  return result;
+}
+
 void TableIndexes::tableRebuilt(Table&) {
   reindex(nullptr);
 }

@@ -82,6 +82,7 @@ class TableIndexes : public RecordObserver {
 
   int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
                     std::string_view newImage) override;
+  int tableFlushed(Table& table) override;
   void tableRebuilt(Table& table) override;
   void tableClosing(Table& table) override;
 

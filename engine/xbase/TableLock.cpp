@@ -16,7 +16,6 @@ int Table::lockRecord(std::uint32_t recno) {
   if (recno < 1) return fail(e4parm, "record number 0 cannot be locked (" + path_ + ")");
   if (recordLocked(recno)) return 0;
   if (int rc = flushAppends(); rc != 0) return rc;
-  dropReadAhead();
   int rc = filelock::lock(file_.fd(), lockoffset::record(recno), 1, strongLock_,
                           engine_.settings.lockPolicy());
   if (rc != 0) return rc;
@@ -29,7 +28,6 @@ int Table::lockRecord(std::uint32_t recno) {
 int Table::lockAppend() {
   if (appendLock_) return 0;
   if (int rc = flushAppends(); rc != 0) return rc;
-  dropReadAhead();
   if (!headerByFileLock_) {
     if (int rc = lockHeader(); rc != 0) return rc;
   }
@@ -43,7 +41,6 @@ int Table::lockAppend() {
 int Table::lockAll() {
   if (fileLock_) return 0;
   if (int rc = flushAppends(); rc != 0) return rc;
-  dropReadAhead();
   // The header byte first: when the record range is refused we only have to
   // give that one back, and the record locks we hold stay as they are.
   bool tookHeader = !appendLock_;

@@ -1,6 +1,7 @@
-// Positioning in natural order and reading records, with a read-ahead block
-// for sequential walks. The block holds only records that are in the file;
-// gathered appends are read from their own buffer.
+// Positioning in natural order and reading records. Records in the file are
+// read through a shared mapping of it, so that a read sees what any process
+// last wrote and a walk costs no system call per record; gathered appends
+// are read from their own buffer.
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 namespace xb {
 
 void Table::blankBuffer() {
+  ++bufferStamp_;
   buffer_[0] = ' ';
   for (const FieldInfo& f : header_.fields) fieldcodec::blank(f, buffer_.data() + f.offset);
   if (header_.hasNullFlags)
@@ -47,63 +49,34 @@ int Table::leaveRecord() {
 }
 
 int Table::loadRecord(std::uint32_t recno) {
-  std::uint32_t width = header_.recordLength;
-  if (!appendBuffer_.empty() && recno >= appendFirst_) {
-    std::memcpy(buffer_.data(), appendBuffer_.data() + std::size_t{recno - appendFirst_} * width,
-                width);
-  } else {
-    dropMemoWindow();
-    if (!file_.readAt(offsetOf(recno), buffer_.data(), width)) {
-      blankBuffer();
-      return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
-    }
-  }
-  for (auto& p : pendingMemo_) p.reset();
-  recno_ = recno;
-  eof_ = false;
-  bof_ = false;
-  changed_ = false;
-  return 0;
-}
-
-const char* Table::cachedRecord(std::uint32_t recno, bool forward) {
-  std::uint32_t width = header_.recordLength;
-  if (!appendBuffer_.empty() && recno >= appendFirst_)
-    return appendBuffer_.data() + std::size_t{recno - appendFirst_} * width;
-  if (blockCount_ == 0 || recno < blockFirst_ || recno - blockFirst_ >= blockCount_) {
-    std::uint32_t inFile = appendBuffer_.empty() ? count_ : appendFirst_ - 1;
-    if (recno < 1 || recno > inFile) return nullptr;
-    std::uint32_t capacity = static_cast<std::uint32_t>(block_.size() / width);
-    std::uint32_t first = forward ? recno : (recno > capacity ? recno - capacity + 1 : 1);
-    std::uint32_t n = std::min(capacity, inFile - first + 1);
-    dropMemoWindow();
-    std::int64_t got = file_.readSome(offsetOf(first), block_.data(), std::size_t{n} * width);
-    blockFirst_ = first;
-    blockCount_ = got < 0 ? 0 : static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / width);
-    if (recno - first >= blockCount_) {
-      blockCount_ = 0;
-      return nullptr;
-    }
-  }
-  return block_.data() + std::size_t{recno - blockFirst_} * width;
-}
-
-int Table::loadNear(std::uint32_t recno, bool forward) {
-  const char* src = cachedRecord(recno, forward);
-  if (src == nullptr)
+  const char* src = recordAt(recno);
+  if (src == nullptr) {
+    blankBuffer();
     return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
+  }
   std::memcpy(buffer_.data(), src, header_.recordLength);
   for (auto& p : pendingMemo_) p.reset();
+  ++bufferStamp_;
   recno_ = recno;
   eof_ = false;
   bof_ = false;
   changed_ = false;
   return 0;
+}
+
+const char* Table::recordAt(std::uint32_t recno) {
+  const std::uint32_t width = header_.recordLength;
+  if (!appendBuffer_.empty() && recno >= appendFirst_)
+    return appendBuffer_.data() + std::size_t{recno - appendFirst_} * width;
+  const std::uint32_t inFile = appendBuffer_.empty() ? count_ : appendFirst_ - 1;
+  if (recno < 1 || recno > inFile) return nullptr;
+  // A record another process wrote may point at memos it wrote too.
+  if (!soleWriter()) dropMemoWindow();
+  return map_.at(file_.fd(), offsetOf(recno), width);
 }
 
 int Table::top() {
   if (int rc = leaveRecord(); rc != 0) return rc;
-  dropReadAhead();
   refreshCount();
   if (count_ == 0) {
     setEof();
@@ -115,7 +88,6 @@ int Table::top() {
 
 int Table::bottom() {
   if (int rc = leaveRecord(); rc != 0) return rc;
-  dropReadAhead();
   refreshCount();
   if (count_ == 0) {
     setEof();
@@ -127,7 +99,6 @@ int Table::bottom() {
 
 int Table::goEof() {
   if (int rc = leaveRecord(); rc != 0) return rc;
-  dropReadAhead();
   refreshCount();
   setEof();
   return r4eof;
@@ -135,7 +106,6 @@ int Table::goEof() {
 
 int Table::go(std::uint32_t recno) {
   if (int rc = leaveRecord(); rc != 0) return rc;
-  dropReadAhead();
   if (recno < 1 || recno > count_) refreshCount();
   if (recno < 1 || recno > count_) {
     if (!engine_.settings.errGo) return r4entry;
@@ -155,7 +125,7 @@ int Table::skip(std::int32_t n) {
       bof_ = true;
       return r4bof;
     }
-    if (int rc = loadNear(1, false); rc != 0) return rc;
+    if (int rc = loadRecord(1); rc != 0) return rc;
     bof_ = true;
     return r4bof;
   }
@@ -164,12 +134,12 @@ int Table::skip(std::int32_t n) {
     setEof();
     return r4eof;
   }
-  return loadNear(static_cast<std::uint32_t>(target), n > 0);
+  return loadRecord(static_cast<std::uint32_t>(target));
 }
 
 int Table::readRecord(std::uint32_t recno, std::string& image) {
   if (recno < 1 || recno > count_) refreshCount();
-  const char* p = recno >= 1 && recno <= count_ ? cachedRecord(recno, true) : nullptr;
+  const char* p = recno >= 1 && recno <= count_ ? recordAt(recno) : nullptr;
   if (p == nullptr)
     return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
   image.assign(p, header_.recordLength);
@@ -180,7 +150,6 @@ int Table::refresh() {
   appending_ = false;
   changed_ = false;
   for (auto& p : pendingMemo_) p.reset();
-  dropReadAhead();
   if (int rc = flushAppends(); rc != 0) return rc;
   refreshCount();
   if (!eof_ && recno_ >= 1 && recno_ <= count_) return loadRecord(recno_);

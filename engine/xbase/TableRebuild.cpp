@@ -71,9 +71,8 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
   std::uint64_t written = header_.headerLength;
   std::string memoText;
   std::uint32_t memoType = 0;
-  dropReadAhead();
   for (std::uint32_t r = 1; r <= count_; ++r) {
-    const char* rec = cachedRecord(r, true);
+    const char* rec = recordAt(r);
     if (rec == nullptr)
       return fail(e4read, "cannot read record " + std::to_string(r) + " of " + path_);
     if (!keep(r, rec)) continue;
@@ -136,6 +135,7 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
     if (fpt.install(memoPath_, true, error) != 0) return fail(e4rename, error);
   }
   if (dbf.install(path_, true, error) != 0) return fail(e4rename, error);
+  map_.reset();
   file_ = std::move(dbf.file());
   if (compressMemos) {
     auto reopened = std::make_unique<MemoFile>();
@@ -151,7 +151,6 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
   changed_ = false;
   dateWritten_ = true;
   blankBuffer();
-  dropReadAhead();
   if (!compressMemos)
     for (RecordObserver* o : std::vector<RecordObserver*>(observers_)) o->tableRebuilt(*this);
   return 0;

@@ -11,6 +11,30 @@ namespace xb {
 namespace {
 // Gathered appends are written once they fill this much.
 constexpr std::size_t kAppendBufferLimit = 256 * 1024;
+
+// A record lock taken for one change, let go when the scope ends.
+class ScopedRecordLock {
+ public:
+  ScopedRecordLock() = default;
+  ~ScopedRecordLock() {
+    if (fd_ >= 0) filelock::unlock(fd_, lockoffset::record(recno_), 1);
+  }
+  ScopedRecordLock(const ScopedRecordLock&) = delete;
+  ScopedRecordLock& operator=(const ScopedRecordLock&) = delete;
+  int take(int fd, std::uint32_t recno, const LockPolicy& policy) {
+    int rc = filelock::lock(fd, lockoffset::record(recno), 1, LockMode::Exclusive, policy);
+    if (rc == 0) {
+      fd_ = fd;
+      recno_ = recno;
+    }
+    return rc;
+  }
+
+ private:
+  int fd_ = -1;
+  std::uint32_t recno_ = 0;
+};
+
 }  // namespace
 
 int Table::appendStart() {
@@ -118,7 +142,11 @@ int Table::flushAppends() {
     if (!ok) return fail(e4write, "cannot write appended records of " + path_);
     appendBuffer_.clear();
   }
-  return headerDirty_ ? writeHeaderCount() : 0;
+  if (headerDirty_) {
+    if (int rc = writeHeaderCount(); rc != 0) return rc;
+  }
+  // The records are in the file: now what the indexes gathered for them.
+  return observers_.empty() ? 0 : notifyFlushed();
 }
 
 int Table::append() {
@@ -142,6 +170,13 @@ int Table::append() {
   // Record bytes must stay below the lock offsets.
   if (offsetOf(recno) + header_.recordLength >= lockoffset::kFileStart)
     return fail(e4append, "table " + path_ + " is full");
+  // Once written the record is there for others to lock and change; its
+  // lock, held until the indexes have its keys, keeps them out until then.
+  ScopedRecordLock recordLock;
+  if (!alone && !recordLocked(recno)) {
+    if (int rc = recordLock.take(file_.fd(), recno, engine_.settings.lockPolicy()); rc != 0)
+      return rc;
+  }
   if (int rc = writeMemos(alone); rc != 0) return rc;
   int result = 0;
   if (alone) {
@@ -162,11 +197,21 @@ int Table::append() {
   }
   appending_ = false;
   changed_ = false;
+  ++bufferStamp_;
   recno_ = recno;
   eof_ = false;
   bof_ = false;
   int observed = notify(recno, {});
   return result != 0 ? result : observed;
+}
+
+int Table::notifyFlushed() {
+  int result = 0;
+  for (RecordObserver* o : observers_) {
+    int rc = o->tableFlushed(*this);
+    if (rc < 0 && result == 0) result = rc;
+  }
+  return result;
 }
 
 int Table::write() {
@@ -181,19 +226,11 @@ int Table::writeRecord() {
   // Gathered appends go first: the record may be one of them, and nothing
   // gathered may hold the memo lock while we wait for a record lock.
   if (int rc = flushAppends(); rc != 0) return rc;
-  bool takeLock = !soleWriter() && !recordLocked(recno_);
-  if (takeLock) {
-    int rc = filelock::lock(file_.fd(), lockoffset::record(recno_), 1, LockMode::Exclusive,
-                            engine_.settings.lockPolicy());
-    if (rc != 0) return rc;
+  ScopedRecordLock recordLock;
+  if (!soleWriter() && !recordLocked(recno_)) {
+    if (int rc = recordLock.take(file_.fd(), recno_, engine_.settings.lockPolicy()); rc != 0)
+      return rc;
   }
-  struct RecordLock {
-    Table* t;
-    std::uint32_t recno;
-    ~RecordLock() {
-      if (t) filelock::unlock(t->file_.fd(), lockoffset::record(recno), 1);
-    }
-  } release{takeLock ? this : nullptr, recno_};
 
   if (int rc = writeMemos(false); rc != 0) return rc;
   const std::uint32_t width = header_.recordLength;
@@ -210,7 +247,7 @@ int Table::writeRecord() {
     return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
   if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
-  dropReadAhead();
+  ++bufferStamp_;
   return observers_.empty() ? 0 : notify(recno_, old);
 }
 

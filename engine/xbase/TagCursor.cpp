@@ -14,14 +14,23 @@ namespace xb {
 
 namespace {
 
-// Runs a reading move under the index lock; faults become error codes.
+// Runs a reading move under the index lock; faults become error codes. The
+// move first runs on the cached pages without the lock when the change
+// counter says they are current, and again under the lock when another
+// process changed the file half way; a move is therefore safe to repeat.
 template <class F>
 int underHold(IndexTag& tag, F&& move) {
   IndexFile& file = tag.file();
   try {
-    IndexHold hold(file.pages(), IndexFile::holdPolicy(), false);
-    if (hold.code() != 0) return file.fail(e4lock, "Cannot lock index file " + file.path());
-    return move();
+    for (bool optimistic : {true, false}) {
+      try {
+        IndexHold hold(file.pages(), IndexFile::holdPolicy(), false, optimistic);
+        if (hold.code() != 0) return file.fail(e4lock, "Cannot lock index file " + file.path());
+        return move();
+      } catch (const IndexStale&) {
+      }
+    }
+    return file.fail(e4lock, "Cannot lock index file " + file.path());
   } catch (const IndexFault& f) {
     return file.fail(f.code(), f.what());
   }
@@ -38,13 +47,16 @@ bool TagCursor::step(bool forward, IndexTree::Pos& pos) {
 }
 
 bool TagCursor::locate(IndexTree::Pos& pos) {
-  std::string key;
   const std::uint32_t recno = table_.recordNumber();
-  tag_.keyIgnoringFilter(table_, key);
-  if (pos_.recno != recno || pos_.key != key) {
-    pos_ = IndexTree::Pos{};
-    pos_.key = key;
-    pos_.recno = recno;
+  // The buffer is still the record we landed on: its key is the one we hold.
+  if (pos_.recno != recno || landed_ != table_.bufferStamp()) {
+    std::string key;
+    tag_.keyIgnoringFilter(table_, key);
+    if (pos_.recno != recno || pos_.key != key) {
+      pos_ = IndexTree::Pos{};
+      pos_.key = key;
+      pos_.recno = recno;
+    }
   }
   pos = pos_;
   return true;
@@ -52,7 +64,9 @@ bool TagCursor::locate(IndexTree::Pos& pos) {
 
 int TagCursor::land(const IndexTree::Pos& pos) {
   pos_ = pos;
-  return table_.go(pos.recno);
+  const int rc = table_.go(pos.recno);
+  landed_ = rc == 0 ? table_.bufferStamp() : ~0ull;
+  return rc;
 }
 
 int TagCursor::toEof() {
@@ -89,19 +103,20 @@ int TagCursor::skip(long n) {
   bof_ = false;
   return underHold(tag_, [&] {
     IndexTree::Pos pos;
+    long moves = n;
     if (table_.eof()) {
-      if (n >= 0) return toEof();
+      if (moves >= 0) return toEof();
       // Backwards from the end of file starts at the last key.
       if (!edge(false, pos)) {
         bof_ = true;
         return r4bof;
       }
-      ++n;
+      ++moves;
     } else {
       locate(pos);
     }
-    const bool forward = n >= 0;
-    for (long left = forward ? n : -n; left > 0; --left) {
+    const bool forward = moves >= 0;
+    for (long left = forward ? moves : -moves; left > 0; --left) {
       if (step(forward, pos)) continue;
       if (forward) return toEof();
       bof_ = true;

@@ -49,6 +49,7 @@ class TagCursor {
   Table& table_;
   IndexTag& tag_;
   IndexTree::Pos pos_;
+  std::uint64_t landed_ = ~0ull;  // the table's buffer stamp after land
   bool bof_ = false;
 };
 

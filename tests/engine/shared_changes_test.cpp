@@ -1,0 +1,127 @@
+// What one opener of a shared table sees of another's changes: records read
+// without a system call each must still be current, an append keeps its
+// record locked until its keys are in every tag, and appends gathered under
+// the append lock reach the other opener's index walks once unlocked. Two
+// table objects of one process lock each other out like two processes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "IndexTableFixture.h"
+#include "TableTestSupport.h"
+#include "TempDir.h"
+#include "xbase/Codes.h"
+#include "xbase/RecordObserver.h"
+#include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
+
+namespace {
+
+using xbtest::putRecord;
+using xbtest::roadFields;
+using xbtest::roadTags;
+
+std::string road(xb::Table& t) {
+  return std::string(t.record().substr(5, 6));
+}
+
+void appendRoad(xb::Table& t, const std::string& cty, const std::string& name) {
+  ASSERT_EQ(t.appendStart(), 0);
+  putRecord(t, cty, name, 1.0, 2451545);
+  ASSERT_EQ(t.append(), 0);
+}
+
+struct TwoOpeners : ::testing::Test {
+  TempDir dir;
+  RecordingEngine engine;
+  xb::Table* first = nullptr;
+  xb::Table* second = nullptr;
+  void SetUp() override {
+    first = xb::Table::create(engine, dir.file("ROADS.DBF"), roadFields());
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 5; ++i)
+      appendRoad(*first, "T" + std::to_string(i), "R" + std::to_string(i));
+    second = xb::Table::open(engine, dir.file("ROADS.DBF"));
+    ASSERT_NE(second, nullptr);
+  }
+};
+
+TEST_F(TwoOpeners, ReadsSeeWhatTheOtherWroteAndAppended) {
+  std::string image;
+  ASSERT_EQ(first->top(), 0);
+  ASSERT_EQ(first->readRecord(3, image), 0);
+  ASSERT_EQ(second->go(3), 0);
+  second->field(1).assign("NEWER");
+  ASSERT_EQ(second->write(), 0);
+  appendRoad(*second, "T9", "LATE");
+
+  ASSERT_EQ(first->readRecord(3, image), 0);
+  EXPECT_EQ(image.substr(5, 6), "NEWER ");
+  ASSERT_EQ(first->skip(2), 0);
+  EXPECT_EQ(road(*first), "NEWER ");
+  EXPECT_EQ(first->recordCount(), 6u);
+  ASSERT_EQ(first->readRecord(6, image), 0);
+  EXPECT_EQ(image.substr(5, 6), "LATE  ");
+  ASSERT_EQ(first->bottom(), 0);
+  EXPECT_EQ(road(*first), "LATE  ");
+}
+
+// Tries to lock the record being appended while the indexes are told of it.
+struct LockProbe : xb::RecordObserver {
+  xb::Table* other = nullptr;
+  int answer = -1;
+  int recordWritten(xb::Table&, std::uint32_t recno, std::string_view oldImage,
+                    std::string_view) override {
+    if (oldImage.empty()) answer = other->lockRecord(recno);
+    return 0;
+  }
+  void tableRebuilt(xb::Table&) override {}
+};
+
+TEST_F(TwoOpeners, AnAppendedRecordStaysLockedUntilTheIndexesHaveIt) {
+  engine.settings.lockAttempts = 1;
+  LockProbe probe;
+  probe.other = second;
+  first->addObserver(&probe);
+  appendRoad(*first, "T7", "NEW");
+  first->removeObserver(&probe);
+  EXPECT_EQ(probe.answer, xb::r4locked);
+  EXPECT_EQ(second->lockRecord(6), 0);
+  EXPECT_EQ(second->unlock(), 0);
+}
+
+TEST_F(TwoOpeners, IndexChangesOfTheOtherShowInWalksAndSeeks) {
+  xb::TableIndexes writer(*first);
+  ASSERT_NE(writer.create("", roadTags()), nullptr);
+  xb::TableIndexes reader(*second);
+  ASSERT_NE(reader.open(dir.file("ROADS.CDX")), nullptr);
+  ASSERT_NE(reader.tag("ROADS"), nullptr);
+  reader.select(reader.tag("ROADS"));
+  const auto walk = [&] {
+    std::string keys;
+    for (int rc = reader.top(); rc == 0; rc = reader.skip(1)) keys += road(*second);
+    return keys;
+  };
+  EXPECT_EQ(walk(), "R0    R1    R2    R3    R4    ");
+
+  // Gathered under the append lock, written at unlock.
+  ASSERT_EQ(first->lockAppend(), 0);
+  for (int i = 5; i < 400; ++i)
+    appendRoad(*first, "T" + std::to_string(i), "R" + std::to_string(i));
+  ASSERT_EQ(first->unlock(), 0);
+  EXPECT_EQ(walk().size(), 400u * 6);
+  ASSERT_EQ(reader.seek("T399"), 0);
+  EXPECT_EQ(road(*second), "R399  ");
+
+  // A key moved by the other opener after this one cached the pages.
+  ASSERT_EQ(first->go(2), 0);
+  first->field(0).assign("A0");
+  ASSERT_EQ(first->write(), 0);
+  ASSERT_EQ(reader.top(), 0);
+  EXPECT_EQ(road(*second), "R1    ");
+  EXPECT_EQ(reader.seek("T1  R1"), xb::r4after);
+  xbtest::expectTagsTrue(reader);
+  EXPECT_TRUE(engine.errors.empty());
+}
+
+}  // namespace
