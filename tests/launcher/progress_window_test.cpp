@@ -96,3 +96,35 @@ TEST(ProgressWindow, ShowsThePercentageOfEachStep) {
 }
 
 }  // namespace
+
+#include "HubTestSupport.h"
+#include "launcher/tables/FileFinder.h"
+#include "launcher/tables/ui/FilPackDlg.h"
+
+namespace {
+
+TEST(FileMaintenanceDialog, StartRunsTheChosenJobAndStaysOpen) {
+  app();
+  hubtest::TempDir dir;
+  hubtest::ScriptedHost host;
+  launcher::TableRegistry registry;
+  launcher::registerSystemTables(registry, dir.path());
+  launcher::FilPackDlg dlg(registry, dir.path());
+  dlg.show();
+  EXPECT_EQ(dlg.selectedJob(), launcher::MaintenanceJob::Upgrade);
+  dlg.selectJob(launcher::MaintenanceJob::Reindex);
+  QPushButton* start = nullptr;
+  for (auto* b : dlg.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("開始")) start = b;
+  ASSERT_NE(start, nullptr);
+  start->click();
+  EXPECT_TRUE(dlg.lastOutcome().started);
+  EXPECT_TRUE(dlg.lastOutcome().failures.empty());
+  EXPECT_TRUE(launcher::findFile(dir.path(), "ROD_MAST.CDX"));
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(dlg.isEnabled());  // the progress window gave it back
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_NE(host.boxes.back().text.find("作業完成!"), std::string::npos);
+}
+
+}  // namespace
