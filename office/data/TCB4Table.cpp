@@ -296,7 +296,6 @@ void TCB4Table::readFieldDefs() {
 
 int TCB4Table::fieldWidth(int fieldNo) const {
   const auto i = static_cast<std::size_t>(fieldNo);
-  if (i == offsets_.size() - 1) return offsets_[i] - offsets_[i - 1];
   return offsets_[i] - offsets_[i - 1];
 }
 

@@ -202,7 +202,7 @@ class TCB4Table : public TCB4DataSet {
   void parseFilter(const QString& text);
   bool parseOnTable(const std::string& text, Expr4Ptr& out);
   bool seekLocate(const std::vector<ds::Field*>& fields, const QVariant& values,
-                  const ds::IndexDef* other, ds::LocateOptions options, int& answer);
+                  const ds::IndexDef* other, ds::LocateOptions options);
   bool scanLocate(const std::vector<ds::Field*>& fields, const QVariant& values,
                   ds::LocateOptions options);
 

@@ -160,12 +160,8 @@ bool TCB4Table::LocateKeys(const QString& keyFields, const QVariant& keyValues, 
   }
   auto returnRecord = static_cast<std::int32_t>(d4recNo(handle_));
   bool found = false;
-  if (indexPath) {
-    int answer = 0;
-    found = seekLocate(fields, keyValues, other, options, answer);
-  } else {
-    found = scanLocate(fields, keyValues, options);
-  }
+  found = indexPath ? seekLocate(fields, keyValues, other, options)
+                    : scanLocate(fields, keyValues, options);
   if (found && move) {
     savedPosition_ = -1;
     returnRecord = static_cast<std::int32_t>(d4recNo(handle_));
@@ -184,7 +180,7 @@ bool TCB4Table::LocateKeys(const QString& keyFields, const QVariant& keyValues, 
 }
 
 bool TCB4Table::seekLocate(const std::vector<ds::Field*>& fields, const QVariant& values,
-                           const ds::IndexDef* other, ds::LocateOptions options, int& answer) {
+                           const ds::IndexDef* other, ds::LocateOptions options) {
   auto& temp = static_cast<CB4Row&>(*TempBuffer());
   initImage(temp.image);
   {
@@ -230,7 +226,7 @@ bool TCB4Table::seekLocate(const std::vector<ds::Field*>& fields, const QVariant
     if (tag == nullptr) return false;
   }
   prepareKeyExpr(static_cast<int>(fields.size()));
-  answer = seekKey(KeyBuffer{false, 0, temp.image});
+  int answer = seekKey(KeyBuffer{false, 0, temp.image});
   if (answer != 0 && answer != 2) {
     resetPendingError();
     return false;

@@ -28,10 +28,6 @@ std::string utf8(const QString& s) {
       ds::formatMessage("Invalid value for field '%s'", utf8(f.DisplayName()).c_str()));
 }
 
-double numberOf(const FieldValue& v) {
-  return ds::Field::NumberOf(v);
-}
-
 bool isBinaryColumn(char type) {
   return type == 'B' || type == 'I' || type == 'T' || type == 'Y';
 }
@@ -333,7 +329,7 @@ void TCB4Table::writeValue(ds::Field& field, char* image, const FieldValue* valu
       break;
     }
     case FieldType::Smallint: {
-      const std::string digits = std::to_string(std::lround(numberOf(v)));
+      const std::string digits = std::to_string(std::lround(ds::Field::NumberOf(v)));
       // A number that does not fit is refused: cutting it would store another number.
       if (digits.size() > width) invalidValue(field);
       std::memcpy(p + width - digits.size(), digits.data(), digits.size());
@@ -341,12 +337,12 @@ void TCB4Table::writeValue(ds::Field& field, char* image, const FieldValue* valu
     }
     case FieldType::Boolean: {
       const bool* b = std::get_if<bool>(&v);
-      *p = (b ? *b : numberOf(v) != 0) ? 'T' : 'F';
+      *p = (b ? *b : ds::Field::NumberOf(v) != 0) ? 'T' : 'F';
       break;
     }
     case FieldType::Float:
     case FieldType::Currency: {
-      const double number = numberOf(v);
+      const double number = ds::Field::NumberOf(v);
       if (!std::isfinite(number) ||
           xb::fieldcodec::formatNumeric(number, static_cast<int>(width), f.decimals, p) != 0) {
         std::memset(p, ' ', width);
@@ -394,7 +390,7 @@ void TCB4Table::writeBinary(ds::Field& field, char* image, const FieldValue* val
     xb::fieldcodec::putDate(f, julian, ms, p);
     return;
   }
-  double number = numberOf(v);
+  double number = ds::Field::NumberOf(v);
   if (f.type == 'Y') number = std::round(number * 10000.0) / 10000.0;
   if (xb::fieldcodec::putNumber(f, number, p) != 0) {
     xb::fieldcodec::blank(f, p);

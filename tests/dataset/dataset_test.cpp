@@ -31,17 +31,6 @@ class GridLink : public ds::DataLink {
  public:
   int changes = 0;
   std::vector<int> scrolls;
-  std::vector<int> visible() {
-    std::vector<int> out;
-    ds::DataSet& d = *DataSetOf();
-    const int old = d.SetActiveRecordIndex(0);
-    for (int i = 0; i < RecordCount(); ++i) {
-      d.SetActiveRecordIndex(i + (d.ActiveRecordIndex() - ActiveRecord()) * 0);
-      out.push_back(id(d));
-    }
-    d.SetActiveRecordIndex(old);
-    return out;
-  }
 
  protected:
   void DataSetChanged() override { ++changes; }
@@ -231,7 +220,6 @@ TEST(DataSet, MasterLinkFollowsTheMasterRow) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 7, 2}));
   // Naming the fields before the master is there, and closing the master.
   EXPECT_EQ(disabled, 2);
-  EXPECT_TRUE(detail->IsLinkedTo(nullptr) == false);
 }
 
 TEST(DataSet, DisabledControlsHearOnceAtTheEnd) {

@@ -180,3 +180,34 @@ TEST_F(MasterDetail, CircularLinksAndShortTagsAreRefused) {
   EXPECT_EQ(errorOf([&] { detail->SetMasterFields(QStringLiteral("FLO_NO;TEL_NO1;FAX_NO")); }),
             "Field index out of range");
 }
+
+TEST_F(TableTest, CounterRowsAreFoundRaisedAndAppended) {
+  // The data module's counter: locate the row of a name and day, raise it
+  // under the lock, or append it.
+  create("AUT_MAST");
+  auto t = open("AUT_MAST", QStringLiteral("AUT_MAST"));
+  auto next = [&](const QString& name, const QString& day) {
+    int n = 1;
+    if (t->Locate(QStringLiteral("AUT_NO;AUT_DAY"), QVariantList{name, day}, {})) {
+      t->Edit();
+      n = t->FieldByName(QStringLiteral("SEQ_NO")).AsInteger() + 1;
+    } else {
+      t->Append();
+      t->FieldByName(QStringLiteral("AUT_NO")).SetAsString(name);
+      t->FieldByName(QStringLiteral("AUT_DAY")).SetAsString(day);
+    }
+    t->FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(n);
+    t->Post();
+    return n;
+  };
+  EXPECT_EQ(next(QStringLiteral("FLO"), QString()), 1);
+  EXPECT_EQ(next(QStringLiteral("FLO"), QString()), 2);
+  EXPECT_EQ(next(QStringLiteral("REG"), QStringLiteral("20240105")), 1);
+  EXPECT_EQ(next(QStringLiteral("REG"), QStringLiteral("20240106")), 1);
+  EXPECT_EQ(next(QStringLiteral("REG"), QStringLiteral("20240105")), 2);
+  EXPECT_EQ(next(QStringLiteral("FLO"), QString()), 3);
+  EXPECT_EQ(t->RecordCount(), 3);
+  t->First();
+  EXPECT_EQ(rawField(*t, "AUT_NO") + rawField(*t, "AUT_DAY") + rawField(*t, "SEQ_NO"),
+            "REG20240106    1");
+}

@@ -66,6 +66,12 @@ TEST_F(FieldValues, WriteStoresTheseBytesAndReadsBack) {
       {"WIDE", QStringLiteral("ABC"), std::string("A\0B\0C\0", 6) + std::string(10, '\0'),
        QStringLiteral("ABC")},
       {"INTV", -5, le32(-5), -5},
+      {"DBL", 2.5,
+       [] {
+         const double v = 2.5;
+         return std::string(reinterpret_cast<const char*>(&v), 8);
+       }(),
+       2.5},
       {"CASH", 12.3456,
        [] {
          std::int64_t v = 123456;

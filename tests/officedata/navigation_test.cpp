@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TableTestSupport.h"
+#include "dataset/DataLink.h"
+#include "dataset/DataSource.h"
 
 using namespace cb4test;
 using Strings = std::vector<std::string>;
@@ -155,4 +157,51 @@ TEST_F(Navigation, RefreshSeesAnotherWriterAndFieldsDropWithClose) {
   EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NA")).AsString(), QStringLiteral("changed"));
   t->Close();
   EXPECT_EQ(t->FieldCount(), 0);  // default fields go with the closing
+}
+
+namespace {
+
+// A link that keeps three rows, as a browse grid does.
+class ThreeRows : public ds::DataLink {
+ public:
+  ThreeRows() { SetBufferCount(3); }
+};
+
+std::vector<std::string> buffered(data::TCB4Table& t) {
+  std::vector<std::string> out;
+  const int active = t.ActiveRecordIndex();
+  for (int i = 0; i < t.BufferedRecordCount(); ++i) {
+    t.SetActiveRecordIndex(i);
+    out.push_back(t.FieldByName(QStringLiteral("SES_NO")).AsString().toStdString());
+  }
+  t.SetActiveRecordIndex(active);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Navigation, SeveralBufferedRowsFollowTheCursor) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  ds::DataSource source(t.get());
+  ThreeRows grid;
+  grid.SetDataSource(&source);
+  EXPECT_EQ(buffered(*t), (Strings{"0001", "0002", "0003"}));
+  t->MoveBy(3);
+  EXPECT_EQ(buffered(*t), (Strings{"0002", "0003", "0004"}));
+  EXPECT_EQ(grid.ActiveRecord(), 2);
+  // Edit a row that is not the last one read: the engine is brought back to it.
+  t->Prior();
+  t->Edit();
+  t->FieldByName(QStringLiteral("SES_NA")).SetAsString(QStringLiteral("edited"));
+  t->Post();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0003"));
+  EXPECT_EQ(
+      open("SES_MAST", QStringLiteral("SES_MAST"))
+          ->Lookup(QStringLiteral("SES_NO"), QStringLiteral("0003"), QStringLiteral("SES_NA")),
+      QVariant(QStringLiteral("edited")));
+  t->Last();
+  EXPECT_EQ(buffered(*t), (Strings{"0002", "0003", "0004"}));
+  t->First();
+  EXPECT_EQ(buffered(*t), (Strings{"0001", "0002", "0003"}));
+  grid.SetDataSource(nullptr);
 }
