@@ -10,7 +10,7 @@
 namespace cal::test {
 
 inline std::filesystem::path FixturePath(const std::string& name) {
-  return std::filesystem::path(TEMPLE_FIXTURES_DIR) / ".." / "calendar" / "fixtures" / name;
+  return std::filesystem::path(TEMPLE_TEST_SOURCE_DIR) / "fixtures" / name;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
