@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -91,15 +90,10 @@ const fs::path& oldData() {
         fields.push_back({const_cast<char*>(def.fields[k].name),
                           static_cast<short>(def.fields[k].type), def.fields[k].width, 0, 0});
       fields.push_back({nullptr, 0, 0, 0, 0});
-      // The tags that do not need the missing field.
-      launcher::EngineLists lists(def);
-      std::vector<TAG4INFO> tags;
-      for (const auto& t : lists.tags)
-        if (t.name == nullptr || !std::strstr(t.expression, def.fields.back().name))
-          tags.push_back(t);
+      // No index: the upgrade neither reads nor keeps the old one.
       cb.accessMode = 1;
-      DATA4* t = d4create(&cb, (d / (std::string(def.name) + ".DBF")).c_str(), fields.data(),
-                          tags.size() > 1 ? tags.data() : nullptr);
+      DATA4* t =
+          d4create(&cb, (d / (std::string(def.name) + ".DBF")).c_str(), fields.data(), nullptr);
       if (t == nullptr) throw std::runtime_error("create");
       for (long i = 0; i < rowsOf(def.name, h); ++i) {
         d4appendStart(t, 0);
