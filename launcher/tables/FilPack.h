@@ -63,7 +63,7 @@ class filPack : public CodGeni {
   // Closes both tables on every way out.
   int replaceTable(DATA4* target, DATA4* org, const std::filesystem::path& dbf);
   bool confirmLosses(const std::vector<std::string>& losses);
-  int checkTags(const std::filesystem::path& dbf);
+  int checkTags();
   void removeWorkFiles();
   bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -139,7 +139,7 @@ int filPack::upgrade() {
   if (compareFields(*dbf, differ) != 0) return -1;
   if (takeCancel()) return fail("使用者中止作業!");
   if (differ && rebuildTable(*dbf) != 0) return -1;
-  return checkTags(*dbf);
+  return checkTags();
 }
 
 void filPack::removeWorkFiles() {
@@ -290,7 +290,7 @@ int filPack::replaceTable(DATA4* target, DATA4* org, const fs::path& dbf) {
   return 0;
 }
 
-int filPack::checkTags(const fs::path& dbf) {
+int filPack::checkTags() {
   Code4* cb = code();
   say("檢查索引檔鍵值....");
   say("檢查索引檔鍵值...." + name_);
@@ -327,7 +327,6 @@ int filPack::checkTags(const fs::path& dbf) {
     }
     if (runRoutine(dataDir_, 0) < 0) return fail("CHK_FIL 失敗!" + name_);
   }
-  (void)dbf;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/tables/SysMastWriters.h"
 
 #include <cstring>
+#include <utility>
 
 #include "compat/Codes4.h"
 #include "compat/Data4.h"
@@ -65,20 +66,19 @@ int UpdateSysMast(const std::filesystem::path& dataDir, std::string& error) {
   FIELD4* hdr = d4field(sys, "PAGE_HDR");
   FIELD4* ftr = d4field(sys, "PAGE_FTR");
   int rc = seq && els && pri && cus && hdr && ftr ? 0 : -1;
-  if (rc == 0) {
-    const bool found = d4seek(sys, "001") == 0;
-    rc = found ? d4lock(sys, d4recNo(sys)) : d4appendStart(sys, 0);
-    if (rc == 0 && !found) {
-      d4blank(sys);
-      rc = f4assign(seq, "001");
-    }
-    if (rc == 0)
-      rc = f4assign(els, hub::version_no) | f4assign(pri, hub::private_no) |
-           f4assign(cus, hub::cus_str);
-    if (rc == 0 && isBlank(hdr)) rc = f4assign(hdr, header.c_str());
-    if (rc == 0 && isBlank(ftr)) rc = f4assign(ftr, footer.c_str());
-    if (rc == 0) rc = found ? d4write(sys, -1) : d4append(sys);
+  const bool found = rc == 0 && d4seek(sys, "001") == 0;
+  if (rc == 0) rc = found ? d4lock(sys, d4recNo(sys)) : d4appendStart(sys, 0);
+  if (rc == 0 && !found) {
+    d4blank(sys);
+    rc = f4assign(seq, "001");
   }
+  const std::pair<FIELD4*, const char*> values[] = {
+      {els, hub::version_no}, {pri, hub::private_no}, {cus, hub::cus_str}};
+  for (const auto& [field, value] : values)
+    if (rc == 0) rc = f4assign(field, value);
+  if (rc == 0 && isBlank(hdr)) rc = f4assign(hdr, header.c_str());
+  if (rc == 0 && isBlank(ftr)) rc = f4assign(ftr, footer.c_str());
+  if (rc == 0) rc = found ? d4write(sys, -1) : d4append(sys);
   d4unlock(sys);
   if (d4close(sys) != 0 && rc == 0) rc = -1;
   if (rc != 0) {
