@@ -290,7 +290,6 @@ std::uint8_t* IndexPageFile::writablePage(std::uint32_t offset) {
   Page& p = load(offset);
   p.dirty = true;
   changed_ = true;
-  ++generation_;
   return p.bytes.data();
 }
 
@@ -304,7 +303,6 @@ std::uint32_t IndexPageFile::allocateAtEnd(int pages) {
   }
   size_ += std::uint64_t(pages) * kPageSize;
   changed_ = true;
-  ++generation_;
   return first;
 }
 

@@ -79,7 +79,9 @@ class IndexPageFile {
   void free(std::uint32_t offset);
 
   std::uint64_t size() const { return size_; }
-  // Changes whenever cached pages may differ from before.
+  // Changes whenever the cache is dropped: pages may then differ from what
+  // was read before (another process wrote). Our own writes leave it: each
+  // tree keeps its own pages and knows what it wrote.
   std::uint64_t generation() const { return generation_; }
   // Writes the changed pages and empties the cache when it grew large;
   // pointers from page() are invalid afterwards.

@@ -54,6 +54,7 @@ void IndexTree::writeHeader(const IndexTagHeader& h) {
   std::memcpy(first + 12, bytes + 12, IndexPageFile::kPageSize - 12);
   std::memcpy(file_.writablePage(headerOffset_ + IndexPageFile::kPageSize),
               bytes + IndexPageFile::kPageSize, IndexPageFile::kPageSize);
+  ++changes_;
   header_ = h;
   headerGeneration_ = file_.generation();
 }
@@ -77,6 +78,7 @@ void IndexTree::setRoot(std::uint32_t offset) {
   const bool nodesOk = nodesGeneration_ == file_.generation();
   std::uint8_t* first = file_.writablePage(headerOffset_);
   for (int i = 0; i < 4; ++i) first[i] = static_cast<std::uint8_t>(offset >> (8 * i));
+  ++changes_;
   header_ = h;
   headerGeneration_ = file_.generation();
   if (!nodesOk) nodes_.clear();
@@ -94,14 +96,18 @@ const IndexNode& IndexTree::node(std::uint32_t offset) {
 }
 
 void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n) {
-  const NodeFormat f = format();
+  std::uint8_t bytes[IndexPageFile::kPageSize];
+  if (!indexnode::encode(n, format(), bytes)) throw IndexFault(e4info, "Index node overflow");
+  storeNode(offset, bytes, IndexNode(n));
+}
+
+void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, IndexNode&& n) {
   const bool nodesOk = nodesGeneration_ == file_.generation();
   const bool headerOk = headerGeneration_ == file_.generation();
-  std::uint8_t bytes[IndexPageFile::kPageSize];
-  if (!indexnode::encode(n, f, bytes)) throw IndexFault(e4info, "Index node overflow");
-  std::memcpy(file_.writablePage(offset), bytes, sizeof bytes);
+  std::memcpy(file_.writablePage(offset), bytes, IndexPageFile::kPageSize);
+  ++changes_;
   if (!nodesOk) nodes_.clear();
-  nodes_[offset] = n;
+  nodes_[offset] = std::move(n);
   nodesGeneration_ = file_.generation();
   if (headerOk) headerGeneration_ = file_.generation();
 }
@@ -110,6 +116,7 @@ void IndexTree::freeNode(std::uint32_t offset) {
   const bool nodesOk = nodesGeneration_ == file_.generation();
   const bool headerOk = headerGeneration_ == file_.generation();
   file_.free(offset);
+  ++changes_;
   if (!nodesOk) nodes_.clear();
   nodes_.erase(offset);
   nodesGeneration_ = file_.generation();
@@ -160,9 +167,12 @@ bool IndexTree::insert(std::string_view key, std::uint32_t recno) {
   }
   std::vector<Step> path;
   descend(k, recno, path);
-  IndexNode leaf = node(path.back().offset);
   const auto index = static_cast<std::size_t>(path.back().index);
-  if (index < leaf.entries.size() && compare(leaf.entries[index], k, recno) == 0) return true;
+  const IndexNode& cached = node(path.back().offset);
+  if (index < cached.entries.size() && compare(cached.entries[index], k, recno) == 0) return true;
+  // Changed out of the cache, and put back by fixUp (a failure drops the
+  // whole cache with the hold).
+  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
   leaf.entries.insert(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index),
                       IndexNode::Entry{k, recno, IndexNode::kNone});
   fixUp(path, path.size() - 1, std::move(leaf));
@@ -174,9 +184,10 @@ bool IndexTree::remove(std::string_view key, std::uint32_t recno) {
   const std::string k = padded(key, indexkey::fillerFor(kind_));
   std::vector<Step> path;
   descend(k, recno, path);
-  IndexNode leaf = node(path.back().offset);
   const auto index = static_cast<std::size_t>(path.back().index);
-  if (index >= leaf.entries.size() || compare(leaf.entries[index], k, recno) != 0) return false;
+  const IndexNode& cached = node(path.back().offset);
+  if (index >= cached.entries.size() || compare(cached.entries[index], k, recno) != 0) return false;
+  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
   leaf.entries.erase(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index));
   fixUp(path, path.size() - 1, std::move(leaf));
   // A root with one child hands the root over to it.
@@ -200,16 +211,19 @@ void IndexTree::fixUp(std::vector<Step>& path, std::size_t depth, IndexNode n) {
     dropNode(path, depth, n);
     return;
   }
-  std::uint8_t scratch[IndexPageFile::kPageSize];
-  if (!indexnode::encode(n, format(), scratch)) {
+  std::uint8_t bytes[IndexPageFile::kPageSize];
+  if (!indexnode::encode(n, format(), bytes)) {
     splitNode(path, depth, n);
     return;
   }
-  writeNode(offset, n);
-  if (depth == 0 || n.entries.empty()) return;
+  if (depth == 0 || n.entries.empty()) {
+    storeNode(offset, bytes, std::move(n));
+    return;
+  }
+  const IndexNode::Entry high = n.entries.back();
+  storeNode(offset, bytes, std::move(n));
   IndexNode parent = node(path[depth - 1].offset);
   auto& sep = parent.entries[static_cast<std::size_t>(path[depth - 1].index)];
-  const auto& high = n.entries.back();
   if (sep.key == high.key && sep.recno == high.recno) return;
   sep.key = high.key;
   sep.recno = high.recno;
@@ -451,6 +465,7 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
       pos.key = e.key;
       pos.recno = e.recno;
       pos.generation = file_.generation();
+      pos.changes = changes_;
       return true;
     }
     leaf = forward ? n.right : n.left;
@@ -485,7 +500,9 @@ bool IndexTree::find(std::string_view key, std::uint32_t recno, Pos& pos) {
 
 void IndexTree::relocate(Pos& pos, bool& exact) {
   exact = true;
-  if (pos.leaf != IndexNode::kNone && pos.generation == file_.generation()) return;
+  if (pos.leaf != IndexNode::kNone && pos.generation == file_.generation() &&
+      pos.changes == changes_)
+    return;
   const std::string key = pos.key;
   const std::uint32_t recno = pos.recno;
   exact = lowerBound(key, recno, pos) && pos.key == key && pos.recno == recno;

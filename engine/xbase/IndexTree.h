@@ -31,7 +31,8 @@ class IndexTree {
     int index = 0;
     std::string key;
     std::uint32_t recno = 0;
-    std::uint64_t generation = 0;
+    std::uint64_t generation = 0;  // of the page file when found
+    std::uint64_t changes = 0;     // of this tree when found
   };
 
   IndexTree(IndexPageFile& file, std::uint32_t headerOffset);
@@ -92,6 +93,8 @@ class IndexTree {
   // Descends to the leaf that would hold (key, recno), filling path.
   void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path);
   void writeNode(std::uint32_t offset, const IndexNode& node);
+  // Puts an encoded node in its page and the decoded one in the cache.
+  void storeNode(std::uint32_t offset, const std::uint8_t* bytes, IndexNode&& node);
   void freeNode(std::uint32_t offset);
   void setRoot(std::uint32_t offset);
   std::uint32_t root();
@@ -111,6 +114,7 @@ class IndexTree {
   std::uint64_t headerGeneration_ = ~0ull;
   std::unordered_map<std::uint32_t, IndexNode> nodes_;
   std::uint64_t nodesGeneration_ = ~0ull;
+  std::uint64_t changes_ = 0;  // writes to this tree: positions move
 };
 
 }  // namespace xb

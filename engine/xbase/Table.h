@@ -184,7 +184,10 @@ class Table : public RecordSource {
   int writeMemos(bool gather);
   int writeRecord();
   int notify(std::uint32_t recno, std::string_view oldImage);
-  int flushAppends();
+  // Writes the gathered appends; with observersToo the indexes then write
+  // what they gathered too (not when only the buffer is full: they keep
+  // their lock and pages until the table flushes or unlocks).
+  int flushAppends(bool observersToo = true);
   int notifyFlushed();
   int writeHeaderCount();
   int touchHeaderDate();

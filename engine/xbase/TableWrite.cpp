@@ -128,7 +128,7 @@ int Table::touchHeaderDate() {
   return 0;
 }
 
-int Table::flushAppends() {
+int Table::flushAppends(bool observersToo) {
   // Memo blocks before the records that point at them.
   if (memo_ && memo_->gathering()) {
     std::string error;
@@ -146,7 +146,7 @@ int Table::flushAppends() {
     if (int rc = writeHeaderCount(); rc != 0) return rc;
   }
   // The records are in the file: now what the indexes gathered for them.
-  return observers_.empty() ? 0 : notifyFlushed();
+  return observersToo && !observers_.empty() ? notifyFlushed() : 0;
 }
 
 int Table::append() {
@@ -186,7 +186,7 @@ int Table::append() {
     headerDirty_ = true;
     // The record is appended even when this write fails: it stays gathered
     // and goes with the next flush.
-    if (appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends();
+    if (appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends(false);
   } else {
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
