@@ -22,6 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A scratch folder made once per run and removed at exit.
+struct Scratch {
+  fs::path path;
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 long households() {
   const char* n = std::getenv("BENCH_HOUSEHOLDS");
   return n ? std::atol(n) : 100000;
@@ -79,7 +88,7 @@ struct NoProgress : launcher::Progress {
 
 // The data directory of an older release: each table lacks its last field.
 const fs::path& oldData() {
-  static const fs::path dir = [] {
+  static const Scratch dir{[] {
     fs::path d = bench::scratchDir("upgrade-old");
     Code4 cb;
     hub::d0init(cb);
@@ -110,8 +119,8 @@ const fs::path& oldData() {
       d4close(t);
     }
     return d;
-  }();
-  return dir;
+  }()};
+  return dir.path;
 }
 
 void BM_UpgradeAllTables_Xbase(benchmark::State& state) {
@@ -145,8 +154,9 @@ std::string columnsOf(const launcher::TableDefinition& def, std::size_t count) {
 }
 
 const fs::path& oldSqlite() {
+  static const Scratch dir{bench::scratchDir("upgrade-sqlite")};
   static const fs::path file = [] {
-    fs::path f = bench::scratchDir("upgrade-sqlite") / "old.db";
+    fs::path f = dir.path / "old.db";
     bench::Sqlite db(f);
     const long h = households();
     for (const auto& def : launcher::systemTables()) {
