@@ -1,0 +1,128 @@
+// The data module: start-up reading of SYS_MAST and the counters.
+#include "data/TDMAIN.h"
+
+#include <chrono>
+#include <thread>
+
+#include "compat/Codes4.h"
+#include "compat/Data4.h"
+#include "dataset/DatabaseError.h"
+
+namespace data {
+
+namespace {
+
+constexpr int kLocked = 50;  // the engine's "locked by another user"
+
+QString text(TCB4Table& t, const char* field) {
+  return t.FieldByName(QString::fromLatin1(field)).AsString().trimmed();
+}
+
+}  // namespace
+
+QString dataDirFrom(const QStringList& arguments, const QString& currentDir) {
+  QString dir = arguments.isEmpty() ? currentDir : arguments.front();
+  while (dir.size() > 1 && (dir.endsWith(u'\\') || dir.endsWith(u'/'))) dir.chop(1);
+  return dir;
+}
+
+TDMAIN::TDMAIN(const QStringList& arguments, const QString& currentDir) {
+  CB4Database1.SetDatabaseName(QStringLiteral("CB4Database1"));
+  code4compatibility(CB4Database1.Handle(), 30);
+  DataDir = dataDirFrom(arguments, currentDir);
+  CB4Database1.Close();
+  CB4Database1.SetTablePath(DataDir);
+  CB4Database1.SetIndexPath(DataDir);
+  code4log(CB4Database1.Handle(), 0);
+  // One engine try per lock: the waiting is ours, bounded and cancellable.
+  CB4Database1.SetLockAttempts(1);
+  const TCB4TableOptions options =
+      toUseProductionIndex | toRecognizeTagExpressions | toInvalidDatesAsNull;
+  for (auto [t, name, tag] : {std::tuple{&cb4SYS_MAST, "sys_mast.dbf", "SYS_MAST"},
+                              std::tuple{&cb4AUT_MAST, "AUT_MAST.dbf", "AUT_MAST"}}) {
+    t->SetDatabaseName(CB4Database1.DatabaseName());
+    t->SetTableName(QString::fromLatin1(name));
+    t->SetOptions(options);
+    t->SetIndexName(QString::fromLatin1(tag));
+  }
+  readParameters();
+}
+
+TDMAIN::~TDMAIN() {
+  cb4AUT_MAST.Close();
+  cb4SYS_MAST.Close();
+}
+
+void TDMAIN::readParameters() {
+  cb4SYS_MAST.Open();
+  if (cb4SYS_MAST.FindKey({QStringLiteral("001")})) {
+    CusStr = text(cb4SYS_MAST, "CUS_STR");
+    ElsVer = text(cb4SYS_MAST, "ELS_VER");
+    PriVer = text(cb4SYS_MAST, "PRI_VER");
+  }
+  cb4SYS_MAST.Close();
+}
+
+template <class F>
+auto TDMAIN::withLockWait(F&& tryOnce) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return tryOnce();
+    } catch (const ds::DatabaseError&) {
+      if (cb4AUT_MAST.LastError() != kLocked) throw;
+      const bool giveUp =
+          attempt >= lockWait.attempts || (lockWait.cancelled && lockWait.cancelled());
+      if (giveUp) throw;
+    }
+    if (lockWait.sleep)
+      lockWait.sleep(lockWait.delayMs);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(lockWait.delayMs));
+  }
+}
+
+int TDMAIN::NextSeqNo(const QString& name, const QString& day) {
+  if (!cb4AUT_MAST.Active()) cb4AUT_MAST.Open();
+  cb4AUT_MAST.SetIndexName(QStringLiteral("AUT_MAST"));
+  const QVariant key = QVariantList{name, day};
+  const QString keys = QStringLiteral("AUT_NO;AUT_DAY");
+  return withLockWait([&] {
+    if (!cb4AUT_MAST.Locate(keys, key, {})) {
+      // A new counter row: under the append lock, look again, since another
+      // program may have added it since, and append only when still missing.
+      cb4AUT_MAST.Check(d4lockAppend(cb4AUT_MAST.Handle()));
+      if (!cb4AUT_MAST.Locate(keys, key, {})) {
+        try {
+          cb4AUT_MAST.Append();
+          cb4AUT_MAST.FieldByName(QStringLiteral("AUT_NO")).SetAsString(name);
+          cb4AUT_MAST.FieldByName(QStringLiteral("AUT_DAY")).SetAsString(day);
+          cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(1);
+          cb4AUT_MAST.Post();
+        } catch (...) {
+          cb4AUT_MAST.Cancel();
+          d4unlock(cb4AUT_MAST.Handle());
+          throw;
+        }
+        return 1;
+      }
+      d4unlock(cb4AUT_MAST.Handle());
+    }
+    cb4AUT_MAST.Edit();  // locks the row and reads it again
+    int n = 1;
+    try {
+      n = cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).AsInteger() + 1;
+    } catch (const ds::DatabaseError&) {
+      n = 1;
+    }
+    try {
+      cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(n);
+      cb4AUT_MAST.Post();
+    } catch (...) {
+      cb4AUT_MAST.Cancel();
+      throw;
+    }
+    return n;
+  });
+}
+
+}  // namespace data

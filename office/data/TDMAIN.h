@@ -1,0 +1,51 @@
+#pragma once
+// The data module of the temple office program: the one connection over the
+// data directory, the organisation name and data version from SYS_MAST
+// record "001", and the sequence numbers of AUT_MAST.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "data/TCB4Database.h"
+#include "data/TCB4Table.h"
+
+namespace data {
+
+// How long a lock is waited for: every engine lock is one try, repeated
+// here at most `attempts` times `delayMs` apart while `cancelled` says no.
+// A wait that runs out or is cancelled raises the engine's lock error.
+struct LockWait {
+  int attempts = 50;
+  int delayMs = 100;
+  std::function<bool()> cancelled;
+  std::function<void(int ms)> sleep;  // injected; a plain sleep when empty
+};
+
+class TDMAIN {
+ public:
+  // arguments: the program's arguments after its name; currentDir: where it runs.
+  TDMAIN(const QStringList& arguments, const QString& currentDir);
+  ~TDMAIN();
+  TDMAIN(const TDMAIN&) = delete;
+  TDMAIN& operator=(const TDMAIN&) = delete;
+
+  // The number just stored for the counter and day (day blank for none).
+  int NextSeqNo(const QString& name, const QString& day);
+
+  TCB4Database CB4Database1;
+  TCB4Table cb4SYS_MAST;
+  TCB4Table cb4AUT_MAST;
+  QString DataDir, CusStr, ElsVer, PriVer;
+  LockWait lockWait;
+
+ private:
+  void readParameters();
+  template <class F>
+  auto withLockWait(F&& tryOnce);
+};
+
+// The data directory: the first argument, else the current directory,
+// without a trailing separator (a drive or file-system root keeps none).
+QString dataDirFrom(const QStringList& arguments, const QString& currentDir);
+
+}  // namespace data
