@@ -248,8 +248,13 @@ void IndexFile::insertKey(IndexTag& tag, const std::string& key, std::uint32_t r
       if (pos.recno <= recno) return;
       tree.remove(key, pos.recno);
     }
+    tree.insert(key, recno);
+    return;
   }
-  tree.insert(key, recno);
+  if (tree.file().inBatch())
+    tree.insertLater(key, recno);
+  else
+    tree.insert(key, recno);
 }
 
 void IndexFile::removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno) {
@@ -262,6 +267,11 @@ int IndexFile::endBatch() {
   IndexPageFile& p = cdx_ ? cdx_->pages() : idx_->pages();
   if (!p.inBatch()) return 0;
   try {
+    {
+      IndexHold hold(p, holdPolicy(), true);
+      if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+      for (auto& t : tags_) t->tree().applyPending();
+    }
     p.endBatch();
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());

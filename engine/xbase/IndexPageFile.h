@@ -61,6 +61,8 @@ class IndexPageFile {
   void release(bool commit = true);
   bool holding() const { return depth_ > 0; }
   void beginBatch() { batch_ = true; }
+  // Tells a write hold that changes wait outside the cache (deferred keys).
+  void markChanged() { changed_ = true; }
   // Writes what the batch changed and lets the lock go; throws IndexFault
   // when the write fails (the changes are then lost: reindex).
   void endBatch();

@@ -25,11 +25,81 @@ void IndexTree::setKind(KeyKind kind) {
   kind_ = kind;
 }
 
+// Deferred entries applied at once beyond this many.
+constexpr std::size_t kPendingLimit = 65536;
+
 void IndexTree::sync() {
   if (nodesGeneration_ != file_.generation() || nodes_.size() > kNodeCacheLimit) {
     nodes_.clear();
     nodesGeneration_ = file_.generation();
   }
+  if (!pending_.empty() && !applying_) applyPending();
+}
+
+void IndexTree::insertLater(std::string_view key, std::uint32_t recno) {
+  // A dropped cache (a failed change) dropped the batch with it.
+  if (pendingGeneration_ != file_.generation()) pending_.clear();
+  pendingGeneration_ = file_.generation();
+  pending_.emplace_back(padded(key, indexkey::fillerFor(kind_)), recno);
+  file_.markChanged();
+  if (pending_.size() >= kPendingLimit) sync();
+}
+
+void IndexTree::applyPending() {
+  if (pending_.empty() || applying_) return;
+  auto items = std::move(pending_);
+  pending_.clear();
+  if (pendingGeneration_ != file_.generation()) return;
+  applying_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{applying_};
+  sync();
+  std::sort(items.begin(), items.end());
+  for (std::size_t i = 0; i < items.size();) i = fillLeaf(items, i);
+}
+
+std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
+                                std::size_t from) {
+  std::vector<Step> path;
+  descend(items[from].first, items[from].second, path);
+  // Entries up to the separator above the leaf belong to it; past the last
+  // separator of every level, everything does.
+  const IndexNode::Entry* bound = nullptr;
+  for (std::size_t d = path.size() - 1; d-- > 0;) {
+    const IndexNode& up = node(path[d].offset);
+    if (path[d].index + 1 < static_cast<int>(up.entries.size())) {
+      bound = &up.entries[static_cast<std::size_t>(path[d].index)];
+      break;
+    }
+  }
+  const IndexNode::Entry limit = bound ? *bound : IndexNode::Entry{};
+  const NodeFormat f = format();
+  const IndexNode& cached = node(path.back().offset);
+  std::uint8_t page[IndexPageFile::kPageSize];
+  // Room left, and the most one more entry can take: its own bytes and
+  // stored key, and the next key's stored bytes growing by a key length.
+  int room = indexnode::encode(cached, f, page) ? page[12] | page[13] << 8 : 0;
+  const int rnBits = page[20];
+  const int worst = page[23] + 2 * f.keyLength;
+  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
+  std::size_t i = from;
+  for (; i < items.size(); ++i) {
+    const auto& [key, recno] = items[i];
+    if (i > from) {
+      if (room < worst || (rnBits < 32 && (recno >> rnBits) != 0)) break;
+      if (bound && compare(limit, key, recno) < 0) break;
+    }
+    room -= worst;
+    auto at =
+        std::partition_point(leaf.entries.begin(), leaf.entries.end(),
+                             [&](const IndexNode::Entry& e) { return compare(e, key, recno) < 0; });
+    if (at != leaf.entries.end() && compare(*at, key, recno) == 0) continue;
+    leaf.entries.insert(at, IndexNode::Entry{key, recno, IndexNode::kNone});
+  }
+  fixUp(path, path.size() - 1, std::move(leaf));
+  return i;
 }
 
 const IndexTagHeader& IndexTree::header() {

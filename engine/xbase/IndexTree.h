@@ -38,6 +38,7 @@ class IndexTree {
   IndexTree(IndexPageFile& file, std::uint32_t headerOffset);
 
   std::uint32_t headerOffset() const { return headerOffset_; }
+  IndexPageFile& file() const { return file_; }
   // Reads the tag header again when the file changed.
   const IndexTagHeader& header();
   int keyLength() { return header().keyLength; }
@@ -52,6 +53,12 @@ class IndexTree {
 
   // Changes. insert answers false when a unique tag already holds the key.
   bool insert(std::string_view key, std::uint32_t recno);
+  // For a tag that is not unique, inside a batch of the page file: the
+  // entry goes in later, sorted with the others deferred, at the next use of
+  // the tree (every call below applies them first) or applyPending. Keys in
+  // key order fill each leaf in one change instead of one change per key.
+  void insertLater(std::string_view key, std::uint32_t recno);
+  void applyPending();
   // false when the entry is not there.
   bool remove(std::string_view key, std::uint32_t recno);
   // Frees every node and leaves an empty root leaf.
@@ -88,6 +95,10 @@ class IndexTree {
   static constexpr int kMaxDepth = 32;
 
   void sync();
+  // Inserts sorted entries from items[from] on into the leaf that takes
+  // the first, as many as surely fit; answers where it stopped.
+  std::size_t fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
+                       std::size_t from);
   std::string padded(std::string_view key, char pad);
   int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) const;
   // Descends to the leaf that would hold (key, recno), filling path.
@@ -115,6 +126,9 @@ class IndexTree {
   std::unordered_map<std::uint32_t, IndexNode> nodes_;
   std::uint64_t nodesGeneration_ = ~0ull;
   std::uint64_t changes_ = 0;  // writes to this tree: positions move
+  std::vector<std::pair<std::string, std::uint32_t>> pending_;
+  std::uint64_t pendingGeneration_ = 0;
+  bool applying_ = false;
 };
 
 }  // namespace xb

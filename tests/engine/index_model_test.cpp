@@ -39,7 +39,12 @@ xbtest::Entries modelEntries(const std::vector<ModelRecord>& model, const TagDes
   return out;
 }
 
-class IndexModelTest : public ::testing::Test {
+// How the changes are made: one by one, or gathered while the table holds
+// the append lock, the file lock or an exclusive open (the indexes then
+// write their pages once per run of changes).
+enum class Hold { None, AppendLock, FileLock, Exclusive };
+
+class IndexModelTest : public ::testing::TestWithParam<Hold> {
  protected:
   void openAll() {
     table = Table::open(engine, scratch.file("MODEL.DBF"));
@@ -88,14 +93,22 @@ class IndexModelTest : public ::testing::Test {
   std::mt19937 rng{20240105};
 };
 
-TEST_F(IndexModelTest, RandomChangesKeepEveryKindOfTagTrue) {
+TEST_P(IndexModelTest, RandomChangesKeepEveryKindOfTagTrue) {
+  if (GetParam() == Hold::Exclusive) engine.settings.accessMode = 2;
   table = Table::create(engine, scratch.file("MODEL.DBF"), xbtest::roadFields());
   ASSERT_NE(table, nullptr);
   indexes = std::make_unique<TableIndexes>(*table);
   ASSERT_NE(indexes->create("", xbtest::roadTags()), nullptr);
   for (int batch = 0; batch < 8; ++batch) {
+    if (GetParam() == Hold::AppendLock) {
+      ASSERT_EQ(table->lockAppend(), 0);
+    } else if (GetParam() == Hold::FileLock) {
+      ASSERT_EQ(table->lockAll(), 0);
+    }
+    // Runs of appends, the ones gathered most.
+    const bool appendRun = batch % 3 == 1;
     for (int op = 0; op < 400; ++op) {
-      const unsigned what = model.size() < 20 ? 0 : rng() % 10;
+      const unsigned what = model.size() < 20 || appendRun ? 0 : rng() % 10;
       if (what < 3) {  // append
         ModelRecord m;
         randomize(m);
@@ -123,13 +136,20 @@ TEST_F(IndexModelTest, RandomChangesKeepEveryKindOfTagTrue) {
       }
       ASSERT_EQ(table->write(), 0);
     }
+    // Checked while still holding the lock, then once let go.
     check(("batch " + std::to_string(batch)).c_str());
+    ASSERT_EQ(table->unlock(), 0);
+    check(("after unlocking batch " + std::to_string(batch)).c_str());
   }
   indexes.reset();
   ASSERT_EQ(table->close(), 0);
   openAll();
   check("after reopening");
 }
+
+INSTANTIATE_TEST_SUITE_P(Holds, IndexModelTest,
+                         ::testing::Values(Hold::None, Hold::AppendLock, Hold::FileLock,
+                                           Hold::Exclusive));
 
 }  // namespace
 }  // namespace xb
