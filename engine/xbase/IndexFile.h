@@ -21,7 +21,12 @@ class Table;
 // The index lock is taken for every reading or changing call and let go at
 // its end. Those holds are short and never wait for anything else, so they
 // wait until granted whatever the engine's lock attempts: giving up half way
-// through a record change would leave a key missing.
+// through a record change would leave a key missing. Reading calls skip the
+// lock while the file's change counter stands (see IndexPageFile). While the
+// table holds its append or file lock or is open exclusively, changes are
+// gathered in a batch that keeps the lock until endBatch (the table's flush,
+// unlock or close); a crash inside a batch leaves a file that reindex
+// repairs.
 //
 // Failures are reported through the table's engine and answered with the
 // negative code.

@@ -35,14 +35,22 @@ class Engine;
 // - a write takes its record's lock for the time of the write unless the
 //   record or the file is locked already or no other writer can exist;
 // - an append takes the append lock, counts the records from the file,
-//   writes the record, then the header count, then lets go.
+//   locks the new record, writes it, then the header count, tells the
+//   indexes, then lets go (so no one can change the record before its keys
+//   are in);
+// - records are read through a shared mapping of the file: a read sees what
+//   any process last wrote, without a system call per record. The file must
+//   not be truncated in place by another program while open.
 // Appends made while no other process can append (access mode 1 or 2, or
 // the append or file lock held) are gathered with their memos and reach the
 // file in large writes at unlock, flush, close, refresh, a write of an
 // existing record, a lock, or when the buffer is full; they read back from
 // memory meanwhile. A crash loses the gathered appends, never the count.
 // Bulk loads should hold the append lock: one append lock per record costs
-// several system calls each.
+// several system calls each. While the append or file lock is held, or the
+// table is open exclusively, its indexes gather their changes too and keep
+// the index lock until the table flushes or unlocks: other processes wait
+// for those indexes meanwhile.
 //
 // Navigation follows the old engine: skip past the end answers r4eof with the
 // record number count + 1 and a blank buffer; skip before the first record
