@@ -230,6 +230,7 @@ class Table : public RecordSource {
 
   // Records are read through this: current, and without a system call.
   FileMap map_;
+  std::string unmapped_;  // a record read without the mapping
   std::uint64_t bufferStamp_ = 0;
 
   // Gathered appends: records appendFirst_ .. count_.

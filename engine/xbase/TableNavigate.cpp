@@ -72,7 +72,10 @@ const char* Table::recordAt(std::uint32_t recno) {
   if (recno < 1 || recno > inFile) return nullptr;
   // A record another process wrote may point at memos it wrote too.
   if (!soleWriter()) dropMemoWindow();
-  return map_.at(file_.fd(), offsetOf(recno), width);
+  if (const char* p = map_.at(file_.fd(), offsetOf(recno), width)) return p;
+  // A file system that refuses the mapping: read the record itself.
+  unmapped_.resize(width);
+  return file_.readAt(offsetOf(recno), unmapped_.data(), width) ? unmapped_.data() : nullptr;
 }
 
 int Table::top() {
