@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "xbase/Codes.h"
 #include "xbase/IndexFault.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Pages kept before trim() writes them out and starts afresh (32 MB).
 constexpr std::size_t kCacheLimit = 65536;
+// Bytes of neighbouring pages written at once.
+constexpr std::size_t kWriteRun = 1u << 20;
 
 std::uint32_t readLe32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -325,12 +329,37 @@ void IndexPageFile::free(std::uint32_t offset) {
 }
 
 void IndexPageFile::flush() {
-  for (auto& [offset, p] : cache_) {
-    if (!p.dirty) continue;
-    if (::pwrite(fd_, p.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+  // In file order, neighbouring pages in one write: a build writes
+  // thousands of them.
+  std::vector<std::pair<std::uint32_t, Page*>> dirty;
+  for (auto& [offset, p] : cache_)
+    if (p.dirty) dirty.emplace_back(offset, &p);
+  std::sort(dirty.begin(), dirty.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < dirty.size();) {
+    std::size_t j = i;
+    run.clear();
+    while (j < dirty.size() && dirty[j].first == dirty[i].first + (j - i) * kPageSize &&
+           run.size() < kWriteRun) {
+      run.insert(run.end(), dirty[j].second->bytes.begin(), dirty[j].second->bytes.end());
+      ++j;
+    }
+    if (!writeAll(dirty[i].first, run.data(), run.size()))
       throw IndexFault(e4write, "Cannot write index file " + path_ + ": " + std::strerror(errno));
-    p.dirty = false;
+    for (; i < j; ++i) dirty[i].second->dirty = false;
   }
+}
+
+bool IndexPageFile::writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    done += static_cast<std::size_t>(r);
+  }
+  return true;
 }
 
 void IndexPageFile::trim() {

@@ -102,6 +102,7 @@ class IndexPageFile {
   // Bumps the counter and writes the changed pages.
   void commit();
   void flush();
+  bool writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
   void dropCache();
   void checkOffset(std::uint32_t offset) const;
 
