@@ -109,8 +109,10 @@ int parse(std::string_view bytes, DbfHeader& out, std::string& error) {
     }
     if (pos + kDescriptorSize > out.headerLength) break;
     const unsigned char* d = b + pos;
+    // Names hold at most 10 characters; byte 10 is their terminator even
+    // when a writer left it unset, so a name reads the same after a rewrite.
     std::size_t nameLen = 0;
-    while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+    while (nameLen < 10 && d[nameLen] != 0) ++nameLen;
     FieldInfo f;
     f.name.assign(reinterpret_cast<const char*>(d), nameLen);
     for (char c : f.name)
