@@ -34,14 +34,29 @@ void IndexKeySorter::add(const std::string& key, std::uint32_t recno) {
 }
 
 void IndexKeySorter::sortBuffer() {
+  // Sorted by the first eight bytes as one big-endian number, the rest of
+  // the record only on a tie: most comparisons are then one integer's.
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
   const std::size_t n = buffer_.size() / recordSize_;
-  order_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
-  const char* base = buffer_.data();
   const std::size_t size = recordSize_;
-  std::sort(order_.begin(), order_.end(), [base, size](std::uint32_t a, std::uint32_t b) {
-    return std::memcmp(base + a * size, base + b * size, size) < 0;
+  const std::size_t head = std::min<std::size_t>(8, size);
+  const char* base = buffer_.data();
+  std::vector<Item> items(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(base + i * size);
+    std::uint64_t v = 0;
+    for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < head ? p[b] : 0);
+    items[i] = Item{v, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(items.begin(), items.end(), [base, size, head](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return std::memcmp(base + a.index * size + head, base + b.index * size + head, size - head) < 0;
   });
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = items[i].index;
 }
 
 void IndexKeySorter::spill() {
