@@ -15,12 +15,18 @@ const std::vector<TFMAIN::MenuItem>& TFMAIN::MenuItems() {
   return items;
 }
 
-TFMAIN::TFMAIN(const QString& elsVer, const QString& priVer, QWidget* parent)
-    : TFBaseForm4(parent) {
+TFMAIN::TFMAIN(const QString& cusStr, const QString& elsVer, const QString& priVer, QWidget* parent)
+    : TFBaseForm4(parent), labCusStr_(new QLabel(cusStr, MdiArea())) {
   setObjectName(QStringLiteral("FMAIN"));
   setWindowTitle(QStringLiteral("松濤寺廟管理系統"));
   labVersion()->setText(elsVer + QStringLiteral("-") + priVer);
-  MdiArea()->setBackground(QColor(0x5a, 0x3a, 0x22));
+  MdiArea()->setBackground(QColor(0xf2, 0xe8, 0xd5));
+  labCusStr_->setObjectName(QStringLiteral("labCusStr"));
+  QFont big(QStringLiteral("標楷體"));
+  big.setPixelSize(28);
+  labCusStr_->setFont(big);
+  labCusStr_->move(8, 44);
+  labCusStr_->adjustSize();
   QMap<QString, QMenu*> menus;
   for (const MenuItem& item : MenuItems()) {
     const QString menuName = QString::fromUtf8(item.menu);

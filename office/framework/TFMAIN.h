@@ -1,7 +1,7 @@
 #pragma once
 // The main window of the temple office program: the frame with the menus
 // that open the business windows, one instance of each, and the version
-// line of the data.
+// line of the data under the organisation's name.
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -17,7 +17,10 @@ class TFMAIN : public TFBaseForm4 {
   // Makes the business window named by an action's suffix ("FLO_MAST").
   using WindowFactory = std::function<QWidget*(TFMAIN& frame)>;
 
-  TFMAIN(const QString& elsVer, const QString& priVer, QWidget* parent = nullptr);
+  TFMAIN(const QString& cusStr, const QString& elsVer, const QString& priVer,
+         QWidget* parent = nullptr);
+
+  QLabel* labCusStr() const { return labCusStr_; }
 
   // Until a business window exists its action opens nothing.
   void SetWindowFactory(const QString& name, WindowFactory factory);
@@ -34,6 +37,7 @@ class TFMAIN : public TFBaseForm4 {
   static const std::vector<MenuItem>& MenuItems();
 
  private:
+  QLabel* labCusStr_;
   QMap<QString, WindowFactory> factories_;
   QMap<QString, QPointer<QMdiSubWindow>> instances_;
 };

@@ -10,8 +10,9 @@ inline QApplication& offscreenApp() {
   static char name[] = "framework_tests";
   static char* argv[] = {name, nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's input devices must not die in static destructors.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 }  // namespace fwtest

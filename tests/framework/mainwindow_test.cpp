@@ -34,7 +34,7 @@ class Child : public framework::TFBaseForm3 {
 
 class MainWindow : public testing::Test {
  protected:
-  MainWindow() : frame(QStringLiteral("1.23 "), QStringLiteral("A01  ")) {
+  MainWindow() : frame(QStringLiteral("松濤寺"), QStringLiteral("1.23 "), QStringLiteral("A01  ")) {
     for (const auto& item : TFMAIN::MenuItems()) {
       const QString name = QString::fromLatin1(item.name);
       frame.SetWindowFactory(name, [this, name](TFMAIN&) {
@@ -77,8 +77,9 @@ TEST_F(MainWindow, MenusAndVersionLine) {
   for (QAction* a : frame.menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, (QStringList{"&File", "資料建檔", "例行作業", "列印作業", "視窗"}));
   EXPECT_EQ(frame.labVersion()->text(), QStringLiteral("1.23 -A01  "));
+  EXPECT_EQ(frame.labCusStr()->text(), QStringLiteral("松濤寺"));
   EXPECT_EQ(frame.windowTitle(), QStringLiteral("松濤寺廟管理系統"));
-  TFMAIN bare{QString(), QString()};
+  TFMAIN bare{QString(), QString(), QString()};
   EXPECT_EQ(bare.labVersion()->text(), QStringLiteral("-"));
 }
 
@@ -102,7 +103,7 @@ TEST_F(MainWindow, EachActionKeepsOneInstanceAndOpensAFreshOneAfterClosing) {
 }
 
 TEST_F(MainWindow, AnActionWithoutItsWindowOpensNothing) {
-  TFMAIN bare{QString(), QString()};
+  TFMAIN bare{QString(), QString(), QString()};
   bare.findChild<QAction*>(QStringLiteral("A_REG_MAST"))->trigger();
   EXPECT_TRUE(bare.MdiArea()->subWindowList().isEmpty());
 }
@@ -123,7 +124,7 @@ TEST_F(MainWindow, TheWindowMenuListsTheOpenChildrenOnce) {
 TEST_F(MainWindow, NoQuestionWithoutChildrenUnlessCodePage936) {
   EXPECT_TRUE(frame.close());
   EXPECT_TRUE(asked.isEmpty());
-  TFMAIN gbk{QString(), QString()};
+  TFMAIN gbk{QString(), QString(), QString()};
   gbk.codePage936 = true;
   gbk.question = frame.question;
   answer = false;

@@ -1,0 +1,23 @@
+#pragma once
+// The application of qor_ext: an error that leaves an event handler (a lock
+// not granted, a failed write) goes to the main window's status line
+// instead of ending the program.
+#include <QApplication>
+#include <QPointer>
+
+#include "framework/TFBaseForm4.h"
+
+namespace office {
+
+class QorExtApplication : public QApplication {
+  Q_OBJECT
+ public:
+  QorExtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  void SetFrame(framework::TFBaseForm4* frame) { frame_ = frame; }
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QPointer<framework::TFBaseForm4> frame_;
+};
+
+}  // namespace office

@@ -1,0 +1,77 @@
+// Makes a demo data directory: every table with its fields and tags, the
+// parameter record "001", and a few households, members, rituals and
+// registrations with the counters that numbered them.
+//   make_demo_data DIR
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "SystemTables.h"
+
+using systables::Row;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo_data DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  try {
+    std::filesystem::create_directories(dir);
+    for (const auto& t : systables::SystemTables()) systables::CreateSystemTable(dir, t.name);
+    auto add = [&](const char* table, std::vector<Row> rows) {
+      systables::AppendRows(dir, table, rows);
+    };
+    add("SYS_MAST", {{{{"SEQ_NO", "001"},
+                       {"CUS_STR", "松濤寺"},
+                       {"ELS_VER", "0.1.0"},
+                       {"PRI_VER", "00001"},
+                       {"BAK_PATH", "BAK"}}}});
+    add("EMP_MAST", {{{{"EMP_NO", "001"}, {"EMP_NA", "林淑芬"}, {"SEX_C", "2"}}}});
+    add("SES_MAST", {{{{"SES_NO", "0001"}, {"SES_NA", "新春祈福"}}},
+                     {{{"SES_NO", "0002"}, {"SES_NA", "中元普渡"}}}});
+    add("FLO_MAST", {{{{"FLO_NO", "000001"},
+                       {"FLO_NA", "陳大文"},
+                       {"FLO_NA5", "陳大文"},
+                       {"TEL_NO1", "0223456789"},
+                       {"CTY_AL", "台北"},
+                       {"ROAD", "中山北路"},
+                       {"NO_BGN", "12"}}},
+                     {{{"FLO_NO", "000002"},
+                       {"FLO_NA", "王美玲"},
+                       {"FLO_NA5", "王美玲"},
+                       {"TEL_NO1", "0422334455"},
+                       {"CTY_AL", "台中"},
+                       {"ROAD", "民權路"},
+                       {"NO_BGN", "88"}}}});
+    add("MEB_MAST",
+        {{{{"FLO_NO", "000001"}, {"SEQ_NO", "01"}, {"MEB_NA", "陳大文"}, {"BIR_DAY", "19650312"}}},
+         {{{"FLO_NO", "000001"}, {"SEQ_NO", "02"}, {"MEB_NA", "陳小明"}, {"BIR_DAY", "19950823"}}},
+         {{{"FLO_NO", "000002"},
+           {"SEQ_NO", "01"},
+           {"MEB_NA", "王美玲"},
+           {"BIR_DAY", "19701105"}}}});
+    add("FSS_MAST", {{{{"FLO_NO", "000001"}, {"SES_NO", "0001"}}}});
+    add("REG_MAST", {{{{"REG_NO", "11312010001"},
+                       {"REG_DAY", "20241201"},
+                       {"FLO_NO", "000001"},
+                       {"SES_NO", "0001"},
+                       {"REG_FEE", "600"},
+                       {"EMP_NO", "001"}}}});
+    add("RE1_MAST", {{{{"REG_NO", "11312010001"},
+                       {"SEQ_NO", "01"},
+                       {"MEB_NA", "陳大文"},
+                       {"BIR_DAY", "19650312"}}},
+                     {{{"REG_NO", "11312010001"},
+                       {"SEQ_NO", "02"},
+                       {"MEB_NA", "陳小明"},
+                       {"BIR_DAY", "19950823"}}}});
+    add("AUT_MAST", {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", "2"}}},
+                     {{{"AUT_NO", "REG"}, {"AUT_DAY", "20241201"}, {"SEQ_NO", "1"}}}});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_demo_data: %s\n", e.what());
+    return 1;
+  }
+  std::printf("demo data in %s\n", dir.c_str());
+  return 0;
+}
