@@ -13,6 +13,7 @@ namespace data {
 namespace {
 
 constexpr int kLocked = 50;  // the engine's "locked by another user"
+constexpr int kLargestSeqNo = 99999;
 
 QString text(TCB4Table& t, const char* field) {
   return t.FieldByName(QString::fromLatin1(field)).AsString().trimmed();
@@ -115,6 +116,10 @@ int TDMAIN::NextSeqNo(const QString& name, const QString& day) {
       n = 1;
     }
     try {
+      // SEQ_NO holds five digits: a full counter must not wrap or be cut.
+      if (n > kLargestSeqNo)
+        ds::databaseError(ds::formatMessage("Counter %s %s is full", name.toUtf8().constData(),
+                                            day.toUtf8().constData()));
       cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(n);
       cb4AUT_MAST.Post();
     } catch (...) {

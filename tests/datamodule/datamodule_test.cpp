@@ -128,3 +128,22 @@ TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
     EXPECT_EQ(*seen.rbegin(), 2 * count);
   }
 }
+
+TEST_F(DataModule, AFullCounterRaisesAndKeepsItsLastNumber) {
+  systables::AppendRows(folder.path(), "AUT_MAST",
+                        {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", "99999"}}}});
+  data::TDMAIN dm({dir()}, {});
+  EXPECT_THROW(dm.NextSeqNo("FLO", ""), ds::DatabaseError);
+  EXPECT_EQ(dm.cb4AUT_MAST.State(), ds::DataSetState::Browse);
+  EXPECT_EQ(dm.cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).AsInteger(), 99999);
+  data::TCB4Database other;  // the row's lock was let go
+  other.SetDatabaseName(uniqueName());
+  other.SetTablePath(dir());
+  other.SetLockAttempts(1);
+  data::TCB4Table row;
+  row.SetDatabaseName(other.DatabaseName());
+  row.SetTableName(QStringLiteral("AUT_MAST.dbf"));
+  row.Open();
+  EXPECT_NO_THROW(row.Edit());
+  row.Cancel();
+}
