@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "TableTestSupport.h"
@@ -28,6 +30,12 @@ FILE* startChild(const std::string& dir, const char* name, const char* day, int 
   const std::string cmd = std::string(DATAMODULE_CHILD) + " '" + dir + "' " + name + " '" + day +
                           "' " + std::to_string(count);
   return popen(cmd.c_str(), "r");
+}
+
+// Lets the started children draw, all at once.
+void go(const TempFolder& folder) {
+  usleep(100000);  // time for both to open their tables
+  std::ofstream(folder.file("go")) << "go";
 }
 
 std::vector<std::string> collect(FILE* f) {
@@ -116,6 +124,7 @@ TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
   for (const char* day : {"", "20241201", "20241202"}) {
     FILE* a = startChild(folder.path(), "REG", day, count);
     FILE* b = startChild(folder.path(), "REG", day, count);
+    go(folder);
     std::vector<std::string> all = collect(a);
     const std::vector<std::string> other = collect(b);
     all.insert(all.end(), other.begin(), other.end());
@@ -126,6 +135,7 @@ TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
     }
     EXPECT_EQ(seen.size(), 2u * count);
     EXPECT_EQ(*seen.rbegin(), 2 * count);
+    std::filesystem::remove(folder.file("go"));
   }
 }
 
@@ -146,4 +156,22 @@ TEST_F(DataModule, AFullCounterRaisesAndKeepsItsLastNumber) {
   row.Open();
   EXPECT_NO_THROW(row.Edit());
   row.Cancel();
+}
+
+TEST_F(DataModule, TwoProcessesStartingManyNewCountersAtOnceGetOneAndTwo) {
+  const int days = 1000;
+  FILE* a = startChild(folder.path(), "REG", "*", days);
+  FILE* b = startChild(folder.path(), "REG", "*", days);
+  go(folder);
+  std::vector<std::string> all = collect(a);
+  const std::vector<std::string> other = collect(b);
+  all.insert(all.end(), other.begin(), other.end());
+  std::map<std::string, std::set<int>> byDay;
+  for (const std::string& line : all) {
+    ASSERT_EQ(line.find("error"), std::string::npos) << line;
+    const auto space = line.find(' ');
+    byDay[line.substr(0, space)].insert(std::stoi(line.substr(space + 1)));
+  }
+  ASSERT_EQ(byDay.size(), static_cast<std::size_t>(days));
+  for (const auto& [day, numbers] : byDay) EXPECT_EQ(numbers, (std::set<int>{1, 2})) << day;
 }
