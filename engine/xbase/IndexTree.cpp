@@ -86,7 +86,9 @@ std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::ui
   IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
   std::size_t i = from;
   for (; i < items.size(); ++i) {
-    const auto& [key, recno] = items[i];
+    // Plain references, not a structured binding: lambdas below capture them.
+    const auto& key = items[i].first;
+    const auto recno = items[i].second;
     if (i > from) {
       if (room < worst || (rnBits < 32 && (recno >> rnBits) != 0)) break;
       if (bound && compare(limit, key, recno) < 0) break;
