@@ -161,6 +161,15 @@ int MemoFile::read(std::uint32_t block, std::string& out, std::string& error,
     out.assign(p + kBlockHeader, bytes::getU32BE(p + 4));
     return 0;
   }
+  if (const char* head = map_.at(file_.fd(), at, kBlockHeader)) {
+    if (type) *type = bytes::getU32BE(head);
+    const std::uint64_t len = bytes::getU32BE(head + 4);
+    // The mapping refuses a length the file does not hold.
+    if (const char* p = map_.at(file_.fd(), at, static_cast<std::size_t>(kBlockHeader + len))) {
+      out.assign(p + kBlockHeader, static_cast<std::size_t>(len));
+      return 0;
+    }
+  }
   if (!inWindow(at, kBlockHeader)) fill(at, kSmallFill);
   if (!inWindow(at, kBlockHeader)) {
     error = outside(block, path_);

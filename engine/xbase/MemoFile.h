@@ -6,6 +6,7 @@
 
 #include "xbase/File.h"
 #include "xbase/FileLock.h"
+#include "xbase/FileMap.h"
 
 namespace xb {
 
@@ -86,6 +87,9 @@ class MemoFile {
   std::uint64_t gatherFirst_ = 0;
   std::uint64_t gatherNext_ = 0;
   std::string gathered_;
+  // Reads go through a shared mapping (current without a system call);
+  // the read window serves when the file cannot be mapped.
+  mutable FileMap map_;
   // Read window over the file.
   mutable std::vector<char> window_;
   mutable std::uint64_t windowStart_ = 0;
