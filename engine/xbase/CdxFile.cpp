@@ -23,7 +23,7 @@ constexpr LockPolicy kNewFile{1, 0};
 
 }  // namespace
 
-int validateTagSpec(const IndexTagSpec& spec, std::string& error) {
+int validateTagSpec(const IndexTagParams& spec, std::string& error) {
   if (spec.name.empty() || spec.name.size() > kNameLength ||
       spec.name.find_first_of(" \t") != std::string::npos) {
     error = "Tag name '" + spec.name + "' is not 1 to 10 characters without blanks";
@@ -134,7 +134,7 @@ IndexTree* CdxFile::tag(std::string_view name) {
   return &tagAt(pos.recno);
 }
 
-IndexTree* CdxFile::addTag(const IndexTagSpec& spec, int& code, std::string& error) {
+IndexTree* CdxFile::addTag(const IndexTagParams& spec, int& code, std::string& error) {
   code = validateTagSpec(spec, error);
   if (code != 0) return nullptr;
   if (tag(spec.name) != nullptr) {

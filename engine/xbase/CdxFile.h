@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "xbase/IndexPageFile.h"
-#include "xbase/IndexTagSpec.h"
+#include "xbase/IndexTagParams.h"
 #include "xbase/IndexTree.h"
 
 namespace xb {
@@ -49,7 +49,7 @@ class CdxFile {
   IndexTree& tagAt(std::uint32_t header);
   // e4tagName for a bad or taken name, e4tagInfo for a bad key length or
   // expressions too long; the new tag's tree on success.
-  IndexTree* addTag(const IndexTagSpec& spec, int& code, std::string& error);
+  IndexTree* addTag(const IndexTagParams& spec, int& code, std::string& error);
   bool removeTag(std::string_view name);
   IndexTree& directory() { return *directory_; }
 
@@ -62,6 +62,6 @@ class CdxFile {
 };
 
 // Checks a tag description shared by both kinds of index file.
-int validateTagSpec(const IndexTagSpec& spec, std::string& error);
+int validateTagSpec(const IndexTagParams& spec, std::string& error);
 
 }  // namespace xb

@@ -8,7 +8,7 @@
 
 namespace xb {
 
-int IdxFile::create(const std::string& path, const IndexTagSpec& spec, std::string& error) {
+int IdxFile::create(const std::string& path, const IndexTagParams& spec, std::string& error) {
   close();
   int rc = validateTagSpec(spec, error);
   if (rc != 0) return rc;

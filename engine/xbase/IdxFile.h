@@ -3,7 +3,7 @@
 #include <string>
 
 #include "xbase/IndexPageFile.h"
-#include "xbase/IndexTagSpec.h"
+#include "xbase/IndexTagParams.h"
 #include "xbase/IndexTree.h"
 
 namespace xb {
@@ -17,7 +17,7 @@ class IdxFile {
   IdxFile& operator=(const IdxFile&) = delete;
 
   // 0, or e4create/e4open/e4index/e4tagInfo with the text in error.
-  int create(const std::string& path, const IndexTagSpec& spec, std::string& error);
+  int create(const std::string& path, const IndexTagParams& spec, std::string& error);
   int open(const std::string& path, bool readOnly, std::string& error,
            const LockPolicy& policy = LockPolicy{});
   void close();

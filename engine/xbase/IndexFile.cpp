@@ -127,7 +127,7 @@ std::unique_ptr<IndexFile> IndexFile::create(Table& table, const std::string& pa
     return nullptr;
   }
   // Every description is checked before anything is written.
-  std::vector<IndexTagSpec> specs;
+  std::vector<IndexTagParams> specs;
   for (const TagDescription& d : tags) {
     std::string error;
     int code = 0;
@@ -146,7 +146,7 @@ std::unique_ptr<IndexFile> IndexFile::create(Table& table, const std::string& pa
         return nullptr;
       }
     }
-    IndexTagSpec spec{d.name,       0,       KeyKind::Character, d.unique != 0, d.descending != 0,
+    IndexTagParams spec{d.name,       0,       KeyKind::Character, d.unique != 0, d.descending != 0,
                       d.expression, d.filter};
     code = IndexTag::keyShape(*key, spec.kind, spec.keyLength, error);
     if (code == 0) code = validateTagSpec(spec, error);

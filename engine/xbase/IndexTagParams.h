@@ -6,7 +6,7 @@
 namespace xb {
 
 // What a new tag is made of, as the file layer needs it.
-struct IndexTagSpec {
+struct IndexTagParams {
   std::string name;  // at most 10 characters; stored upper case
   int keyLength = 0;
   KeyKind kind = KeyKind::Character;

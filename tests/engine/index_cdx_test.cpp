@@ -15,8 +15,8 @@ namespace xb {
 namespace {
 
 
-IndexTagSpec spec(const char* name, int len, const char* expr, KeyKind kind = KeyKind::Character) {
-  return IndexTagSpec{name, len, kind, false, false, expr, ".NOT. DELETED()"};
+IndexTagParams spec(const char* name, int len, const char* expr, KeyKind kind = KeyKind::Character) {
+  return IndexTagParams{name, len, kind, false, false, expr, ".NOT. DELETED()"};
 }
 
 class CdxFileTest : public ::testing::Test {
@@ -111,7 +111,7 @@ TEST_F(CdxFileTest, IndependentReaderListsTagsAndKeys) {
 TEST(IdxFileTest, SingleTagFileRoundTrip) {
   xbtest::IndexScratch scratch;
   const std::string path = scratch.file("TEST.IDX");
-  IndexTagSpec s{"TEST", 8, KeyKind::Numeric, false, true, "AMOUNT", ""};
+  IndexTagParams s{"TEST", 8, KeyKind::Numeric, false, true, "AMOUNT", ""};
   {
     IdxFile idx;
     std::string error;

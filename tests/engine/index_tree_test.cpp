@@ -23,7 +23,7 @@ class IndexTreeTest : public ::testing::Test {
     std::string error;
     EXPECT_EQ(cdx.create(scratch.file("T.CDX"), error), 0) << error;
     IndexHold hold(cdx.pages(), {}, true);
-    IndexTagSpec spec{"T", keyLength, kind, unique, false, "K", ""};
+    IndexTagParams spec{"T", keyLength, kind, unique, false, "K", ""};
     int code = 0;
     IndexTree* t = cdx.addTag(spec, code, error);
     EXPECT_NE(t, nullptr) << error;
