@@ -1,10 +1,9 @@
 #include "xbase/CdxFile.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "xbase/IndexFault.h"
-#include "xbase/IndexHold.h"
+#include "xbase/IndexFileStart.h"
 
 namespace xb {
 
@@ -19,7 +18,6 @@ std::string trimmed(const std::string& key) {
 
 // Index files are written only under their lock; a new file is not yet
 // shared, so one try is enough.
-constexpr LockPolicy kNewFile{1, 0};
 
 }  // namespace
 
@@ -54,53 +52,27 @@ std::string CdxFile::directoryKey(std::string_view name) {
 
 int CdxFile::create(const std::string& path, std::string& error) {
   close();
-  int rc = pages_.create(path, error);
-  if (rc != 0) return rc;
-  try {
-    IndexHold hold(pages_, kNewFile, true);
-    if (hold.code() != 0) {
-      error = "Cannot lock new index file " + path;
-      return e4lock;
-    }
-    pages_.allocateAtEnd(2);
-    std::uint8_t* p0 = pages_.writablePage(0);
-    std::memset(p0 + 4, 0xFF, 4);  // empty free list
+  const int rc = indexfile::create(pages_, path, error, [&] {
     directory_ = std::make_unique<IndexTree>(pages_, 0);
     IndexTagHeader h;
     h.keyLength = kNameLength;
     h.options = IndexTagHeader::kCompact | IndexTagHeader::kCompound | IndexTagHeader::kDirectory;
     directory_->initialize(h);
-  } catch (const IndexFault& f) {
-    error = f.what();
-    close();
-    return f.code();
-  }
-  return 0;
+  });
+  if (rc != 0) close();
+  return rc;
 }
 
 int CdxFile::open(const std::string& path, bool readOnly, std::string& error,
                   const LockPolicy& policy) {
   close();
-  int rc = pages_.open(path, readOnly, error);
-  if (rc != 0) return rc;
-  try {
-    IndexHold hold(pages_, policy, false);
-    if (hold.code() != 0) {
-      error = "Cannot lock index file " + path;
-      close();
-      return hold.code();
-    }
-    if (pages_.size() < 3 * IndexPageFile::kPageSize) throwDamage(path, "file too short");
+  const int rc = indexfile::open(pages_, path, readOnly, policy, error, [&] {
     directory_ = std::make_unique<IndexTree>(pages_, 0);
-    const IndexTagHeader& h = directory_->header();
-    if ((h.options & IndexTagHeader::kCompound) == 0)
+    if ((directory_->header().options & IndexTagHeader::kCompound) == 0)
       throwDamage(path, "not a compound index (no tag directory)");
-  } catch (const IndexFault& f) {
-    error = f.what();
-    close();
-    return f.code();
-  }
-  return 0;
+  });
+  if (rc != 0) close();
+  return rc;
 }
 
 void CdxFile::close() {
@@ -143,14 +115,7 @@ IndexTree* CdxFile::addTag(const IndexTagParams& spec, int& code, std::string& e
     return nullptr;
   }
   const std::uint32_t header = pages_.allocateAtEnd(2);
-  IndexTagHeader h;
-  h.keyLength = spec.keyLength;
-  h.options = static_cast<std::uint8_t>(IndexTagHeader::kCompact | IndexTagHeader::kCompound |
-                                        (spec.unique ? IndexTagHeader::kUnique : 0) |
-                                        (spec.forExpr.empty() ? 0 : IndexTagHeader::kHasFor));
-  h.descending = spec.descending;
-  h.keyExpr = spec.keyExpr;
-  h.forExpr = spec.forExpr;
+  const IndexTagHeader h = indexfile::tagHeader(spec, IndexTagHeader::kCompound);
   IndexTree& tree = tagAt(header);
   tree.setKind(spec.kind);
   tree.initialize(h);
