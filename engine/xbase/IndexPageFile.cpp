@@ -114,15 +114,19 @@ int IndexPageFile::holdRead(const LockPolicy& policy, bool optimistic) {
   }
   locked_ = check;
   depth_ = 1;
-  if (check) {
-    try {
-      revalidate();
-    } catch (...) {
-      release();
-      throw;
-    }
-  }
+  if (check) revalidateHeld();
   return 0;
+}
+
+void IndexPageFile::revalidateHeld() {
+  // A hold that cannot read the file's state is given back before the fault
+  // goes on.
+  try {
+    revalidate();
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 
 void IndexPageFile::lockForMiss() {
@@ -159,14 +163,7 @@ int IndexPageFile::holdWrite(const LockPolicy& policy) {
   }
   locked_ = lock;
   depth_ = 1;
-  if (check) {
-    try {
-      revalidate();
-    } catch (...) {
-      release();
-      throw;
-    }
-  }
+  if (check) revalidateHeld();
   return 0;
 }
 

@@ -96,6 +96,7 @@ class IndexPageFile {
   };
   Page& load(std::uint32_t offset);
   void revalidate();
+  void revalidateHeld();  // revalidate, releasing the hold on a fault
   std::uint64_t mappedStamp();
   // An optimistic hold lacking a page: take the lock, or throw IndexStale.
   void lockForMiss();
