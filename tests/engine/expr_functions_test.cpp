@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ExprCases.h"
 #include "FakeRecord.h"
 #include "xbase/Codes.h"
 #include "xbase/Expression.h"
@@ -38,27 +39,12 @@ FakeRecord sampleRecord() {
   return r;
 }
 
-struct Case {
-  const char* source;
-  char type;
-  int length;
-  std::string value;
-};
+using Case = ExprCase;
 
 void checkCases(const Case* begin, const Case* end) {
   const FakeRecord record = sampleRecord();
   FixedClock clock;
-  for (const Case* c = begin; c != end; ++c) {
-    SCOPED_TRACE(c->source);
-    std::string error;
-    int code = 1;
-    auto e = Expression::parse(c->source, record, CodePageId::Cp950, error, code, &clock);
-    ASSERT_NE(e, nullptr) << error;
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(e->type(), c->type);
-    EXPECT_EQ(e->length(), c->length);
-    EXPECT_EQ(show(e->evaluate(record)), c->value);
-  }
+  expectExprCases(record, std::span<const Case>(begin, end), &clock);
 }
 
 }  // namespace

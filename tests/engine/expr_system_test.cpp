@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ExprCases.h"
 #include "FakeRecord.h"
 #include "xbase/Expression.h"
 
@@ -72,13 +73,7 @@ TEST(ExprSystem, RecognisedKeyForms) {
       .field("FLO_NA5", 'C', 8);
   r.setC("FLO_NO", "A1").setD("BIR_DAY", "19800704").setN("REG_FEE", 500).setN("AMT", 12.5);
   r.setL("OK", true).setW("FLO_NA", u"lin").setC("FLO_NA5", "lin");
-  struct Case {
-    const char* source;
-    char type;
-    int length;
-    std::string value;
-  };
-  const Case cases[] = {
+  const ExprCase cases[] = {
       {"DTOS(BIR_DAY)+FLO_NO", 'C', 14, "19800704A1    "},
       {"STR(REG_FEE,6)", 'C', 6, "   500"},
       {"STR(AMT,8,2)", 'C', 8, "   12.50"},
@@ -92,14 +87,7 @@ TEST(ExprSystem, RecognisedKeyForms) {
       {"REG_FEE", 'N', 8, "500"},
       {"BIR_DAY", 'D', 8, "19800704"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto e = parseOk(c.source, r);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->type(), c.type);
-    EXPECT_EQ(e->length(), c.length);
-    EXPECT_EQ(show(e->evaluate(r)), c.value);
-  }
+  expectExprCases(r, cases);
 }
 
 // Locate confirms a seek with an expression built from the values: string

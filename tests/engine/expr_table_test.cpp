@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ExprCases.h"
 #include "FakeRecord.h"
 #include "TempDir.h"
 #include "xbase/Codes.h"
@@ -106,13 +107,7 @@ TEST_F(ExprTable, EveryFieldKindAfterReopening) {
   Table* t = Table::open(engine, dir.file("kinds.dbf"));
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->top(), 0);
-  struct Case {
-    const char* source;
-    char type;
-    int length;
-    std::string value;
-  };
-  const Case cases[] = {
+  const ExprCase cases[] = {
       {"NAME=\"O'Neil\"", 'L', 1, ".T."},
       {"NAME==PADR(\"O'Neil\",10)", 'L', 1, ".T."},
       {"STR(AMOUNT,10,2)", 'C', 10, "  -1234.50"},
@@ -129,12 +124,5 @@ TEST_F(ExprTable, EveryFieldKindAfterReopening) {
       {"LEN(NOTE)", 'N', 8, "13"},
       {"KINDS->NAME='O'", 'L', 1, ".T."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto e = parse(*t, c.source);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->type(), c.type);
-    EXPECT_EQ(e->length(), c.length);
-    EXPECT_EQ(show(e->evaluate(*t)), c.value);
-  }
+  expectExprCases(*t, cases, nullptr, t->alias());
 }
