@@ -6,7 +6,9 @@
 
 #include "compat/Codes4.h"
 #include "compat/Data4.h"
+#include "compat/Field4.h"
 #include "dataset/DatabaseError.h"
+#include "xbase/CodePage.h"
 
 namespace data {
 
@@ -82,6 +84,42 @@ auto TDMAIN::withLockWait(F&& tryOnce) {
   }
 }
 
+// The key of the counter row in the AUT_MAST tag (AUT_NO+AUT_DAY).
+std::string TDMAIN::counterKey(const QString& name, const QString& day) {
+  std::string key;
+  for (auto [field, value] : {std::pair{"AUT_NO", &name}, std::pair{"AUT_DAY", &day}}) {
+    std::string bytes = xb::codepage::fromUtf16(value->toStdU16String(), cb4AUT_MAST.CodePage);
+    bytes.resize(f4len(d4field(cb4AUT_MAST.Handle(), field)), ' ');
+    key += bytes;
+  }
+  return key;
+}
+
+bool TDMAIN::appendCounter(const QString& name, const QString& day) {
+  // Append lets go of the table's locks, so the append lock is taken after
+  // it, and the row is looked for again under that lock before it is posted:
+  // another program may have added it since the first look.
+  cb4AUT_MAST.Append();
+  DATA4* h = cb4AUT_MAST.Handle();
+  try {
+    cb4AUT_MAST.FieldByName(QStringLiteral("AUT_NO")).SetAsString(name);
+    cb4AUT_MAST.FieldByName(QStringLiteral("AUT_DAY")).SetAsString(day);
+    cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(1);
+    cb4AUT_MAST.Check(d4lockAppend(h));
+    const std::string key = counterKey(name, day);
+    if (d4seekN(h, key.data(), static_cast<short>(key.size())) == 0) {
+      cb4AUT_MAST.Cancel();  // lets go of the lock too
+      return false;
+    }
+    cb4AUT_MAST.Post();  // appends and lets go of the lock
+  } catch (...) {
+    if (cb4AUT_MAST.State() != ds::DataSetState::Browse) cb4AUT_MAST.Cancel();
+    d4unlock(h);
+    throw;
+  }
+  return true;
+}
+
 int TDMAIN::NextSeqNo(const QString& name, const QString& day) {
   if (!cb4AUT_MAST.Active()) cb4AUT_MAST.Open();
   cb4AUT_MAST.SetIndexName(QStringLiteral("AUT_MAST"));
@@ -89,24 +127,10 @@ int TDMAIN::NextSeqNo(const QString& name, const QString& day) {
   const QString keys = QStringLiteral("AUT_NO;AUT_DAY");
   return withLockWait([&] {
     if (!cb4AUT_MAST.Locate(keys, key, {})) {
-      // A new counter row: under the append lock, look again, since another
-      // program may have added it since, and append only when still missing.
-      cb4AUT_MAST.Check(d4lockAppend(cb4AUT_MAST.Handle()));
-      if (!cb4AUT_MAST.Locate(keys, key, {})) {
-        try {
-          cb4AUT_MAST.Append();
-          cb4AUT_MAST.FieldByName(QStringLiteral("AUT_NO")).SetAsString(name);
-          cb4AUT_MAST.FieldByName(QStringLiteral("AUT_DAY")).SetAsString(day);
-          cb4AUT_MAST.FieldByName(QStringLiteral("SEQ_NO")).SetAsInteger(1);
-          cb4AUT_MAST.Post();
-        } catch (...) {
-          cb4AUT_MAST.Cancel();
-          d4unlock(cb4AUT_MAST.Handle());
-          throw;
-        }
-        return 1;
-      }
-      d4unlock(cb4AUT_MAST.Handle());
+      if (appendCounter(name, day)) return 1;
+      if (!cb4AUT_MAST.Locate(keys, key, {}))
+        ds::databaseError(ds::formatMessage("Counter %s %s cannot be found",
+                                            name.toUtf8().constData(), day.toUtf8().constData()));
     }
     cb4AUT_MAST.Edit();  // locks the row and reads it again
     int n = 1;

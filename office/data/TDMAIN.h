@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "data/TCB4Database.h"
 #include "data/TCB4Table.h"
@@ -40,6 +41,9 @@ class TDMAIN {
 
  private:
   void readParameters();
+  std::string counterKey(const QString& name, const QString& day);
+  // Appends the counter's first row; false when another program has added it.
+  bool appendCounter(const QString& name, const QString& day);
   template <class F>
   auto withLockWait(F&& tryOnce);
 };

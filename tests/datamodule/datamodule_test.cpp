@@ -118,13 +118,7 @@ TEST_F(DataModule, ALockHeldElsewhereEndsTheBoundedWaitWithAnError) {
   EXPECT_EQ(dm.NextSeqNo("FLO", ""), 2);
 }
 
-// Disabled: about half the runs show two processes each appending the same
-// new counter row, although each appends only under the append lock after
-// a second look. The second look (the table component's Locate and the
-// engine's own seek alike) does not yet see the key the other process
-// appended and unlocked a moment before. Run with
-// --gtest_also_run_disabled_tests once the engine shows such keys.
-TEST_F(DataModule, DISABLED_TwoProcessesNeverDrawTheSameNumber) {
+TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
   // New counters on each round: the first draw (the append) races too.
   const int count = 400;
   for (const char* day : {"", "20241201", "20241202"}) {
@@ -164,8 +158,7 @@ TEST_F(DataModule, AFullCounterRaisesAndKeepsItsLastNumber) {
   row.Cancel();
 }
 
-// Disabled for the same reason as the test above.
-TEST_F(DataModule, DISABLED_TwoProcessesStartingManyNewCountersAtOnceGetOneAndTwo) {
+TEST_F(DataModule, TwoProcessesStartingManyNewCountersAtOnceGetOneAndTwo) {
   const int days = 1000;
   FILE* a = startChild(folder.path(), "REG", "*", days);
   FILE* b = startChild(folder.path(), "REG", "*", days);
