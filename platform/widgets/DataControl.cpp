@@ -1,0 +1,7 @@
+#include "widgets/DataControl.h"
+
+namespace wdg {
+
+DataControl::~DataControl() = default;
+
+}  // namespace wdg
