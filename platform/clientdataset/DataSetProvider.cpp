@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "dataset/DataSource.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/Field.h"
 #include "xbase/CodePage.h"
@@ -64,6 +65,35 @@ void writeRow(ds::DataSet& d, const ds::FieldDefs& defs, const Values& values,
     f->SetValue(values[k]);
   }
 }
+
+// The data fields of a dataset, as the rows of its table hold them.
+ds::FieldDefs dataFieldDefs(ds::DataSet& d) {
+  ds::FieldDefs defs;
+  for (int f = 0; f < d.FieldCount(); ++f)
+    if (d.Fields(f).Kind() == ds::FieldKind::Data)
+      defs.Add(d.Fields(f).FieldName(), d.Fields(f).DataType());
+  return defs;
+}
+
+// Lets a detail dataset show every row of its table for a while, not only
+// the rows of its master's current row.
+class MasterLinkOff {
+ public:
+  explicit MasterLinkOff(ds::DataSet& d) : source_(d.GetDataSource()) {
+    if (source_ == nullptr) return;
+    wasEnabled_ = source_->Enabled();
+    source_->SetEnabled(false);
+  }
+  ~MasterLinkOff() {
+    if (source_) source_->SetEnabled(wasEnabled_);
+  }
+  MasterLinkOff(const MasterLinkOff&) = delete;
+  MasterLinkOff& operator=(const MasterLinkOff&) = delete;
+
+ private:
+  ds::DataSource* source_;
+  bool wasEnabled_ = true;
+};
 
 }  // namespace
 
@@ -128,7 +158,14 @@ class DataSetProvider::Apply {
         deleteMaster(client, *row);
         continue;
       }
-      writeLevel(src, p_.keyFields_, defs, *row);
+      // A new master key goes to the detail rows stored under the old one,
+      // or they would be left without their master.
+      const bool keyChanged = row->status == UpdateStatus::Modified && !p_.details_.empty() &&
+                              keyOf(defs, row->original) != keyOf(defs, row->values);
+      std::vector<std::vector<Values>> stored;
+      if (keyChanged) stored = storedDetails(defs, row->original);
+      writeLevel(src, p_.keyFields_, defs, *row, row->values, row->original);
+      if (keyChanged) carryKey(stored, defs, row->values);
       bool hasDetailChanges = false;
       for (auto& list : row->details)
         for (auto& d : list) hasDetailChanges |= d->status != UpdateStatus::Unmodified;
@@ -139,13 +176,18 @@ class DataSetProvider::Apply {
       for (std::size_t i = 0; i < row->details.size() && i < p_.details_.size(); ++i) {
         const Level& level = p_.details_[i];
         const ds::FieldDefs& ddefs = nested[i]->GetFieldDefs();
+        // A detail row carries its master's key, also when the client left
+        // the link fields blank.
+        auto linked = [&](const Values& v) { return withMasterKey(v, ddefs, defs, masterKey); };
         // Deleted details first: a new row may take a deleted row's key.
         for (auto& d : row->details[i])
           if (d->status == UpdateStatus::Deleted)
-            deleteRow(*level.dataSet, level.keyFields, ddefs, *d, masterKey, defs);
+            deleteRow(*level.dataSet, level.keyFields, ddefs, *d, linked(d->original), masterKey,
+                      defs);
         for (auto& d : row->details[i])
           if (d->status != UpdateStatus::Deleted)
-            writeLevel(*level.dataSet, level.keyFields, ddefs, *d, &masterKey, &defs);
+            writeLevel(*level.dataSet, level.keyFields, ddefs, *d, linked(d->values),
+                       linked(d->original), &masterKey, &defs);
       }
     }
   }
@@ -178,44 +220,107 @@ class DataSetProvider::Apply {
     if (p_.AfterUpdateRecord) p_.AfterUpdateRecord(d, row, kind);
   }
 
-  void writeLevel(ds::DataSet& d, const QString& keys, const ds::FieldDefs& defs, ClientRow& row,
+  void writeLevel(ds::DataSet& d, const QString& keys, const ds::FieldDefs& defs,
+                  const ClientRow& row, const Values& values, const Values& original,
                   const Values* masterKey = nullptr, const ds::FieldDefs* masterDefs = nullptr) {
     auto toMaster = positionMaster(masterKey, masterDefs);
     if (row.status == UpdateStatus::Inserted) {
       before(d, row, UpdateKind::Insert);
       d.Append();
-      writeRow(d, defs, row.values, {});
+      writeRow(d, defs, values, {});
       d.Post();
-      const Values written = row.values;
-      undo_.push_back([&d, keys, defs, written, toMaster] {
+      undo_.push_back([&d, keys, defs, values, toMaster] {
         toMaster();
-        locateByKey(d, keys, defs, written);
+        locateByKey(d, keys, defs, values);
         d.Delete();
       });
       after(d, row, UpdateKind::Insert);
     } else if (row.status == UpdateStatus::Modified) {
       before(d, row, UpdateKind::Modify);
-      locateByKey(d, keys, defs, row.original);
+      locateByKey(d, keys, defs, original);
       const Values stored = readRow(d, defs);
       d.Edit();
-      writeRow(d, defs, row.values, row.original);
+      writeRow(d, defs, values, original);
       d.Post();
-      const Values written = row.values;
-      undo_.push_back([&d, keys, defs, written, stored, toMaster] {
+      undo_.push_back([&d, keys, defs, values, stored, toMaster] {
         toMaster();
-        locateByKey(d, keys, defs, written);
+        locateByKey(d, keys, defs, values);
         d.Edit();
-        writeRow(d, defs, stored, written);
+        writeRow(d, defs, stored, values);
         d.Post();
       });
       after(d, row, UpdateKind::Modify);
     }
   }
 
-  void deleteRow(ds::DataSet& d, const QString& keys, const ds::FieldDefs& defs, ClientRow& row,
-                 const Values& masterKey, const ds::FieldDefs& masterDefs) {
+  // The values of the master's key fields.
+  Values keyOf(const ds::FieldDefs& defs, const Values& values) const {
+    Values key;
+    for (const QString& name : p_.keyFields_.split(u';', Qt::SkipEmptyParts))
+      key.push_back(values[static_cast<std::size_t>(defs.IndexOf(name))]);
+    return key;
+  }
+
+  // The detail's fields named like the master's key fields take the master's values.
+  Values withMasterKey(Values v, const ds::FieldDefs& ddefs, const ds::FieldDefs& mdefs,
+                       const Values& master) const {
+    if (v.empty()) return v;  // a new row has no former values
+    for (const QString& name : p_.keyFields_.split(u';', Qt::SkipEmptyParts)) {
+      const int at = ddefs.IndexOf(name);
+      if (at >= 0)
+        v[static_cast<std::size_t>(at)] = master[static_cast<std::size_t>(mdefs.IndexOf(name))];
+    }
+    return v;
+  }
+
+  // The rows each detail table holds for the master row with this key.
+  std::vector<std::vector<Values>> storedDetails(const ds::FieldDefs& defs, const Values& key) {
+    locateByKey(*p_.source_, p_.keyFields_, defs, key);
+    std::vector<std::vector<Values>> rows;
+    for (const Level& level : p_.details_) {
+      ds::DataSet& detail = *level.dataSet;
+      const ds::FieldDefs ddefs = dataFieldDefs(detail);
+      rows.emplace_back();
+      for (detail.First(); !detail.Eof(); detail.Next())
+        rows.back().push_back(readRow(detail, ddefs));
+    }
+    return rows;
+  }
+
+  // Moves the stored detail rows to the master's new key, each step undoable.
+  void carryKey(const std::vector<std::vector<Values>>& stored, const ds::FieldDefs& defs,
+                const Values& master) {
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      ds::DataSet& d = *p_.details_[i].dataSet;
+      const ds::FieldDefs ddefs = dataFieldDefs(d);
+      // With the link off the rows of every master show, so the master's
+      // key fields are part of what finds a row.
+      QString keys = p_.details_[i].keyFields;
+      for (const QString& name : p_.keyFields_.split(u';', Qt::SkipEmptyParts))
+        if (ddefs.IndexOf(name) >= 0 && !keys.split(u';').contains(name)) keys += u';' + name;
+      MasterLinkOff all(d);
+      for (const Values& old : stored[i]) {
+        const Values moved = withMasterKey(old, ddefs, defs, master);
+        locateByKey(d, keys, ddefs, old);
+        d.Edit();
+        writeRow(d, ddefs, moved, old);
+        d.Post();
+        undo_.push_back([&d, keys, ddefs, old, moved] {
+          MasterLinkOff all(d);
+          locateByKey(d, keys, ddefs, moved);
+          d.Edit();
+          writeRow(d, ddefs, old, moved);
+          d.Post();
+        });
+      }
+    }
+  }
+
+  void deleteRow(ds::DataSet& d, const QString& keys, const ds::FieldDefs& defs,
+                 const ClientRow& row, const Values& original, const Values& masterKey,
+                 const ds::FieldDefs& masterDefs) {
     before(d, row, UpdateKind::Delete);
-    locateByKey(d, keys, defs, row.original);
+    locateByKey(d, keys, defs, original);
     removeCurrent(d, defs, positionMaster(&masterKey, &masterDefs));
     after(d, row, UpdateKind::Delete);
   }
@@ -229,11 +334,8 @@ class DataSetProvider::Apply {
       locateByKey(src, p_.keyFields_, defs, row.original);
       ds::DataSet& detail = *p_.details_[i].dataSet;
       detail.First();
+      const ds::FieldDefs ddefs = dataFieldDefs(detail);
       while (!detail.IsEmpty()) {
-        ds::FieldDefs ddefs;
-        for (int f = 0; f < detail.FieldCount(); ++f)
-          if (detail.Fields(f).Kind() == ds::FieldKind::Data)
-            ddefs.Add(detail.Fields(f).FieldName(), detail.Fields(f).DataType());
         removeCurrent(detail, ddefs, positionMaster(&row.original, &defs));
         detail.First();
       }

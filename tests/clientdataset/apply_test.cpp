@@ -134,6 +134,39 @@ TEST_F(Apply, ANewRegistrationIsStoredBeforeItsPersons) {
   EXPECT_EQ(storedPersons().size(), 5u);
 }
 
+TEST_F(Apply, ANewPersonLeftWithoutTheRegistrationNumberGetsItsMasters) {
+  persons.Append();
+  persons.FieldByName(q("SEQ_NO")).SetAsString(q("03"));
+  persons.FieldByName(q("MEB_NA")).SetAsString(q("王三"));
+  persons.Post();
+  cds.ApplyUpdates(-1);
+  EXPECT_EQ(storedPersons(), (Strings{"11312010001/01/王一", "11312010001/02/王二",
+                                      "11312010001/03/王三", "11312010002/01/李一"}));
+}
+
+// A changed registration number takes the stored persons along, together with
+// the person edits of the same save, and a failure puts all of it back.
+TEST_F(Apply, ANewRegistrationNumberCarriesItsPersonsAndIsUndoneWhole) {
+  cds.Edit();
+  cds.FieldByName(q("REG_NO")).SetAsString(q("11312010009"));
+  cds.Post();
+  editPerson("01", "王大");
+  addPerson("11312010001", "03", "王三");
+  const Strings carried{"11312010002/01/李一", "11312010009/01/王大", "11312010009/02/王二",
+                        "11312010009/03/王三"};
+  int writes = 0;
+  provider.AfterUpdateRecord = [&](ds::DataSet&, const cds::ClientRow&, cds::UpdateKind) {
+    if (++writes == 3) throw ds::DatabaseError("disk full");
+  };
+  EXPECT_THROW(cds.ApplyUpdates(-1), ds::DatabaseError);
+  EXPECT_EQ(storedFees(), feesBefore);
+  EXPECT_EQ(storedPersons(), personsBefore);
+  provider.AfterUpdateRecord = nullptr;
+  cds.ApplyUpdates(-1);
+  EXPECT_EQ(storedFees(), (Strings{"11312010002=200", "11312010009=100"}));
+  EXPECT_EQ(storedPersons(), carried);
+}
+
 TEST_F(Apply, ADuplicateKeyIsRefusedWithTheKeyViolationCode) {
   addPerson("11312010001", "03", "王三");
   persons.Append();
