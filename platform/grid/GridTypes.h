@@ -1,0 +1,45 @@
+#pragma once
+// The small types of the data grid: its columns, a row as the grid keeps
+// it, and the hooks through which a window decides how a cell or a title
+// is drawn.
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "dataset/DataSetTypes.h"
+
+namespace grid {
+
+struct GridColumn {
+  QString FieldName;
+  QString Title;
+  int Width = 64;
+  bool ReadOnly = false;
+};
+
+// A row read from the dataset: its bookmark and the text of each column.
+struct GridRow {
+  ds::Bookmark bookmark;
+  std::vector<QString> texts;
+};
+
+// The cell being drawn. The bookmark is empty for a row not yet posted.
+struct GridCell {
+  int Row = 0;
+  int Column = 0;
+  const ds::Bookmark& Bookmark;
+  const GridColumn& Col;
+};
+
+// How a cell is drawn; a hook changes what it needs, the rest stays normal.
+struct CellStyle {
+  bool StrikeOut = false;
+  QColor TextColor;  // invalid: the palette's
+};
+
+using DrawCellHook = std::function<void(const GridCell&, CellStyle&)>;
+// The background of a column's title; an invalid colour keeps the normal one.
+using TitleColorHook = std::function<QColor(int column, const GridColumn&)>;
+
+}  // namespace grid

@@ -1,0 +1,253 @@
+#include "grid/RowWindow.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "grid/QuietWalk.h"
+
+namespace grid {
+
+namespace {
+
+constexpr int kHalfPage = 32;     // rows read beyond the one asked for
+constexpr int kMaxRows = 512;     // rows kept
+constexpr int kReach = 256;       // a walk this long still extends the window
+constexpr int kLocateReach = 64;  // steps back looking for a known row
+
+}  // namespace
+
+void RowWindow::SetDataSet(ds::DataSet* dataSet) {
+  dataSet_ = dataSet;
+  Reset(0);
+}
+
+void RowWindow::SetFields(std::vector<ds::Field*> fields) {
+  fields_ = std::move(fields);
+  rows_.clear();
+}
+
+void RowWindow::Reset(int rowCount) {
+  rows_.clear();
+  rowCount_ = std::max(0, rowCount);
+  topGap_ = 0;
+  endLimit_ = rowCount_;
+  first_ = 0;
+  fromTop_ = fromBottom_ = false;
+}
+
+void RowWindow::SetRowCount(int rowCount) {
+  rowCount_ = std::max(0, rowCount);
+  topGap_ = 0;
+  endLimit_ = rowCount_;
+  fromTop_ = fromBottom_ = false;
+}
+
+void RowWindow::ApplyCount() {
+  first_ -= topGap_;
+  rowCount_ = std::max(0, endLimit_ - topGap_);
+  topGap_ = 0;
+  endLimit_ = rowCount_;
+}
+
+const GridRow* RowWindow::cached(int row) const {
+  if (row < first_ || row >= end() || row < topGap_ || row >= endLimit_) return nullptr;
+  return &rows_[static_cast<std::size_t>(row - first_)];
+}
+
+bool RowWindow::readable(int row) const {
+  return dataSet_ != nullptr && !walking_ && dataSet_->State() == ds::DataSetState::Browse &&
+         !dataSet_->IsEmpty() && row >= topGap_ && row < endLimit_;
+}
+
+bool RowWindow::reachable(int row) const {
+  return !rows_.empty() && row >= first_ - kReach && row < end() + kReach;
+}
+
+int RowWindow::Find(const ds::Bookmark& bookmark) const {
+  if (bookmark.empty()) return -1;
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].bookmark == bookmark) return first_ + static_cast<int>(i);
+  return -1;
+}
+
+GridRow RowWindow::readRow() const {
+  GridRow row;
+  row.bookmark = dataSet_->GetBookmark();
+  row.texts.reserve(fields_.size());
+  for (ds::Field* f : fields_) row.texts.push_back(f ? f->AsString() : QString());
+  return row;
+}
+
+void RowWindow::goTo(const ds::Bookmark& bookmark) {
+  if (dataSet_->GetBookmark() != bookmark) dataSet_->GotoBookmark(bookmark);
+}
+
+void RowWindow::pushBack(GridRow row) {
+  rows_.push_back(std::move(row));
+  if (rows_.size() > kMaxRows) {
+    rows_.pop_front();
+    ++first_;
+  }
+}
+
+void RowWindow::pushFront(GridRow row) {
+  rows_.push_front(std::move(row));
+  --first_;
+  if (rows_.size() > kMaxRows) rows_.pop_back();
+}
+
+void RowWindow::startAt(int row, bool fromTop, bool fromBottom) {
+  rows_.clear();
+  first_ = row;
+  fromTop_ = fromTop;
+  fromBottom_ = fromBottom;
+  if (!dataSet_->IsEmpty()) rows_.push_back(readRow());
+}
+
+const GridRow* RowWindow::Row(int row) {
+  if (const GridRow* r = cached(row)) return r;
+  if (!readable(row)) return nullptr;
+  QuietWalk walk(*dataSet_, walking_);
+  // A walk that finds the window's numbering wrong starts again from an end.
+  for (int attempt = 0; attempt < 3 && cached(row) == nullptr; ++attempt) {
+    if (row < topGap_ || row >= endLimit_) break;
+    if (!reachable(row)) anchorNear(row);
+    if (rows_.empty()) break;
+    if (row >= end())
+      extendForward(row + kHalfPage);
+    else if (row < first_)
+      extendBackward(row - kHalfPage);
+  }
+  walk.Restore();
+  return cached(row);
+}
+
+void RowWindow::anchorNear(int row) {
+  const int fromFirst = row - topGap_;
+  const int fromLast = endLimit_ - 1 - row;
+  const int fromWindow =
+      rows_.empty() ? INT_MAX : (row < first_ ? first_ - row : row - (end() - 1));
+  const int best = std::min({fromFirst, fromLast, fromWindow});
+  if (best > kReach && dataSet_->IsSequenced() && jumpByRecNo(row)) return;
+  if (best == fromWindow) return;  // the walk goes on from the window
+  if (best == fromFirst)
+    anchorFirst();
+  else
+    anchorLast();
+}
+
+// An estimate: the rows met from here on are counted from this one.
+bool RowWindow::jumpByRecNo(int row) {
+  const ds::Bookmark before = dataSet_->GetBookmark();
+  dataSet_->SetRecNo(row - topGap_ + 1);
+  if (dataSet_->IsEmpty() || dataSet_->GetBookmark() == before) return false;
+  startAt(row, false, false);
+  return true;
+}
+
+void RowWindow::anchorFirst() {
+  dataSet_->First();
+  startAt(topGap_, true, false);
+}
+
+void RowWindow::anchorLast() {
+  dataSet_->Last();
+  startAt(endLimit_ - 1, false, true);
+}
+
+bool RowWindow::extendForward(int target) {
+  goTo(rows_.back().bookmark);
+  while (end() <= target && end() < endLimit_) {
+    if (dataSet_->MoveBy(1) != 1) {
+      if (fromTop_) {
+        endLimit_ = end();
+        fromBottom_ = true;
+        return true;
+      }
+      anchorLast();
+      return false;
+    }
+    pushBack(readRow());
+  }
+  // On the last row nothing may follow, or the rows are not counted right.
+  if (end() == endLimit_ && !fromBottom_) {
+    if (dataSet_->MoveBy(1) == 1) {
+      anchorLast();
+      return false;
+    }
+    fromBottom_ = true;
+  }
+  return true;
+}
+
+bool RowWindow::extendBackward(int target) {
+  goTo(rows_.front().bookmark);
+  while (first_ > std::max(target, topGap_)) {
+    if (dataSet_->MoveBy(-1) != -1) {
+      if (fromBottom_) {
+        topGap_ = first_;
+        fromTop_ = true;
+        return true;
+      }
+      anchorFirst();
+      return false;
+    }
+    pushFront(readRow());
+  }
+  if (first_ == topGap_ && !fromTop_) {
+    if (dataSet_->MoveBy(-1) == -1) {
+      anchorFirst();
+      return false;
+    }
+    fromTop_ = true;
+  }
+  return true;
+}
+
+int RowWindow::LocateCurrent(int fallback, bool keepRows) {
+  if (dataSet_ == nullptr || !dataSet_->Active() || dataSet_->IsEmpty()) {
+    rows_.clear();
+    return -1;
+  }
+  const ds::Bookmark current = dataSet_->GetBookmark();
+  if (current.empty()) return -1;
+  const int known = Find(current);
+  if (dataSet_->State() != ds::DataSetState::Browse || walking_)
+    return known >= 0 ? known : std::clamp(fallback, topGap_, std::max(topGap_, endLimit_ - 1));
+
+  // The records just before the current one tell its row: the first of
+  // them that the window knows, or the beginning of the dataset.
+  const int estimate = dataSet_->IsSequenced() ? dataSet_->RecNo() - 1 + topGap_ : -1;
+  int row = -1;
+  bool atTop = false;
+  {
+    QuietWalk walk(*dataSet_, walking_);
+    for (int k = 1; k <= kLocateReach; ++k) {
+      if (dataSet_->MoveBy(-1) != -1) {
+        row = topGap_ + k - 1;
+        atTop = true;
+        break;
+      }
+      const int w = Find(dataSet_->GetBookmark());
+      if (w >= 0) {
+        row = w + k;
+        break;
+      }
+    }
+    walk.Restore();
+  }
+  const bool fits = row >= 0 && row == known;
+  if (row < 0) row = known;
+  if (row < 0) row = estimate;
+  if (row < 0) row = fallback;
+  row = std::clamp(row, topGap_, std::max(topGap_, endLimit_ - 1));
+  if (keepRows && fits) {
+    rows_[static_cast<std::size_t>(row - first_)] = readRow();
+    if (atTop) fromTop_ = true;
+  } else {
+    startAt(row, atTop, false);
+  }
+  return row;
+}
+
+}  // namespace grid

@@ -1,0 +1,76 @@
+#pragma once
+// The rows of a dataset that a grid has read: a window of consecutive rows
+// around those last shown, read by walking the dataset and never more. A
+// row far from the window is reached from the nearest known place (the
+// window, the first or the last record) or, on a dataset whose records can
+// be reached by number, by jumping there.
+//
+// Row numbers start as the dataset's record count says. A table counts
+// the records it hides (deleted ones); when a walk finds fewer records, the
+// rows without a record become a pending gap at the top or the end, which
+// the owner applies when it may change its row count (ApplyCount).
+#include <deque>
+#include <vector>
+
+#include "dataset/DataSet.h"
+#include "grid/GridTypes.h"
+
+namespace grid {
+
+class RowWindow {
+ public:
+  void SetDataSet(ds::DataSet* dataSet);
+  // The fields whose texts a row keeps (nullptr: a column without field).
+  void SetFields(std::vector<ds::Field*> fields);
+  // Forgets every row; the number of rows as the dataset counts them.
+  void Reset(int rowCount);
+  // A new count from the dataset; the rows stay to be found again.
+  void SetRowCount(int rowCount);
+  int RowCount() const { return rowCount_; }
+
+  // The row, read when needed (browse state only); nullptr when there is
+  // no record there or it cannot be read now. Dataset errors pass on.
+  const GridRow* Row(int row);
+  // The row that holds the bookmark in the window, or -1.
+  int Find(const ds::Bookmark& bookmark) const;
+  // Finds the row of the dataset's current record (fallback when nothing
+  // tells) and reads that record again. keepRows: the other rows are
+  // still right when the current one fits between them.
+  int LocateCurrent(int fallback, bool keepRows);
+  bool Walking() const { return walking_; }
+
+  bool CountPending() const { return topGap_ > 0 || endLimit_ < rowCount_; }
+  int TopGap() const { return topGap_; }
+  int EndLimit() const { return endLimit_; }
+  void ApplyCount();
+
+ private:
+  int end() const { return first_ + static_cast<int>(rows_.size()); }
+  const GridRow* cached(int row) const;
+  bool readable(int row) const;
+  bool reachable(int row) const;
+  GridRow readRow() const;
+  void goTo(const ds::Bookmark& bookmark);
+  void pushBack(GridRow row);
+  void pushFront(GridRow row);
+  void startAt(int row, bool fromTop, bool fromBottom);
+  void anchorNear(int row);
+  bool jumpByRecNo(int row);
+  void anchorFirst();
+  void anchorLast();
+  bool extendForward(int target);
+  bool extendBackward(int target);
+
+  ds::DataSet* dataSet_ = nullptr;
+  std::vector<ds::Field*> fields_;
+  int rowCount_ = 0;
+  int topGap_ = 0;    // rows above this hold no record
+  int endLimit_ = 0;  // rows from this on hold no record
+  std::deque<GridRow> rows_;
+  int first_ = 0;
+  bool fromTop_ = false;     // the rows are counted exactly from the first record
+  bool fromBottom_ = false;  // ... from the last
+  bool walking_ = false;
+};
+
+}  // namespace grid
