@@ -4,6 +4,7 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/DataSource.h"
+#include "dataset/ScopeExit.h"
 
 namespace ds {
 
@@ -86,11 +87,14 @@ void DataLink::DataEvent(DataEventKind event, Field* field, int info) {
       updateRange();
       LayoutChanged();
       break;
-    case DataEventKind::UpdateRecord:
+    case DataEventKind::UpdateRecord: {
+      // A control whose value the field refuses raises here; the link must
+      // still follow the row afterwards.
       updating_ = true;
+      ScopeExit done([this] { updating_ = false; });
       UpdateData();
-      updating_ = false;
       break;
+    }
     case DataEventKind::CheckBrowseMode:
       CheckBrowseMode();
       break;

@@ -1,0 +1,92 @@
+#include "widgets/DBEdit.h"
+
+#include "dataset/DataSet.h"
+#include "dataset/Field.h"
+#include "widgets/ControlColor.h"
+
+namespace wdg {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+  link_.OnDataChange = [this] { load(); };
+  link_.OnUpdateData = [this] { StoreText(); };
+  connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+}
+
+void DBEdit::SetDataSource(ds::DataSource* source) {
+  link_.SetDataSource(source);
+  load();
+}
+
+void DBEdit::SetDataField(const QString& fieldName) {
+  link_.SetFieldName(fieldName);
+}
+
+QColor DBEdit::Color() const {
+  return ColorOf(*this, QPalette::Base);
+}
+
+void DBEdit::SetColor(const QColor& value) {
+  SetColorOf(*this, QPalette::Base, value);
+}
+
+QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId codePage) {
+  int bytes = 0;
+  qsizetype end = 0;
+  while (end < text.size()) {
+    const qsizetype step = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+    const QString one = text.mid(end, step);
+    bytes += static_cast<int>(xb::codepage::fromUtf16(one.toStdU16String(), codePage).size());
+    if (bytes > maxBytes) break;
+    end += step;
+  }
+  return text.left(end);
+}
+
+void DBEdit::load() {
+  const ds::Field* f = link_.Field();
+  setText(f ? f->AsString() : QString());
+  setCursorPosition(0);
+  modified_ = false;
+}
+
+void DBEdit::edited(const QString& text) {
+  if (!link_.Edit()) {
+    load();  // the field cannot change now: show what it holds
+    return;
+  }
+  const ds::Field* f = link_.Field();
+  if (f && f->DataType() == ds::FieldType::String && f->Size() > 0) {
+    const QString fitted = FitToBytes(text, f->Size(), f->dataSet()->CodePage);
+    if (fitted != text) {
+      const int at = std::min(cursorPosition(), static_cast<int>(fitted.size()));
+      setText(fitted);
+      setCursorPosition(at);
+    }
+  }
+  modified_ = true;
+}
+
+void DBEdit::StoreText() {
+  if (!modified_) return;
+  ds::Field* f = link_.Field();
+  if (f == nullptr || !link_.Editing()) return;
+  if (text().isEmpty())
+    f->Clear();
+  else
+    f->SetAsString(text());
+  modified_ = false;
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  try {
+    StoreText();
+  } catch (...) {
+    // A value the field refuses (a wrong date, a number too long): the
+    // text stays for correction and the error goes on to the user.
+    selectAll();
+    throw;
+  }
+}
+
+}  // namespace wdg

@@ -1,0 +1,47 @@
+#pragma once
+// A data edit: a line edit showing the text of one field. What the user
+// types goes back into the field when the edit is left or the record posts.
+// A text field's width is counted in the bytes of the dataset's code page,
+// and a text is never cut inside a double-byte character.
+#include <QLineEdit>
+
+#include "widgets/DataControl.h"
+#include "widgets/FieldDataLink.h"
+#include "xbase/CodePage.h"
+
+namespace wdg {
+
+class DBEdit : public QLineEdit, public DataControl {
+  Q_OBJECT
+ public:
+  explicit DBEdit(QWidget* parent = nullptr);
+
+  void SetDataSource(ds::DataSource* source);
+  void SetDataField(const QString& fieldName);
+  FieldDataLink& Link() { return link_; }
+
+  DataControlKind ControlKind() const override { return DataControlKind::Edit; }
+  ds::DataSource* DataSource() const override { return link_.Source(); }
+  ds::Field* DataField() const override { return link_.Field(); }
+  bool ReadOnly() const override { return isReadOnly(); }
+  void SetReadOnly(bool value) override { setReadOnly(value); }
+  QColor Color() const override;
+  void SetColor(const QColor& value) override;
+
+  // The longest head of text whose bytes in the code page fit maxBytes.
+  static QString FitToBytes(const QString& text, int maxBytes, xb::CodePageId codePage);
+  // Writes the typed text into the field (nothing when nothing was typed).
+  void StoreText();
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void load();
+  void edited(const QString& text);
+
+  FieldDataLink link_;
+  bool modified_ = false;
+};
+
+}  // namespace wdg

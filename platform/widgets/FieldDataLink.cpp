@@ -1,0 +1,57 @@
+#include "widgets/FieldDataLink.h"
+
+#include "dataset/DataSet.h"
+#include "dataset/Field.h"
+
+namespace wdg {
+
+void FieldDataLink::SetFieldName(const QString& name) {
+  fieldName_ = name;
+  dataChanged();
+}
+
+ds::Field* FieldDataLink::Field() const {
+  ds::DataSet* d = DataSetOf();
+  if (d == nullptr || !d->Active() || fieldName_.isEmpty()) return nullptr;
+  return d->FindField(fieldName_);
+}
+
+bool FieldDataLink::Edit() {
+  ds::Field* f = Field();
+  if (f == nullptr || f->ReadOnly || ReadOnly) return false;
+  if (!Editing()) {
+    // The control already shows what the user typed: the row it started
+    // editing is not shown again over it.
+    entering_ = true;
+    try {
+      DataSetOf()->Edit();
+    } catch (...) {
+      entering_ = false;
+      throw;
+    }
+    entering_ = false;
+  }
+  return Editing();
+}
+
+void FieldDataLink::ActiveChanged() {
+  dataChanged();
+}
+
+void FieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange();
+}
+
+void FieldDataLink::RecordChanged(ds::Field* field) {
+  if (field == nullptr || field == Field()) dataChanged();
+}
+
+void FieldDataLink::UpdateData() {
+  if (OnUpdateData) OnUpdateData();
+}
+
+void FieldDataLink::dataChanged() {
+  if (OnDataChange && !entering_) OnDataChange();
+}
+
+}  // namespace wdg

@@ -1,0 +1,42 @@
+#pragma once
+// The link of a data-bound control to one field of its data source. The
+// field is looked up by name whenever it is needed: a client dataset makes
+// its fields anew each time it opens.
+#include <QString>
+#include <functional>
+
+#include "dataset/DataLink.h"
+
+namespace ds {
+class Field;
+}
+
+namespace wdg {
+
+class FieldDataLink : public ds::DataLink {
+ public:
+  const QString& FieldName() const { return fieldName_; }
+  void SetFieldName(const QString& name);
+  // The bound field of the open dataset (nullptr when none).
+  ds::Field* Field() const;
+  // Puts the dataset into edit state for a change the user starts; false
+  // when the field cannot be changed now.
+  bool Edit();
+
+  std::function<void()> OnDataChange;     // the field's value or the row changed
+  std::function<void()> OnEditingChange;  // the dataset entered or left editing
+  std::function<void()> OnUpdateData;     // store the control's value now
+
+ protected:
+  void ActiveChanged() override;
+  void EditingChanged() override;
+  void RecordChanged(ds::Field* field) override;
+  void UpdateData() override;
+
+ private:
+  void dataChanged();
+  QString fieldName_;
+  bool entering_ = false;
+};
+
+}  // namespace wdg

@@ -1,0 +1,59 @@
+#include "widgets/StatusLineView.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace wdg {
+
+namespace {
+
+constexpr int kLineHeight = 13;
+
+class LineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->fillRect(option.rect, option.palette.base());
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop,
+                      index.data(Qt::DisplayRole).toString());
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+            kLineHeight};
+  }
+};
+
+}  // namespace
+
+StatusLineView::StatusLineView(QWidget* parent) : QListView(parent) {
+  setObjectName(QStringLiteral("ListBox1"));
+  setItemDelegate(new LineDelegate(this));
+  setUniformItemSizes(true);
+  setFixedHeight(2 * kLineHeight);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void StatusLineView::SetStatusLine(StatusLine* lines) {
+  setModel(lines);
+  connect(lines, &StatusLine::Shown, this, &StatusLineView::ShowLast);
+}
+
+void StatusLineView::SetClearAction(QAction* action) {
+  addAction(action);
+}
+
+void StatusLineView::ShowLast() {
+  scrollToBottom();
+  clearSelection();
+  setCurrentIndex({});
+}
+
+void StatusLineView::mousePressEvent(QMouseEvent* event) {
+  QListView::mousePressEvent(event);
+  ShowLast();
+}
+
+}  // namespace wdg

@@ -1,0 +1,175 @@
+// The data-bound controls over a client dataset row: what they show, when
+// typed text reaches the field, the byte width of Big5 text, read-only
+// controls, and values a field refuses.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "WidgetTestSupport.h"
+#include "dataset/DatabaseError.h"
+#include "widgets/DBCheckBox.h"
+#include "widgets/DBComboBox.h"
+#include "widgets/DBEdit.h"
+#include "widgets/DBMemo.h"
+
+namespace {
+
+QString q(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+class Controls : public testing::Test {
+ protected:
+  Controls() {
+    auto* layout = new QVBoxLayout(&window);
+    for (auto [edit, name] :
+         {std::pair{&nameEdit, "NAME"}, std::pair{&ageEdit, "AGE"}, std::pair{&dayEdit, "DAY"}}) {
+      *edit = new wdg::DBEdit(&window);
+      (*edit)->SetDataSource(&data.source);
+      (*edit)->SetDataField(QString::fromLatin1(name));
+      layout->addWidget(*edit);
+    }
+    other = new QLineEdit(&window);
+    layout->addWidget(other);
+    wdgtest::activate(window);
+  }
+  // Replaces the edit's text as the user does: select all, then type.
+  static void type(QWidget* w, const QString& text) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    wdgtest::typeText(w, text);
+  }
+
+  QApplication& app = wdgtest::offscreenApp();
+  wdgtest::OneRow data;
+  QWidget window;
+  wdg::DBEdit* nameEdit = nullptr;
+  wdg::DBEdit* ageEdit = nullptr;
+  wdg::DBEdit* dayEdit = nullptr;
+  QLineEdit* other = nullptr;
+};
+
+TEST_F(Controls, AnEditShowsItsFieldAndWritesTypedTextBackWhenLeftOrPosted) {
+  EXPECT_EQ(nameEdit->text(), q("王一"));
+  EXPECT_EQ(ageEdit->text(), q("30"));
+
+  type(nameEdit, q("李四"));
+  EXPECT_EQ(data.rows.State(), ds::DataSetState::Edit);  // typing starts the edit
+  EXPECT_EQ(data.field("NAME").AsString(), q("王一"));   // not before the edit is left
+  other->setFocus();
+  EXPECT_EQ(data.field("NAME").AsString(), q("李四"));
+
+  type(ageEdit, q("41"));
+  data.rows.Post();  // posting takes the text of the focused edit
+  EXPECT_EQ(data.field("AGE").AsInteger(), 41);
+  EXPECT_EQ(data.rows.ChangeCount(), 1);
+}
+
+TEST_F(Controls, ATextFieldTakesNoMoreBytesOfItsCodePageThanItsWidth) {
+  struct Case {
+    const char* text;
+    int width;
+    xb::CodePageId codePage;
+    const char* kept;
+  } cases[] = {
+      {"王王王", 5, xb::CodePageId::Cp950, "王王"},  // never half of 王
+      {"ab王c", 4, xb::CodePageId::Cp950, "ab王"},  {"abcdef", 5, xb::CodePageId::Cp950, "abcde"},
+      {"王", 1, xb::CodePageId::Cp950, ""},         {"国国国", 6, xb::CodePageId::Cp936, "国国国"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wdg::DBEdit::FitToBytes(q(c.text), c.width, c.codePage), q(c.kept)) << c.text;
+
+  type(nameEdit, q("王王王"));  // NAME is 5 bytes wide
+  EXPECT_EQ(nameEdit->text(), q("王王"));
+  other->setFocus();
+  EXPECT_EQ(data.field("NAME").AsBytes().size(), 4u);
+}
+
+TEST_F(Controls, AReadOnlyEditTakesNoTextAndLeavesTheRowAlone) {
+  nameEdit->SetReadOnly(true);
+  type(nameEdit, q("李四"));
+  EXPECT_EQ(nameEdit->text(), q("王一"));
+  EXPECT_EQ(data.rows.State(), ds::DataSetState::Browse);
+
+  data.field("NAME").ReadOnly = true;  // a field that may not change: the same
+  nameEdit->SetReadOnly(false);
+  type(nameEdit, q("李四"));
+  EXPECT_EQ(nameEdit->text(), q("王一"));
+  EXPECT_EQ(data.rows.State(), ds::DataSetState::Browse);
+}
+
+TEST_F(Controls, AValueTheFieldRefusesKeepsTheTypedTextAndWritesNothing) {
+  struct Case {
+    wdg::DBEdit* edit;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {ageEdit, "12x", "'12x' is not a valid integer value"},
+      {dayEdit, "2024-13-45", "'2024-13-45' is not a valid date"},
+  };
+  for (const Case& c : cases) {
+    type(c.edit, q(c.typed));
+    try {
+      data.rows.Post();
+      ADD_FAILURE() << c.typed << " was taken";
+    } catch (const ds::DatabaseError& e) {
+      EXPECT_EQ(e.message(), q(c.message));
+    }
+    EXPECT_EQ(c.edit->text(), q(c.typed));  // left for correction
+    data.rows.Cancel();
+    EXPECT_EQ(c.edit->text(), c.edit->DataField()->AsString());  // it follows the row again
+    EXPECT_EQ(data.rows.ChangeCount(), 0);
+  }
+  EXPECT_EQ(data.field("AGE").AsInteger(), 30);
+  EXPECT_TRUE(data.field("DAY").IsNull());
+}
+
+TEST_F(Controls, AMemoWritesItsTextWhenTheRowPosts) {
+  wdg::DBMemo memo(&window);
+  memo.SetDataSource(&data.source);
+  memo.SetDataField(QStringLiteral("NAME"));
+  EXPECT_EQ(memo.toPlainText(), q("王一"));
+  memo.setFocus();
+  wdgtest::typeText(&memo, q("二"));
+  data.rows.Post();
+  EXPECT_EQ(data.field("NAME").AsString(), q("二王一"));
+}
+
+TEST_F(Controls, AListOnlyComboBoxShowsNoChoiceOutsideItsListAndWritesWhatIsChosen) {
+  wdg::DBComboBox combo(&window);
+  combo.addItems({QStringLiteral("Y"), QStringLiteral("N")});
+  combo.SetDataSource(&data.source);
+  combo.SetDataField(QStringLiteral("FLAG"));
+  EXPECT_EQ(combo.currentIndex(), 1);
+
+  data.rows.Edit();
+  data.field("FLAG").SetAsString(QStringLiteral("X"));  // a code outside the list
+  EXPECT_EQ(combo.currentIndex(), -1);
+  data.rows.Cancel();
+
+  combo.SetReadOnly(true);
+  combo.setFocus();
+  QTest::keyClick(&combo, Qt::Key_Up);
+  EXPECT_EQ(data.field("FLAG").AsString(), QStringLiteral("N"));
+  combo.SetReadOnly(false);
+  QTest::keyClick(&combo, Qt::Key_Up);
+  EXPECT_EQ(data.field("FLAG").AsString(), QStringLiteral("Y"));
+}
+
+TEST_F(Controls, ACheckBoxClickWritesTheCheckedOrUncheckedValue) {
+  wdg::DBCheckBox box(&window);
+  box.SetDataSource(&data.source);
+  box.SetDataField(QStringLiteral("FLAG"));
+  EXPECT_FALSE(box.isChecked());
+  box.SetReadOnly(true);
+  box.click();
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_EQ(data.field("FLAG").AsString(), QStringLiteral("N"));
+  box.SetReadOnly(false);
+  box.click();
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(data.field("FLAG").AsString(), QStringLiteral("Y"));
+}
+
+}  // namespace
