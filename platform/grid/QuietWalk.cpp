@@ -33,6 +33,10 @@ void QuietWalk::Restore() {
     ~Finish() { w.finish(); }
   } done{*this};
   if (saved_.empty()) return;
+  // A walk that ran into the beginning leaves the engine's tag cursor
+  // there, and going to a record number does not take it away (the
+  // record would read as not found): one step forward does.
+  if (dataSet_.Bof() && !dataSet_.Eof()) dataSet_.MoveBy(1);
   dataSet_.GotoBookmark(saved_);
   restoreFlags();
 }

@@ -1,0 +1,82 @@
+#pragma once
+// What the grid tests share: the offscreen application, a table component
+// that counts its record reads, the deletion-mark hook a browse grid gets
+// from its window, and a short wait for the model's queued follow-ups.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <cstring>
+
+#include "OffscreenApp.h"
+#include "TableTestSupport.h"
+#include "compat/Data4.h"
+#include "data/TCB4Table.h"
+#include "grid/DataGrid.h"
+
+namespace gridtest {
+
+// A fixture's first base: the application exists before its widgets.
+struct WithApp {
+  WithApp() { fwtest::offscreenApp(); }
+};
+
+// Every record the dataset layer reads goes through GetRecord.
+class CountingTable : public data::TCB4Table {
+ public:
+  int reads = 0;
+
+ protected:
+  ds::GetResult GetRecord(ds::RecordBuffer& buffer, ds::GetMode mode, bool doCheck) override {
+    ++reads;
+    return TCB4Table::GetRecord(buffer, mode, doCheck);
+  }
+};
+
+// The browse grid's rule for a table that shows deleted records: the row's
+// deletion mark, read through the table handle, strikes the cell out in red.
+inline grid::DrawCellHook deletedRowsStruckOut(data::TCB4Table& table) {
+  return [&table](const grid::GridCell& cell, grid::CellStyle& style) {
+    if (!table.Active() || table.IsEmpty() || cell.Bookmark.size() != 4) return;
+    std::int32_t recno = 0;
+    std::memcpy(&recno, cell.Bookmark.data(), sizeof recno);
+    DATA4* d = table.Handle();
+    if (recno < 1 || d4eof(d)) return;
+    const long was = d4recNo(d);
+    d4go(d, recno);
+    const bool deleted = d4deleted(d) != 0;
+    if (was > 0) d4go(d, was);
+    if (deleted) {
+      style.StrikeOut = true;
+      style.TextColor = Qt::red;
+    }
+  };
+}
+
+// Lets the model's queued follow-ups (current row, row count) run.
+inline void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+inline QString cell(const grid::DataGrid& g, int row, int column) {
+  return g.Model().data(g.Model().index(row, column)).toString();
+}
+
+// The texts of a column, row by row (for small tables).
+inline QStringList columnTexts(const grid::DataGrid& g, int column) {
+  QStringList out;
+  for (int r = 0; r < g.Model().rowCount(); ++r) out << cell(g, r, column).trimmed();
+  return out;
+}
+
+// Pixels of a colour close to pure red inside a rectangle of the image.
+inline int redPixels(const QImage& image, const QRect& rect) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+    }
+  return n;
+}
+
+}  // namespace gridtest
