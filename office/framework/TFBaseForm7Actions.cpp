@@ -1,0 +1,224 @@
+// The record window's actions: adding, querying, modifying, deleting,
+// moving through the table, leaving and closing.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+#include "compat/Data4.h"
+#include "dataset/DatabaseError.h"
+#include "framework/TFBaseForm7.h"
+#include "widgets/DataControl.h"
+
+namespace framework {
+
+namespace {
+
+// The hourglass while a record is fetched.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TFBaseForm7::checkRecord() {
+  bool valid = !cb4View.IsEmpty();
+  if (valid) {
+    // Read the record again by its number: another user may have deleted it.
+    const int recNo = cb4View.RecNo();
+    DATA4* h = cb4View.Handle();
+    valid = recNo > 0 && d4go(h, recNo) == 0 && d4deleted(h) == 0;
+    cb4View.CursorPosChanged();
+  }
+  if (!valid) ds::databaseError("本操作無效！");
+}
+
+void TFBaseForm7::reopenMaster() {
+  WaitCursor wait;
+  for (auto it = NestedDataSets.rbegin(); it != NestedDataSets.rend(); ++it) (*it)->Close();
+  for (cds::ClientDataSet* d : NestedDataSets) d->Open();
+}
+
+void TFBaseForm7::A_ADDExecute() {
+  SetMode(Add);
+  cdsMaster.Append();
+}
+
+void TFBaseForm7::A_INQExecute() {
+  checkRecord();
+  SetMode(Query);
+  cdsMaster.Append();
+}
+
+void TFBaseForm7::A_MODExecute() {
+  checkRecord();
+  SetMode(Modify);
+  cdsMaster.Edit();
+}
+
+void TFBaseForm7::A_DELExecute() {
+  checkRecord();
+  if (cb4View.RecNo() <= 0) return;
+  if (!services_.question(this, Text("是否確定刪除?", "是否确定删除?"))) return;
+  SetMode(Delete);
+  try {
+    cdsMaster.Delete();
+    applyWithLockWait();
+  } catch (const std::exception& e) {
+    // The record stays, shown as it is stored, and the user hears why.
+    cdsMaster.CancelUpdates();
+    SetMode(Browse);
+    reopenMaster();
+    ShowError(wdg::ErrorText(e));
+    return;
+  }
+  SetMode(Browse);
+  try {
+    cb4View.Refresh();
+    if (cb4View.Eof()) cb4View.First();
+    if (!cb4View.IsEmpty()) reopenMaster();
+  } catch (const ds::DatabaseError&) {
+    // Only the record shown next: the delete itself is done.
+  }
+}
+
+void TFBaseForm7::A_CPYExecute() {
+  checkRecord();
+  SetMode(Copy);
+}
+
+void TFBaseForm7::A_CHGExecute() {
+  checkRecord();
+  SetMode(ChangeKey);
+}
+
+void TFBaseForm7::A_HEDExecute() {
+  cb4View.First();
+}
+
+void TFBaseForm7::A_TALExecute() {
+  cb4View.Last();
+}
+
+void TFBaseForm7::A_UPKExecute() {
+  if (!cb4View.Bof()) cb4View.Prior();
+}
+
+void TFBaseForm7::A_DNKExecute() {
+  if (!cb4View.Eof()) cb4View.Next();
+}
+
+void TFBaseForm7::A_REFRESHExecute() {
+  if (!cdsMaster.IsEmpty()) reopenMaster();
+}
+
+void TFBaseForm7::cb4ViewAfterScroll() {
+  if (mode_ == Browse && !cb4View.IsEmpty()) reopenMaster();
+}
+
+void TFBaseForm7::proMasterBeforeGetRecords() {
+  if (cb4View.IsEmpty()) return;
+  cb4Master.GotoCurrent(cb4View);
+  cb4Master.Refresh();
+}
+
+bool TFBaseForm7::askAbandon() {
+  return services_.question(
+      this, Text("是否放棄增修？【", "是否放弃增修？【") + windowTitle() + QStringLiteral("】"));
+}
+
+void TFBaseForm7::cancelEdits() {
+  cdsUpd.CancelUpdates();
+  cdsMaster.DisableControls();
+  try {
+    cdsMaster.CancelUpdates();
+  } catch (...) {
+    cdsMaster.EnableControls();
+    throw;
+  }
+  cdsMaster.EnableControls();
+}
+
+void TFBaseForm7::A_EXITExecute() {
+  if (mode_ == Browse) {
+    close();
+    return;
+  }
+  if (!askAbandon()) return;
+  cancelEdits();
+  SetMode(Browse);
+}
+
+void TFBaseForm7::closeEvent(QCloseEvent* event) {
+  if (mode_ == Browse || mode_ == None) {
+    event->accept();
+    return;
+  }
+  if (mode_ == Add || mode_ == Modify) {
+    if (askAbandon()) {
+      Guarded([this] { cancelEdits(); });
+      event->accept();
+    } else {
+      event->ignore();
+    }
+    return;
+  }
+  if (!cdsMaster.Active()) {
+    event->accept();
+    return;
+  }
+  Guarded([this] {
+    cancelEdits();
+    SetMode(Browse);
+  });
+  event->ignore();
+}
+
+void TFBaseForm7::showEvent(QShowEvent* event) {
+  TFBaseForm3::showEvent(event);
+  auto* child = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (child && screen() && screen()->size().width() <= 800) child->showMaximized();
+  ActionList1->RequestUpdate();
+}
+
+void TFBaseForm7::A_CLSTATExecute() {
+  StatusLines.Clear();
+}
+
+namespace {
+
+// The first writable data grid at or above the focused control.
+ds::DataSet* focusedGridRows(QWidget* w) {
+  for (; w != nullptr; w = w->parentWidget()) {
+    auto* dc = dynamic_cast<wdg::DataControl*>(w);
+    if (dc && dc->ControlKind() == wdg::DataControlKind::Grid && !dc->ReadOnly() &&
+        dc->DataSource())
+      return dc->DataSource()->DataSetOf();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TFBaseForm7::B_INSERTExecute() {
+  if (ds::DataSet* d = focusedGridRows(QApplication::focusWidget())) d->Insert();
+}
+
+void TFBaseForm7::B_APPENDExecute() {
+  if (ds::DataSet* d = focusedGridRows(QApplication::focusWidget())) d->Append();
+}
+
+void TFBaseForm7::B_DELETEExecute() {
+  ds::DataSet* d = focusedGridRows(QApplication::focusWidget());
+  if (d == nullptr || d->IsEmpty()) return;
+  if (d->State() == ds::DataSetState::Insert)
+    d->Cancel();
+  else if (d->RecNo() > 0)
+    d->Delete();
+}
+
+}  // namespace framework
