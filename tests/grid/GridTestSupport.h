@@ -68,13 +68,14 @@ inline QStringList columnTexts(const grid::DataGrid& g, int column) {
   return out;
 }
 
-// Pixels of a colour close to pure red inside a rectangle of the image.
+// Pixels of a clearly red colour inside a rectangle of the image (the
+// style shades a red title lighter).
 inline int redPixels(const QImage& image, const QRect& rect) {
   int n = 0;
   for (int y = rect.top(); y <= rect.bottom(); ++y)
     for (int x = rect.left(); x <= rect.right(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+      if (c.red() > 180 && c.green() < c.red() - 100 && c.blue() < c.red() - 100) ++n;
     }
   return n;
 }
