@@ -85,6 +85,8 @@ class RitualWindow : public framework::TFBaseForm7 {
     if (options.withItems) {
       cb4Detail.SetDatabaseName(databaseName);
       cb4Detail.SetTableName(QStringLiteral("RIT_ITEM.dbf"));
+      cb4Detail.SetOptions(data::toShowDeletedRecords | data::toUseProductionIndex |
+                           data::toRecognizeTagExpressions | data::toInvalidDatesAsNull);
       cb4Detail.SetIndexName(QStringLiteral("RIT_ITEM"));
       cb4Detail.SetMasterSource(&dsCb4Master);
       cb4Detail.SetMasterFields(QStringLiteral("RIT_NO"));
@@ -205,14 +207,15 @@ class RecordWindowTest : public cb4test::TableTest {
     }
     return out;
   }
-  QString lastStatus() const {
+  // The last message (a mode change after it may add an empty line).
+  const wdg::StatusLineEntry* lastLine() const {
     const auto& lines = window->StatusLines;
-    return lines.Count() ? lines.Line(lines.Count() - 1).text : QString();
+    for (int i = lines.Count() - 1; i >= 0; --i)
+      if (!lines.Line(i).text.isEmpty()) return &lines.Line(i);
+    return nullptr;
   }
-  QColor lastColor() const {
-    const auto& lines = window->StatusLines;
-    return lines.Count() ? lines.Line(lines.Count() - 1).color : QColor();
-  }
+  QString lastStatus() const { return lastLine() ? lastLine()->text : QString(); }
+  QColor lastColor() const { return lastLine() ? lastLine()->color : QColor(); }
 
   office::QorExtApplication& app = fwtest::offscreenApp();
   framework::RecordWindowServices services;
