@@ -2,11 +2,23 @@
 
 namespace grid {
 
+// Stepping before the first record leaves the engine's tag cursor there,
+// and going to a record number does not take it away: the record then
+// reads as not found. A step forward and back does.
+void QuietWalk::LeaveBeginning(ds::DataSet& dataSet) {
+  if (dataSet.MoveBy(1) == 1) dataSet.MoveBy(-1);
+}
+
+int QuietWalk::StepBack(ds::DataSet& dataSet) {
+  if (dataSet.MoveBy(-1) == -1) return -1;
+  LeaveBeginning(dataSet);
+  return 0;
+}
+
 QuietWalk::QuietWalk(ds::DataSet& dataSet, bool& walking)
     : dataSet_(dataSet),
       walking_(walking),
       saved_(dataSet.GetBookmark()),
-      wasBof_(dataSet.Bof()),
       wasEof_(dataSet.Eof()),
       beforeScroll_(std::move(dataSet.BeforeScroll)),
       afterScroll_(std::move(dataSet.AfterScroll)) {
@@ -14,6 +26,7 @@ QuietWalk::QuietWalk(ds::DataSet& dataSet, bool& walking)
   dataSet_.AfterScroll = nullptr;
   walking_ = true;
   dataSet_.DisableControls();
+  if (!saved_.empty() && dataSet_.Bof() && !dataSet_.Eof()) LeaveBeginning(dataSet_);
 }
 
 QuietWalk::~QuietWalk() {
@@ -33,27 +46,21 @@ void QuietWalk::Restore() {
     ~Finish() { w.finish(); }
   } done{*this};
   if (saved_.empty()) return;
-  // A walk that ran into the beginning leaves the engine's tag cursor
-  // there, and going to a record number does not take it away (the
-  // record would read as not found): one step forward does.
-  if (dataSet_.Bof() && !dataSet_.Eof()) dataSet_.MoveBy(1);
   dataSet_.GotoBookmark(saved_);
   restoreFlags();
 }
 
-// GotoBookmark keeps whatever beginning and end flags the walk left; a
-// stale end flag would stop the user's next Next. A step away and back
-// clears them, a step against the end sets them again.
+// GotoBookmark keeps whatever end flag the walk left, which would stop the
+// user's next Next: a step back and forth clears it, a step against the
+// end sets it again. The beginning flag is not set again by stepping
+// before the first record (see LeaveBeginning); without it Prior finds the
+// beginning by itself.
 void QuietWalk::restoreFlags() {
   ds::DataSet& d = dataSet_;
-  if (d.Bof() == wasBof_ && d.Eof() == wasEof_) return;
-  if (d.Eof() && !wasEof_ && !d.Bof()) {
-    if (d.MoveBy(-1) == -1) d.MoveBy(1);
-  } else if (d.Bof() && !wasBof_ && !d.Eof()) {
-    if (d.MoveBy(1) == 1) d.MoveBy(-1);
-  }
-  if (wasBof_ && !d.Bof()) {
-    if (d.MoveBy(-1) == -1) d.MoveBy(1);
+  if (d.Eof() && !wasEof_) {
+    if (StepBack(d) == -1) d.MoveBy(1);
+  } else if (d.Bof() && !d.Eof()) {
+    LeaveBeginning(d);
   }
   if (wasEof_ && !d.Eof()) {
     if (d.MoveBy(1) == 1) d.MoveBy(-1);

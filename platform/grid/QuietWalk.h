@@ -19,6 +19,11 @@ class QuietWalk {
   // Back on the remembered record now; throws when it cannot be reached.
   void Restore();
 
+  // One record back (-1), or 0 at the beginning, which the dataset then
+  // leaves again for the engine's sake (it stays on the first record).
+  static int StepBack(ds::DataSet& dataSet);
+  static void LeaveBeginning(ds::DataSet& dataSet);
+
  private:
   void restoreFlags();
   void finish();
@@ -26,7 +31,6 @@ class QuietWalk {
   ds::DataSet& dataSet_;
   bool& walking_;
   ds::Bookmark saved_;
-  bool wasBof_;
   bool wasEof_;
   ds::DataSet::Event beforeScroll_;
   ds::DataSet::Event afterScroll_;

@@ -183,7 +183,7 @@ bool RowWindow::extendForward(int target) {
 bool RowWindow::extendBackward(int target) {
   goTo(rows_.front().bookmark);
   while (first_ > std::max(target, topGap_)) {
-    if (dataSet_->MoveBy(-1) != -1) {
+    if (QuietWalk::StepBack(*dataSet_) != -1) {
       if (fromBottom_) {
         topGap_ = first_;
         fromTop_ = true;
@@ -195,7 +195,7 @@ bool RowWindow::extendBackward(int target) {
     pushFront(readRow());
   }
   if (first_ == topGap_ && !fromTop_) {
-    if (dataSet_->MoveBy(-1) == -1) {
+    if (QuietWalk::StepBack(*dataSet_) == -1) {
       anchorFirst();
       return false;
     }
@@ -223,7 +223,7 @@ int RowWindow::LocateCurrent(int fallback, bool keepRows) {
   {
     QuietWalk walk(*dataSet_, walking_);
     for (int k = 1; k <= kLocateReach; ++k) {
-      if (dataSet_->MoveBy(-1) != -1) {
+      if (QuietWalk::StepBack(*dataSet_) != -1) {
         row = topGap_ + k - 1;
         atTop = true;
         break;

@@ -1,0 +1,163 @@
+// The grid over a table of 100,000 records: scrolling to the end and back,
+// and jumping into the middle, reads the rows shown and a few pages more,
+// never the whole table (the table counts every record it reads).
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "GridTestSupport.h"
+#include "dataset/DataSource.h"
+
+using namespace cb4test;
+using namespace gridtest;
+
+namespace {
+
+QString q(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+constexpr int kRecords = 100000;
+constexpr int kFewReads = 2000;  // a few pages: far below the table's size
+
+QString code(int i) {
+  return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+class LargeTable : public WithApp, public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder;
+    systables::CreateTable(folder_->path(), {"BIG_MAST",
+                                             {{"CODE", 'C', 6, 0}, {"NAME", 'C', 12, 0}},
+                                             {{"BIG_CODE", "CODE", false, 0, 0}}});
+    // Stored in descending order: the tag's order is not the file's.
+    std::vector<systables::Row> rows;
+    rows.reserve(kRecords);
+    for (int i = kRecords - 1; i >= 0; --i) {
+      const std::string c = code(i).toStdString();
+      rows.push_back({{{"CODE", c}, {"NAME", "N" + c}}});
+    }
+    systables::AppendRows(folder_->path(), "BIG_MAST", rows);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  LargeTable() {
+    db.SetDatabaseName(uniqueName());
+    db.SetTablePath(QString::fromStdString(folder_->path()));
+    db.SetIndexPath(QString::fromStdString(folder_->path()));
+  }
+
+  void open(data::TCB4TableOptions extra) {
+    table.SetDatabaseName(db.DatabaseName());
+    table.SetTableName(q("BIG_MAST.dbf"));
+    table.SetOptions(data::toUseProductionIndex | extra);
+    table.SetIndexName(q("BIG_CODE"));
+    table.Open();
+    source.SetDataSet(&table);
+    grid.SetDataSource(&source);
+    grid.AddColumn(q("CODE"), q("代號"), 70);
+    grid.AddColumn(q("NAME"), q("名稱"), 100);
+    grid.SetReadOnly(true);
+    QObject::connect(&grid, &grid::DataGrid::Error, [this](const QString& m) { errors << m; });
+    grid.resize(240, 300);
+    grid.show();
+    paint();
+  }
+
+  // Draws what the view shows now; the model reads the rows for it.
+  void paint() {
+    settle();
+    grid.viewport()->grab();
+    settle();
+  }
+  // The codes of the rows in view, top to bottom.
+  QStringList shownCodes() {
+    QStringList out;
+    const int top = grid.rowAt(0);
+    const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+    for (int r = top; r >= 0 && r <= (bottom < 0 ? top : bottom); ++r) out << cell(grid, r, 0);
+    return out;
+  }
+  static QStringList consecutive(int from, int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << code(from + i);
+    return out;
+  }
+
+  static TempFolder* folder_;
+  QStringList errors;
+  data::TCB4Database db;
+  CountingTable table;
+  ds::DataSource source;
+  grid::DataGrid grid;
+};
+
+TempFolder* LargeTable::folder_ = nullptr;
+
+TEST_F(LargeTable, ScrollingToTheEndAndBackReadsOnlyWhatItShows) {
+  open(0);
+  ASSERT_EQ(grid.Model().rowCount(), kRecords);
+  QStringList top = shownCodes();
+  ASSERT_FALSE(top.isEmpty());
+  EXPECT_EQ(top, consecutive(0, static_cast<int>(top.size())));
+
+  table.reads = 0;
+  grid.scrollToBottom();
+  paint();
+  const QStringList end = shownCodes();
+  ASSERT_FALSE(end.isEmpty());
+  EXPECT_EQ(end.back(), code(kRecords - 1));
+  EXPECT_EQ(end,
+            consecutive(kRecords - static_cast<int>(end.size()), static_cast<int>(end.size())));
+
+  grid.scrollToTop();
+  paint();
+  EXPECT_EQ(shownCodes(), top);
+  EXPECT_LT(table.reads, kFewReads);
+
+  // The last row made current: the table stands on the last record.
+  table.reads = 0;
+  grid.setCurrentIndex(grid.Model().index(kRecords - 1, 0));
+  paint();
+  EXPECT_EQ(table.FieldByName(q("CODE")).AsString(), code(kRecords - 1));
+  EXPECT_LT(table.reads, kFewReads);
+  EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(LargeTable, AJumpIntoTheMiddleShowsConsecutiveRecords) {
+  // Records reached by their position in the tag.
+  open(data::toSequenceIndex);
+  table.reads = 0;
+  grid.verticalScrollBar()->setValue(kRecords / 2);
+  paint();
+  const QStringList middle = shownCodes();
+  ASSERT_GE(middle.size(), 5);
+  EXPECT_EQ(middle, consecutive(middle.front().toInt(), static_cast<int>(middle.size())));
+  // The tag position is an estimate; it lands inside, not at an end.
+  EXPECT_GT(middle.front().toInt(), kRecords / 4);
+  EXPECT_LT(middle.front().toInt(), kRecords * 3 / 4);
+  // A step down from there goes on in order.
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + 5);
+  paint();
+  EXPECT_EQ(shownCodes().front(), code(middle.front().toInt() + 5));
+  EXPECT_LT(table.reads, kFewReads);
+  EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(LargeTable, TheTableFoundByKeyBringsTheViewAlong) {
+  open(data::toSequenceIndex);
+  table.reads = 0;
+  table.FindNearest({q("073210")});
+  paint();
+  const int row = grid.currentIndex().row();
+  EXPECT_EQ(cell(grid, row, 0), q("073210"));
+  EXPECT_TRUE(shownCodes().contains(q("073210")));
+  EXPECT_LT(table.reads, kFewReads);
+  EXPECT_EQ(errors, QStringList());
+}
+
+}  // namespace
