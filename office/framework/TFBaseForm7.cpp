@@ -217,7 +217,6 @@ void TFBaseForm7::FormCreate() {
   // A nested dataset takes its fields from its master's packet: the
   // master opens first.
   for (cds::ClientDataSet* d : NestedDataSets) d->Open();
-  created_ = true;
   SetMode(Browse);
 }
 

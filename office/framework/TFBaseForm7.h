@@ -152,7 +152,6 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void Guarded(const std::function<void()>& handler);
   // A text in the characters of the code page in force.
   QString Text(const char* big5Text, const char* gbText) const;
-  const RecordWindowServices& Services() const { return services_; }
 
  private:
   void buildActions();
@@ -187,7 +186,6 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   QMap<QString, FieldSetting> fieldSettings_;
   std::vector<data::TCB4Table*> otherTables_;
   QPointer<QWidget> lastUpdateFocus_;
-  bool created_ = false;
 };
 
 // The status line of a record window.

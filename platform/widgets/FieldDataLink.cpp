@@ -38,10 +38,6 @@ void FieldDataLink::ActiveChanged() {
   dataChanged();
 }
 
-void FieldDataLink::EditingChanged() {
-  if (OnEditingChange) OnEditingChange();
-}
-
 void FieldDataLink::RecordChanged(ds::Field* field) {
   if (field == nullptr || field == Field()) dataChanged();
 }

@@ -24,12 +24,10 @@ class FieldDataLink : public ds::DataLink {
   bool Edit();
 
   std::function<void()> OnDataChange;     // the field's value or the row changed
-  std::function<void()> OnEditingChange;  // the dataset entered or left editing
   std::function<void()> OnUpdateData;     // store the control's value now
 
  protected:
   void ActiveChanged() override;
-  void EditingChanged() override;
   void RecordChanged(ds::Field* field) override;
   void UpdateData() override;
 

@@ -88,4 +88,24 @@ TEST_F(Keys, TheWindowsActionsComeBeforeTheEditsOwnKeys) {
   EXPECT_EQ(lastStatus(), q("存檔完成ＯＫ！"));
 }
 
+TEST_F(Keys, ClosingAsksInAddModeAndElsewhereReturnsToBrowsing) {
+  RitualWindow& w = open();
+  w.A_ADD->trigger();
+  type(w.edtRIT_NO, QStringLiteral("003"));
+  answer = false;
+  EXPECT_FALSE(w.close());
+  EXPECT_EQ(asked, QStringList{q("是否放棄增修？【法會設定作業】")});
+  EXPECT_EQ(w.Mode(), TFBaseForm7::Add);
+
+  answer = true;
+  w.A_EXIT->trigger();
+  asked.clear();
+  w.A_INQ->trigger();
+  EXPECT_FALSE(w.close());  // the query is dropped, the window stays
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(w.Mode(), TFBaseForm7::Browse);
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(stored(), (std::vector<std::string>{"001 春季法會 100", "002 秋季法會 200"}));
+}
+
 }  // namespace

@@ -194,4 +194,41 @@ TEST_F(Save, TheHooksRunInTheOrderDerivedWindowsRelyOn) {
   }
 }
 
+TEST_F(Save, UnderCodePage936TheTextsAreInSimplifiedCharacters) {
+  services.codePage936 = true;
+  RitualWindow& w = open();
+  answer = false;
+  w.A_DEL->trigger();
+  w.A_ADD->trigger();
+  type(w.edtRIT_NO, QStringLiteral("002"));
+  type(w.edtRIT_NA, q("冬季法會"));
+  type(w.edtRIT_FEE, QStringLiteral("300"));
+  w.A_EXIT->trigger();
+  EXPECT_EQ(asked, (QStringList{q("是否确定删除?"), q("是否放弃增修？【法會設定作業】")}));
+  w.A_WRT->trigger();
+  EXPECT_EQ(lastStatus(), q("过帐失败,资料已存在!"));
+  type(w.edtRIT_NO, QStringLiteral("003"));
+  w.A_WRT->trigger();
+  EXPECT_EQ(lastStatus(), q("存档完成??！"));
+  answer = true;
+  w.A_EXIT->trigger();
+  w.A_INQ->trigger();
+  type(w.edtRIT_NO, QStringLiteral("9"));
+  w.A_WRT->trigger();
+  EXPECT_EQ(lastStatus(), q("找不到符合条件资料"));
+  type(w.edtRIT_NO, QStringLiteral("0"));
+  w.A_WRT->trigger();
+  EXPECT_EQ(lastStatus(), q("查询??！"));
+}
+
+TEST_F(Save, ZeroNumericFieldsPutsZeroIntoTheNumberFieldsOnly) {
+  RitualWindow& w = open();
+  w.A_ADD->trigger();
+  w.ZeroNumericFields(w.cdsMaster);
+  EXPECT_FALSE(w.cdsMaster.FieldByName(QStringLiteral("RIT_FEE")).IsNull());
+  EXPECT_EQ(w.cdsMaster.FieldByName(QStringLiteral("RIT_FEE")).AsFloat(), 0.0);
+  EXPECT_TRUE(w.cdsMaster.FieldByName(QStringLiteral("RIT_NA")).IsNull());
+  EXPECT_EQ(w.edtRIT_FEE->text(), QStringLiteral("0"));
+}
+
 }  // namespace
