@@ -55,6 +55,7 @@ TFBaseForm7::TFBaseForm7(RecordWindowServices services, QWidget* parent)
     : TFBaseForm3(parent), services_(std::move(services)) {
   if (!services_.clock) services_.clock = steadyMs;
   if (!services_.question) services_.question = askYesNo;
+  if (!services_.beep) services_.beep = [] { QApplication::beep(); };
   setWindowTitle(QStringLiteral("FBaseForm7"));
   resize(745, 510);
   auto* layout = new QVBoxLayout(this);

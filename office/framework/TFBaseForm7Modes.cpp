@@ -169,7 +169,7 @@ void TFBaseForm7::ModeChanged(int previous) {
 void TFBaseForm7::ActionList1Update() {
   if (mode_ == None) return;
   QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr || focus == lastUpdateFocus_) return;
+  if (focus == nullptr || focus == lastUpdateFocus_ || !isAncestorOf(focus)) return;
   lastUpdateFocus_ = focus;
   if (!isEditing(mode_)) return;
   A_LST->SetShown(LookupEditNames.contains(focus->objectName()));

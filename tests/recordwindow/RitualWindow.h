@@ -3,6 +3,7 @@
 // with a red label (the key), a name with a maroon label, a fee declared
 // required, a date, an aqua read-only edit and a lookup edit (tag 1); with
 // items as detail rows when asked. Its hooks write what ran into a log.
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
@@ -71,6 +72,10 @@ class RitualWindow : public framework::TFBaseForm7 {
     auto* upperLayout = new QVBoxLayout(upper);
     edtRIT_NO = edit(upper, upperLayout, "edtRIT_NO", "RIT_NO", q("代號"), kRed);
     edtRIT_NA = edit(upper, upperLayout, "edtRIT_NA", "RIT_NA", q("名稱"), kMaroon);
+    edtPICK = new QPushButton(q("選"), upper);  // picks a code: locked with the key
+    edtPICK->setObjectName(QStringLiteral("edtPICK"));
+    wdg::SetFontColor(*edtPICK, kRed);
+    upperLayout->addWidget(edtPICK);
     auto* lowerLayout = new QVBoxLayout(lower);
     edtRIT_FEE = edit(lower, lowerLayout, "edtRIT_FEE", "RIT_FEE", q("費用"), Qt::black);
     edtRIT_DAY = edit(lower, lowerLayout, "edtRIT_DAY", "RIT_DAY", q("日期"), Qt::black);
@@ -121,6 +126,7 @@ class RitualWindow : public framework::TFBaseForm7 {
   QWidget* upper;
   QWidget* lower;
   wdg::DBEdit *edtRIT_NO, *edtRIT_NA, *edtRIT_FEE, *edtRIT_DAY, *edtSHOW, *edtNOTE;
+  QPushButton* edtPICK;
   data::TCB4Table cb4Detail;
   cds::ClientDataSet cdsDetail;
 

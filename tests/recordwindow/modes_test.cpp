@@ -72,10 +72,12 @@ TEST_F(Modes, TheLookupActionShowsWhileTheTagOneEditHasTheFocus) {
 TEST_F(Modes, LabelsColoursAndTagsClassifyTheControls) {
   RitualWindow& w = open();
   // The upper panel comes first although it was made after the lower one.
-  std::vector<QWidget*> order{w.edtRIT_NO,  w.edtRIT_NA, w.edtRIT_FEE,
+  std::vector<QWidget*> order{w.edtRIT_NO,  w.edtRIT_NA, w.edtPICK, w.edtRIT_FEE,
                               w.edtRIT_DAY, w.edtSHOW,   w.edtNOTE};
   EXPECT_EQ(w.EditControls, order);
   EXPECT_EQ(w.KeyEdits, std::vector<wdg::DBEdit*>{w.edtRIT_NO});
+  EXPECT_EQ(w.KeyButtons, std::vector<QWidget*>{w.edtPICK});
+  EXPECT_EQ(w.edtPICK->focusPolicy(), Qt::ClickFocus);  // buttons leave the tab order
   EXPECT_EQ(w.LookupEditNames, QStringList{QStringLiteral("edtNOTE")});
   EXPECT_EQ(w.ProviderKeyFields, QStringLiteral("RIT_NO"));
   // Red and maroon labels make their fields required; the label of a field
@@ -102,12 +104,13 @@ TEST_F(Modes, ControlsAreLockedSkyBlueInBrowseAndWritableWhereTheModeAllows) {
   struct Case {
     void (TFBaseForm7::*enter)();
     State code, name, show;
+    bool buttonEnabled;
   } cases[] = {
-      {nullptr, locked, locked, aqua},
-      {&TFBaseForm7::A_ADDExecute, writable, writable, aqua},
-      {&TFBaseForm7::A_MODExecute, keyHeld, writable, aqua},
-      {&TFBaseForm7::A_INQExecute, writable, writable, aqua},
-      {nullptr, locked, locked, aqua},  // back in browse mode
+      {nullptr, locked, locked, aqua, false},
+      {&TFBaseForm7::A_ADDExecute, writable, writable, aqua, true},
+      {&TFBaseForm7::A_MODExecute, keyHeld, writable, aqua, false},
+      {&TFBaseForm7::A_INQExecute, writable, writable, aqua, true},
+      {nullptr, locked, locked, aqua, false},  // back in browse mode
   };
   for (const Case& c : cases) {
     w.SetMode(TFBaseForm7::Browse);
@@ -120,6 +123,7 @@ TEST_F(Modes, ControlsAreLockedSkyBlueInBrowseAndWritableWhereTheModeAllows) {
       EXPECT_EQ((edit->focusPolicy() & Qt::TabFocus) == Qt::TabFocus, want.tabStop);
       EXPECT_EQ(edit->Color(), want.color);
     }
+    EXPECT_EQ(w.edtPICK->isEnabled(), c.buttonEnabled) << "mode " << w.Mode();
   }
 }
 
