@@ -7,6 +7,7 @@
 #include "app/EscapeLockWait.h"
 #include "app/ProgramStart.h"
 #include "app/QorExtApplication.h"
+#include "forms/FormWindows.h"
 #include "framework/TFMAIN.h"
 #include "report/PrintFonts.h"
 
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
   office::EscapeLockWait lockWait(start.module->lockWait, 10);
   framework::TFMAIN frame(start.module->CusStr, start.module->ElsVer, start.module->PriVer);
   app.SetFrame(&frame);
+  framework::RecordWindowServices services;
+  services.beep = [] { QApplication::beep(); };
+  services.lockWait = start.module->lockWait;
+  forms::RegisterWindows(frame, services);
   // Without a window manager (Xvfb) maximizing does nothing: fill the screen.
   frame.setGeometry(frame.screen()->availableGeometry());
   frame.showMaximized();

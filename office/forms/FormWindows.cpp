@@ -1,0 +1,15 @@
+#include "forms/FormWindows.h"
+
+#include "forms/TSES_MAST.h"
+#include "forms/TSYS_MAST.h"
+
+namespace forms {
+
+void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services) {
+  frame.SetWindowFactory(QStringLiteral("SES_MAST"),
+                         [services](framework::TFMAIN&) { return new TSES_MAST(services); });
+  frame.SetWindowFactory(QStringLiteral("SYS_MAST"),
+                         [services](framework::TFMAIN&) { return new TSYS_MAST(services); });
+}
+
+}  // namespace forms

@@ -1,0 +1,120 @@
+#include "framework/TFBaseForm2.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace framework {
+
+TFBaseForm2::TFBaseForm2(RecordWindowServices services, ime::InputMethodSwitcher* switcher,
+                         QWidget* parent)
+    : TFBaseForm0(std::move(services), switcher, parent) {
+  const BrowseSide side = MakeBrowseSide(185);
+  Panel1 = side.Panel1;
+  DBGrid1 = side.DBGrid1;
+  Splitter1 = side.Splitter1;
+  Panel2 = side.Panel2;
+
+  auto* right = new QVBoxLayout(Panel2);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(0);
+  Panel3 = new QWidget(Panel2);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  Panel3->setFixedHeight(168);
+  GridPanel = new QWidget(Panel2);
+  GridPanel->setObjectName(QStringLiteral("GridPanel"));
+  right->addWidget(Panel3);
+  right->addWidget(GridPanel, 1);
+  SetEditPanel(Panel3);
+
+  cb4Detail.SetDatabaseName(QStringLiteral("CB4Database1"));
+  cb4Detail.SetOptions(data::toShowDeletedRecords | data::toUseProductionIndex |
+                       data::toRecognizeTagExpressions | data::toInvalidDatesAsNull);
+  cb4Detail.SetMasterSource(&dsCb4Master);
+  AddTable(&cb4Detail);
+  cdsDetail.Name = QStringLiteral("cdsDetail");
+  cdsDetail.SetMasterDataSet(&cdsMaster);
+  cdsDetail.AfterOpen = [this](ds::DataSet&) { applyDetailFieldSettings(); };
+  cdsDetail.AfterInsert = [this](ds::DataSet&) { cdsDetailAfterInsert(); };
+  cdsDetail.BeforePost = [this](ds::DataSet&) { cdsDetailBeforePost(); };
+  dsDetail.SetDataSet(&cdsDetail);
+
+  auto* gridLayout = new QVBoxLayout(GridPanel);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  edtGRID2 = new grid::DataGrid(GridPanel);
+  edtGRID2->setObjectName(QStringLiteral("edtGRID2"));
+  edtGRID2->SetTitles(true);
+  edtGRID2->SetIndicator(true);
+  edtGRID2->SetTabs(true);
+  edtGRID2->SetDataSource(&dsDetail);
+  edtGRID2->SetTitleColorHook([this](int, const grid::GridColumn& column) {
+    return DetailSortFields().contains(column.FieldName, Qt::CaseInsensitive) ? QColor(255, 0, 0)
+                                                                              : QColor();
+  });
+  gridLayout->addWidget(edtGRID2);
+
+  PopupMenu1 = new QMenu(edtGRID2);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  for (wdg::Action* a : {B_INSERT, B_APPEND, B_DELETE}) PopupMenu1->addAction(a);
+  edtGRID2->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(edtGRID2, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(edtGRID2->viewport()->mapToGlobal(at)); });
+  // Ctrl+I, Ctrl+A and Ctrl+D are the detail grid's row keys only while it
+  // has the focus; elsewhere, the browse grid included, the window's own.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { followGridFocus(now); });
+  followGridFocus(nullptr);
+}
+
+TFBaseForm2::~TFBaseForm2() {
+  edtGRID2->SetDataSource(nullptr);
+  CloseDataSets();
+  // The record window closes its datasets again when it goes; this one is gone by then.
+  NestedDataSets.erase(std::remove(NestedDataSets.begin(), NestedDataSets.end(), &cdsDetail),
+                       NestedDataSets.end());
+}
+
+void TFBaseForm2::followGridFocus(QWidget* now) {
+  const bool inDetailGrid = now != nullptr && (now == edtGRID2 || edtGRID2->isAncestorOf(now));
+  for (wdg::Action* a : {B_INSERT, B_APPEND, B_DELETE}) a->SetShown(inDetailGrid);
+}
+
+void TFBaseForm2::DeclareDetailField(const QString& name, const QString& displayLabel,
+                                     bool required) {
+  detailSettings_[name.toUpper()] = {displayLabel, required};
+}
+
+void TFBaseForm2::applyDetailFieldSettings() {
+  for (auto it = detailSettings_.cbegin(); it != detailSettings_.cend(); ++it) {
+    ds::Field* f = cdsDetail.FindField(it.key());
+    if (f == nullptr) continue;
+    if (!it->displayLabel.isEmpty()) f->SetDisplayLabel(it->displayLabel);
+    f->Required = it->required;
+  }
+}
+
+void TFBaseForm2::FormCreate() {
+  proMaster.AddDetail(&cb4Detail, DetailKeyFields);
+  TFBaseForm7::FormCreate();
+}
+
+void TFBaseForm2::cdsDetailAfterInsert() {
+  ZeroNumericFields(cdsDetail);
+  edtGRID2->Model().SyncNow();
+  edtGRID2->SelectFirstWritableColumn();
+}
+
+void TFBaseForm2::cdsDetailBeforePost() {
+  CheckRequiredFields(cdsDetail);
+}
+
+QStringList TFBaseForm2::DetailSortFields() {
+  QStringList names;
+  if (!cb4Detail.Active()) return names;
+  for (int i = 0; i < cb4Detail.IndexFieldCount(); ++i)
+    names << cb4Detail.IndexFields(i).FieldName();
+  return names;
+}
+
+}  // namespace framework
