@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
-#include <deque>
 
 #include "dataset/DataSetTypes.h"
 #include "widgets/ControlColor.h"
