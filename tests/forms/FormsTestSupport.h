@@ -86,6 +86,12 @@ class WindowTest : public WithApp, public cb4test::TableTest {
       if (!b->isHidden()) out << b->objectName();
     return out;
   }
+  // A double click as the platform delivers it: QTest's own sends only the
+  // second press, which an item view takes for a single one.
+  static void doubleClick(QWidget* w, const QPoint& at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+  }
   // Types into a control as the user does, the focus first (QTest's own
   // typing knows only ASCII keys).
   static void typeInto(QWidget* w, const QString& text) {
