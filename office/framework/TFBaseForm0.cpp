@@ -21,6 +21,8 @@ TFBaseForm0::TFBaseForm0(RecordWindowServices services, ime::InputMethodSwitcher
 }
 
 TFBaseForm0::~TFBaseForm0() {
+  // The controls go after this part of the window: their focus changes are none of its business.
+  QObject::disconnect(focusWatch_);
   // The grid is a child widget and outlives the data source it shows.
   if (browseGrid_) browseGrid_->SetDataSource(nullptr);
 }
@@ -125,15 +127,17 @@ void TFBaseForm0::SetEditPanel(QWidget* panel) {
   editPanel_ = panel;
   // A window losing the activation is no move out of the panel: the focus
   // comes back to the same edit.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-    if (old == nullptr || now == nullptr) return;
-    const bool wasIn = inEditPanel(old);
-    const bool isIn = inEditPanel(now);
-    if (wasIn && !isIn)
-      EditPanelExit();
-    else if (!wasIn && isIn)
-      EditPanelEnter();
-  });
+  QObject::disconnect(focusWatch_);
+  focusWatch_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == nullptr || now == nullptr) return;
+        const bool wasIn = inEditPanel(old);
+        const bool isIn = inEditPanel(now);
+        if (wasIn && !isIn)
+          EditPanelExit();
+        else if (!wasIn && isIn)
+          EditPanelEnter();
+      });
 }
 
 bool TFBaseForm0::inEditPanel(const QWidget* w) const {

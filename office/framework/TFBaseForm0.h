@@ -53,6 +53,7 @@ class TFBaseForm0 : public TFBaseForm7 {
   ime::InputMethodSwitcher* switcher_;
   grid::DataGrid* browseGrid_ = nullptr;
   QWidget* editPanel_ = nullptr;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace framework

@@ -62,12 +62,13 @@ TFBaseForm2::TFBaseForm2(RecordWindowServices services, ime::InputMethodSwitcher
           [this](const QPoint& at) { PopupMenu1->popup(edtGRID2->viewport()->mapToGlobal(at)); });
   // Ctrl+I, Ctrl+A and Ctrl+D are the detail grid's row keys only while it
   // has the focus; elsewhere, the browse grid included, the window's own.
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { followGridFocus(now); });
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                        [this](QWidget*, QWidget* now) { followGridFocus(now); });
   followGridFocus(nullptr);
 }
 
 TFBaseForm2::~TFBaseForm2() {
+  QObject::disconnect(focusWatch_);
   edtGRID2->SetDataSource(nullptr);
   CloseDataSets();
   // The record window closes its datasets again when it goes; this one is gone by then.

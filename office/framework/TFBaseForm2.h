@@ -54,6 +54,7 @@ class TFBaseForm2 : public TFBaseForm0 {
     bool required = false;
   };
   QMap<QString, FieldSetting> detailSettings_;
+  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace framework
