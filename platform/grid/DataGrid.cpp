@@ -1,5 +1,6 @@
 #include "grid/DataGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTimer>
@@ -78,9 +79,26 @@ void DataGrid::SetTitleColorHook(TitleColorHook hook) {
 
 void DataGrid::SetReadOnly(bool value) {
   readOnly_ = value;
-  if (value && state() == EditingState) closePersistentEditor(currentIndex());
+  // A cell being edited when the window locks the grid keeps nothing.
+  if (value) {
+    if (QWidget* editor = openEditor())
+      closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
   model_->SetReadOnly(value);
   setEditTriggers(value ? NoEditTriggers : editTriggers_);
+}
+
+QWidget* DataGrid::openEditor() const {
+  if (state() != EditingState) return nullptr;
+  QWidget* editor = QApplication::focusWidget();
+  return editor != nullptr && viewport()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+void DataGrid::CommitEdit() {
+  if (QWidget* editor = openEditor()) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
 }
 
 QColor DataGrid::Color() const {

@@ -47,6 +47,11 @@ class DataGrid : public QTableView, public wdg::DataControl {
   // The first column the user may edit, or -1.
   int FirstWritableColumn() const;
   void SelectFirstWritableColumn();
+  // A cell's in-place editor is open.
+  bool Editing() const { return state() == EditingState; }
+  // Hands the open editor's text to its field and closes the editor (a
+  // window's save does this before it posts the rows).
+  void CommitEdit();
   // Reads the shown rows again.
   void Reload() { model_->Reload(); }
 
@@ -73,6 +78,7 @@ class DataGrid : public QTableView, public wdg::DataControl {
 
  private:
   void followDataSet(int row);
+  QWidget* openEditor() const;
 
   DataSetModel* model_;
   GridCellDelegate* delegate_;

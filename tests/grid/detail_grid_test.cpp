@@ -93,6 +93,14 @@ TEST_F(DetailGrid, ACellEditedInPlaceEditsTheRowAndLeavingTheRowPostsIt) {
   EXPECT_EQ(persons.FieldByName(q("MEB_NA")).AsString(), q("A1"));
   EXPECT_EQ(columnTexts(grid, 1), (QStringList{q("A1"), q("Q2"), q("A3")}));
   EXPECT_EQ(persons.ChangeCount(), 1);
+
+  // A window's save takes the text of an editor still open.
+  QTest::keyClicks(&grid, q("Z"));
+  QTest::keyClicks(QApplication::focusWidget(), q("1"));
+  ASSERT_TRUE(grid.Editing());
+  grid.CommitEdit();
+  EXPECT_FALSE(grid.Editing());
+  EXPECT_EQ(persons.FieldByName(q("MEB_NA")).AsString(), q("Z1"));
 }
 
 TEST_F(DetailGrid, ANewRowStandsWhereItWasAskedForUntilPostedOrCancelled) {
@@ -168,6 +176,14 @@ TEST_F(DetailGrid, TheRecordWindowLocksAndUnlocksIt) {
 
   grid.SetReadOnly(false);
   type(q("X"));
+  EXPECT_EQ(persons.FieldByName(q("MEB_NA")).AsString(), q("X"));
+
+  // Locked while a cell is being typed in: the typed text is dropped.
+  QTest::keyClicks(&grid, q("Y"));
+  ASSERT_TRUE(grid.Editing());
+  grid.SetReadOnly(true);
+  settle();
+  EXPECT_FALSE(grid.Editing());
   EXPECT_EQ(persons.FieldByName(q("MEB_NA")).AsString(), q("X"));
   // A column the window made read-only stays so.
   EXPECT_FALSE(grid.Model().flags(grid.Model().index(0, 0)) & Qt::ItemIsEditable);
