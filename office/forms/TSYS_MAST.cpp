@@ -83,11 +83,12 @@ void TSYS_MAST::edtButton1Click() {
     const std::string bytes = xb::codepage::fromUtf16(chosen.toStdU16String(), cdsMaster.CodePage);
     const QString label = QStringLiteral("【") + path.DisplayName() + QStringLiteral("】");
     if (static_cast<int>(bytes.size()) > path.Size()) {
-      ShowStatus(label + QStringLiteral(" 過長,最多%1位元組!").arg(path.Size()), wdg::kStatusRed);
+      ShowStatus(label + Text(" 過長,最多%1位元組!", " 过长,最多%1位元组!").arg(path.Size()),
+                 wdg::kStatusRed);
       return;
     }
     if (QString::fromStdU16String(xb::codepage::toUtf16(bytes, cdsMaster.CodePage)) != chosen) {
-      ShowStatus(label + QStringLiteral(" 含有無法存入的字!"), wdg::kStatusRed);
+      ShowStatus(label + Text(" 含有無法存入的字!", " 含有无法存入的字!"), wdg::kStatusRed);
       return;
     }
     if (!ds::isEditMode(cdsMaster.State())) cdsMaster.Edit();

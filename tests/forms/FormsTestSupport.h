@@ -70,6 +70,12 @@ class WindowTest : public WithApp, public cb4test::TableTest {
   }
 
   static QString lastStatus(const framework::TFBaseForm7& w) { return w.LastStatusText; }
+  // The last message, past the empty line a mode change leaves after it.
+  static QString lastMessage(const framework::TFBaseForm7& w) {
+    for (int i = w.StatusLines.Count() - 1; i >= 0; --i)
+      if (!w.StatusLines.Line(i).text.isEmpty()) return w.StatusLines.Line(i).text;
+    return {};
+  }
   static QColor lastStatusColor(const framework::TFBaseForm7& w) {
     return w.StatusLines.Count() ? w.StatusLines.Line(w.StatusLines.Count() - 1).color : QColor();
   }

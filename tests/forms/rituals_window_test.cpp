@@ -5,6 +5,7 @@
 #include "forms/TSES_MAST.h"
 
 using namespace formstest;
+using framework::TFBaseForm7;
 
 namespace {
 
@@ -47,14 +48,14 @@ TEST_F(RitualsWindow, AddsCodesAndRefusesOneInUseOrEmpty) {
   save();
   EXPECT_EQ(lastStatus(*w), q("過帳失敗,資料已存在!"));
   EXPECT_EQ(lastStatusColor(*w), QColor(255, 0, 0));
-  EXPECT_EQ(w->Mode(), framework::TFBaseForm7::Add);
+  EXPECT_EQ(w->Mode(), TFBaseForm7::Add);
   EXPECT_EQ(w->DBEdit2->text(), q("藥師法會"));  // kept for correction
 
   w->DBEdit1->selectAll();
   typeInto(w->DBEdit1, q("003"));
   save();
   EXPECT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
-  EXPECT_EQ(w->Mode(), framework::TFBaseForm7::Add);  // ready for the next code
+  EXPECT_EQ(w->Mode(), TFBaseForm7::Add);  // ready for the next code
   EXPECT_EQ(w->DBEdit1->text(), QString());
   EXPECT_EQ(stored(), (std::vector<std::string>{"001 觀音法會", "002 中元普渡", "003 藥師法會"}));
 }
@@ -70,7 +71,7 @@ TEST_F(RitualsWindow, ModifiesTheNameButNotTheCode) {
   typeInto(w->DBEdit2, q("盂蘭盆會"));
   save();
   EXPECT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
-  EXPECT_EQ(w->Mode(), framework::TFBaseForm7::Browse);
+  EXPECT_EQ(w->Mode(), TFBaseForm7::Browse);
   EXPECT_EQ(w->DBEdit2->text(), q("盂蘭盆會"));
   EXPECT_EQ(stored(), (std::vector<std::string>{"001 觀音法會", "002 盂蘭盆會"}));
 }
@@ -85,9 +86,35 @@ TEST_F(RitualsWindow, DeletesTheRitualShownAfterTheQuestion) {
   w->A_DEL->trigger();
   settle();
   EXPECT_EQ(stored(), std::vector<std::string>{"002 中元普渡"});
-  EXPECT_EQ(w->Mode(), framework::TFBaseForm7::Browse);
+  EXPECT_EQ(w->Mode(), TFBaseForm7::Browse);
   EXPECT_EQ(w->DBEdit1->text(), q("002"));
   EXPECT_EQ(w->DBGrid1->Model().rowCount(), 1);
+}
+
+TEST_F(RitualsWindow, TheQueryFindsTheFirstCodeBeginningWithTheTypedText) {
+  struct Case {
+    const char* typed;
+    const char* status;
+    int mode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"0", "查詢ＯＫ！", TFBaseForm7::Browse, "001"},
+      {"002", "查詢ＯＫ！", TFBaseForm7::Browse, "002"},
+      {"9", "找不到符合條件資料", TFBaseForm7::Query, "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w->A_INQ->trigger();
+    ASSERT_EQ(w->Mode(), TFBaseForm7::Query);
+    EXPECT_TRUE(w->DBEdit1->isEnabled());
+    typeInto(w->DBEdit1, q(c.typed));
+    save();
+    EXPECT_EQ(lastMessage(*w), q(c.status));
+    EXPECT_EQ(w->Mode(), c.mode);
+    EXPECT_EQ(w->DBEdit1->text(), q(c.shown));
+    if (w->Mode() != TFBaseForm7::Browse) w->A_EXIT->trigger();
+  }
 }
 
 }  // namespace
