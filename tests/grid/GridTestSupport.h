@@ -1,15 +1,13 @@
 #pragma once
 // What the grid tests share: the offscreen application, a table component
-// that counts its record reads, the deletion-mark hook a browse grid gets
-// from its window, and a short wait for the model's queued follow-ups.
+// that counts its record reads, and a short wait for the model's queued
+// follow-ups.
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
-#include <cstring>
 
 #include "OffscreenApp.h"
 #include "TableTestSupport.h"
-#include "compat/Data4.h"
 #include "data/TCB4Table.h"
 #include "grid/DataGrid.h"
 
@@ -31,26 +29,6 @@ class CountingTable : public data::TCB4Table {
     return TCB4Table::GetRecord(buffer, mode, doCheck);
   }
 };
-
-// The browse grid's rule for a table that shows deleted records: the row's
-// deletion mark, read through the table handle, strikes the cell out in red.
-inline grid::DrawCellHook deletedRowsStruckOut(data::TCB4Table& table) {
-  return [&table](const grid::GridCell& cell, grid::CellStyle& style) {
-    if (!table.Active() || table.IsEmpty() || cell.Bookmark.size() != 4) return;
-    std::int32_t recno = 0;
-    std::memcpy(&recno, cell.Bookmark.data(), sizeof recno);
-    DATA4* d = table.Handle();
-    if (recno < 1 || d4eof(d)) return;
-    const long was = d4recNo(d);
-    d4go(d, recno);
-    const bool deleted = d4deleted(d) != 0;
-    if (was > 0) d4go(d, was);
-    if (deleted) {
-      style.StrikeOut = true;
-      style.TextColor = Qt::red;
-    }
-  };
-}
 
 // Lets the model's queued follow-ups (current row, row count) run.
 inline void settle() {

@@ -9,6 +9,7 @@
 
 #include "GridTestSupport.h"
 #include "dataset/DataSource.h"
+#include "framework/DeletedRowsStruckOut.h"
 
 using namespace cb4test;
 using namespace gridtest;
@@ -85,7 +86,7 @@ TEST_F(BrowseGrid, RowsFollowTheActiveOrder) {
 TEST_F(BrowseGrid, DeletedRowsShownAreStruckOutInRed) {
   t = open("SES_MAST", {}, kBrowse | data::toShowDeletedRecords);
   show(*t);
-  grid.SetDrawCellHook(deletedRowsStruckOut(*t));
+  grid.SetDrawCellHook(framework::DeletedRowsStruckOut(*t));
   settle();
   const QImage image = grid.viewport()->grab().toImage();
   for (int row = 0; row < grid.Model().rowCount(); ++row) {
