@@ -67,7 +67,9 @@ TEST_F(GridWindow, ToolButtonsFollowTheirActionsPackedFromTheLeft) {
 
 TEST_F(GridWindow, TheBrowseGridWorksOnlyInBrowseMode) {
   EXPECT_TRUE(w->DBGrid1->isEnabled());
-  w->A_ADD->trigger();
+  w->DBGrid1->setFocus();
+  QTest::keyClick(w->DBGrid1, Qt::Key_A, Qt::ControlModifier);  // the window's "新增"
+  ASSERT_EQ(w->Mode(), TFBaseForm7::Add);
   EXPECT_FALSE(w->DBGrid1->isEnabled());
   EXPECT_EQ(QApplication::focusWidget(), w->DBEdit1);  // not the grid
   typeInto(w->DBEdit1, q("004"));
