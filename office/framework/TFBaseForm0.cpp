@@ -105,18 +105,6 @@ void TFBaseForm0::ModeChanged(int previous) {
   }
 }
 
-void TFBaseForm0::FocusFirstEdit() {
-  // The browse grid is no edit: an editing mode starts in the record's first edit.
-  if (browseGrid_ == nullptr) {
-    TFBaseForm7::FocusFirstEdit();
-    return;
-  }
-  const bool enabled = browseGrid_->isEnabled();
-  browseGrid_->setEnabled(false);
-  TFBaseForm7::FocusFirstEdit();
-  browseGrid_->setEnabled(enabled);
-}
-
 void TFBaseForm0::DBGrid1DblClick() {
   Guarded([this] {
     if (A_MOD->Tag != 3) A_MODExecute();

@@ -26,7 +26,6 @@ class TFBaseForm0 : public TFBaseForm7 {
   std::vector<QToolButton*> ToolButtons;
 
   void ModeChanged(int previous) override;
-  void FocusFirstEdit() override;
 
   void DBGrid1DblClick();
   // The focus leaves or enters the edit panel.
