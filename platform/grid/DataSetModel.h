@@ -32,6 +32,9 @@ class DataSetModel : public QAbstractTableModel {
   ds::Field* ColumnField(int column) const;
   bool ColumnWritable(int column) const;
 
+  // See RowPositioner; set before the rows are read.
+  void SetPositioner(RowPositioner positioner) { window_.SetPositioner(std::move(positioner)); }
+
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
   TitleColorHook TitleColor;

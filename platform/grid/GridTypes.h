@@ -1,13 +1,17 @@
 #pragma once
 // The small types of the data grid: its columns, a row as the grid keeps
 // it, and the hooks through which a window decides how a cell or a title
-// is drawn.
+// is drawn and how far rows of its dataset are reached.
 #include <QColor>
 #include <QString>
 #include <functional>
 #include <vector>
 
 #include "dataset/DataSetTypes.h"
+
+namespace ds {
+class DataSet;
+}
 
 namespace grid {
 
@@ -36,6 +40,16 @@ struct GridCell {
 struct CellStyle {
   bool StrikeOut = false;
   QColor TextColor;  // invalid: the palette's
+};
+
+// How the records of a dataset are reached by their place in its order
+// when the dataset cannot tell by record numbers (a table on a tag): the
+// share of the order before the current record (0 to 1), and a move to
+// the record at a share (false when the dataset cannot go there).
+// Both are estimates; the grid counts rows exactly from what it walks.
+struct RowPositioner {
+  std::function<double(ds::DataSet&)> Position;
+  std::function<bool(ds::DataSet&, double)> SetPosition;
 };
 
 using DrawCellHook = std::function<void(const GridCell&, CellStyle&)>;

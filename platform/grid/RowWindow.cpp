@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "grid/QuietWalk.h"
 
@@ -128,7 +129,7 @@ void RowWindow::anchorNear(int row) {
   const int fromWindow =
       rows_.empty() ? INT_MAX : (row < first_ ? first_ - row : row - (end() - 1));
   const int best = std::min({fromFirst, fromLast, fromWindow});
-  if (best > kReach && dataSet_->IsSequenced() && jumpByRecNo(row)) return;
+  if (best > kReach && jumpTo(row)) return;
   if (best == fromWindow) return;  // the walk goes on from the window
   if (best == fromFirst)
     anchorFirst();
@@ -137,12 +138,30 @@ void RowWindow::anchorNear(int row) {
 }
 
 // An estimate: the rows met from here on are counted from this one.
-bool RowWindow::jumpByRecNo(int row) {
+bool RowWindow::jumpTo(int row) {
   const ds::Bookmark before = dataSet_->GetBookmark();
-  dataSet_->SetRecNo(row - topGap_ + 1);
+  const int records = endLimit_ - topGap_;
+  if (positioner_.SetPosition) {
+    if (records < 1 ||
+        !positioner_.SetPosition(*dataSet_, static_cast<double>(row - topGap_) / records))
+      return false;
+  } else if (dataSet_->IsSequenced()) {
+    dataSet_->SetRecNo(row - topGap_ + 1);
+  } else {
+    return false;
+  }
   if (dataSet_->IsEmpty() || dataSet_->GetBookmark() == before) return false;
   startAt(row, false, false);
   return true;
+}
+
+// Where the current record stands when nothing walked tells (-1: unknown).
+int RowWindow::estimateCurrent() {
+  const int records = endLimit_ - topGap_;
+  if (positioner_.Position)
+    return topGap_ + static_cast<int>(std::lround(positioner_.Position(*dataSet_) * records));
+  if (dataSet_->IsSequenced()) return dataSet_->RecNo() - 1 + topGap_;
+  return -1;
 }
 
 void RowWindow::anchorFirst() {
@@ -217,7 +236,7 @@ int RowWindow::LocateCurrent(int fallback, bool keepRows) {
 
   // The records just before the current one tell its row: the first of
   // them that the window knows, or the beginning of the dataset.
-  const int estimate = dataSet_->IsSequenced() ? dataSet_->RecNo() - 1 + topGap_ : -1;
+  const int estimate = estimateCurrent();
   int row = -1;
   bool atTop = false;
   {

@@ -20,6 +20,9 @@ namespace grid {
 class RowWindow {
  public:
   void SetDataSet(ds::DataSet* dataSet);
+  // Reaching far rows and placing the current record by position, for a
+  // dataset whose record numbers do not follow its order.
+  void SetPositioner(RowPositioner positioner) { positioner_ = std::move(positioner); }
   // The fields whose texts a row keeps (nullptr: a column without field).
   void SetFields(std::vector<ds::Field*> fields);
   // Forgets every row; the number of rows as the dataset counts them.
@@ -55,7 +58,8 @@ class RowWindow {
   void pushFront(GridRow row);
   void startAt(int row, bool fromTop, bool fromBottom);
   void anchorNear(int row);
-  bool jumpByRecNo(int row);
+  bool jumpTo(int row);
+  int estimateCurrent();
   void anchorFirst();
   void anchorLast();
   bool extendForward(int target);
@@ -63,6 +67,7 @@ class RowWindow {
 
   ds::DataSet* dataSet_ = nullptr;
   std::vector<ds::Field*> fields_;
+  RowPositioner positioner_;
   int rowCount_ = 0;
   int topGap_ = 0;    // rows above this hold no record
   int endLimit_ = 0;  // rows from this on hold no record

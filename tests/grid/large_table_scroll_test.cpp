@@ -1,6 +1,8 @@
 // The grid over a table of 100,000 records: scrolling to the end and back,
-// and jumping into the middle, reads the rows shown and a few pages more,
-// never the whole table (the table counts every record it reads).
+// jumping into the middle and following a key search read the rows shown
+// and a few pages more, never the whole table (the table counts every
+// record it reads). Far rows are reached through record numbers in tag
+// order, or through the table's place in its tag when it has none.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -23,6 +25,62 @@ constexpr int kFewReads = 2000;  // a few pages: far below the table's size
 QString code(int i) {
   return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
 }
+
+QStringList consecutive(int from, int n) {
+  QStringList out;
+  for (int i = 0; i < n; ++i) out << code(from + i);
+  return out;
+}
+
+// A browse grid over the table on its tag.
+struct View {
+  CountingTable table;
+  ds::DataSource source;
+  grid::DataGrid grid;
+  QStringList errors;
+
+  View(const QString& database, data::TCB4TableOptions extra, bool positioner) {
+    table.SetDatabaseName(database);
+    table.SetTableName(q("BIG_MAST.dbf"));
+    table.SetOptions(data::toUseProductionIndex | extra);
+    table.SetIndexName(q("BIG_CODE"));
+    table.Open();
+    source.SetDataSet(&table);
+    if (positioner) grid.Model().SetPositioner(tagPosition(table));
+    grid.SetDataSource(&source);
+    grid.AddColumn(q("CODE"), q("代號"), 70);
+    grid.AddColumn(q("NAME"), q("名稱"), 100);
+    grid.SetReadOnly(true);
+    QObject::connect(&grid, &grid::DataGrid::Error, [this](const QString& m) { errors << m; });
+    grid.resize(240, 300);
+    grid.show();
+    paint();
+  }
+  ~View() { grid.SetDataSource(nullptr); }
+
+  // Draws what the view shows now; the model reads the rows for it.
+  void paint() {
+    settle();
+    grid.viewport()->grab();
+    settle();
+  }
+  // The codes of the rows in view, top to bottom.
+  QStringList shownCodes() {
+    QStringList out;
+    const int top = grid.rowAt(0);
+    const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+    for (int r = top; r >= 0 && r <= (bottom < 0 ? top : bottom); ++r) out << cell(grid, r, 0);
+    return out;
+  }
+};
+
+struct Reach {
+  const char* name;
+  data::TCB4TableOptions options;
+  bool positioner;
+};
+const Reach kReaches[] = {{"record numbers in tag order", data::toSequenceIndex, false},
+                          {"place in the tag", 0, true}};
 
 class LargeTable : public WithApp, public testing::Test {
  protected:
@@ -51,113 +109,76 @@ class LargeTable : public WithApp, public testing::Test {
     db.SetIndexPath(QString::fromStdString(folder_->path()));
   }
 
-  void open(data::TCB4TableOptions extra) {
-    table.SetDatabaseName(db.DatabaseName());
-    table.SetTableName(q("BIG_MAST.dbf"));
-    table.SetOptions(data::toUseProductionIndex | extra);
-    table.SetIndexName(q("BIG_CODE"));
-    table.Open();
-    source.SetDataSet(&table);
-    grid.SetDataSource(&source);
-    grid.AddColumn(q("CODE"), q("代號"), 70);
-    grid.AddColumn(q("NAME"), q("名稱"), 100);
-    grid.SetReadOnly(true);
-    QObject::connect(&grid, &grid::DataGrid::Error, [this](const QString& m) { errors << m; });
-    grid.resize(240, 300);
-    grid.show();
-    paint();
-  }
-
-  // Draws what the view shows now; the model reads the rows for it.
-  void paint() {
-    settle();
-    grid.viewport()->grab();
-    settle();
-  }
-  // The codes of the rows in view, top to bottom.
-  QStringList shownCodes() {
-    QStringList out;
-    const int top = grid.rowAt(0);
-    const int bottom = grid.rowAt(grid.viewport()->height() - 1);
-    for (int r = top; r >= 0 && r <= (bottom < 0 ? top : bottom); ++r) out << cell(grid, r, 0);
-    return out;
-  }
-  static QStringList consecutive(int from, int n) {
-    QStringList out;
-    for (int i = 0; i < n; ++i) out << code(from + i);
-    return out;
-  }
-
   static TempFolder* folder_;
-  QStringList errors;
   data::TCB4Database db;
-  CountingTable table;
-  ds::DataSource source;
-  grid::DataGrid grid;
 };
 
 TempFolder* LargeTable::folder_ = nullptr;
 
 TEST_F(LargeTable, ScrollingToTheEndAndBackReadsOnlyWhatItShows) {
-  open(0);
-  ASSERT_EQ(grid.Model().rowCount(), kRecords);
-  QStringList top = shownCodes();
+  View v(db.DatabaseName(), 0, false);
+  ASSERT_EQ(v.grid.Model().rowCount(), kRecords);
+  const QStringList top = v.shownCodes();
   ASSERT_FALSE(top.isEmpty());
   EXPECT_EQ(top, consecutive(0, static_cast<int>(top.size())));
 
-  table.reads = 0;
-  grid.scrollToBottom();
-  paint();
-  const QStringList end = shownCodes();
+  v.table.reads = 0;
+  v.grid.scrollToBottom();
+  v.paint();
+  const QStringList end = v.shownCodes();
   ASSERT_FALSE(end.isEmpty());
-  EXPECT_EQ(end.back(), code(kRecords - 1));
   EXPECT_EQ(end,
             consecutive(kRecords - static_cast<int>(end.size()), static_cast<int>(end.size())));
-
-  grid.scrollToTop();
-  paint();
-  EXPECT_EQ(shownCodes(), top);
-  EXPECT_LT(table.reads, kFewReads);
+  v.grid.scrollToTop();
+  v.paint();
+  EXPECT_EQ(v.shownCodes(), top);
+  EXPECT_LT(v.table.reads, kFewReads);
 
   // The last row made current: the table stands on the last record.
-  table.reads = 0;
-  grid.setCurrentIndex(grid.Model().index(kRecords - 1, 0));
-  paint();
-  EXPECT_EQ(table.FieldByName(q("CODE")).AsString(), code(kRecords - 1));
-  EXPECT_LT(table.reads, kFewReads);
-  EXPECT_EQ(errors, QStringList());
+  v.table.reads = 0;
+  v.grid.setCurrentIndex(v.grid.Model().index(kRecords - 1, 0));
+  v.paint();
+  EXPECT_EQ(v.table.FieldByName(q("CODE")).AsString(), code(kRecords - 1));
+  EXPECT_LT(v.table.reads, kFewReads);
+  EXPECT_EQ(v.errors, QStringList());
 }
 
 TEST_F(LargeTable, AJumpIntoTheMiddleShowsConsecutiveRecords) {
-  // Records reached by their position in the tag.
-  open(data::toSequenceIndex);
-  table.reads = 0;
-  grid.verticalScrollBar()->setValue(kRecords / 2);
-  paint();
-  const QStringList middle = shownCodes();
-  ASSERT_GE(middle.size(), 5);
-  EXPECT_EQ(middle, consecutive(middle.front().toInt(), static_cast<int>(middle.size())));
-  // The tag position is an estimate; it lands inside, not at an end.
-  EXPECT_GT(middle.front().toInt(), kRecords / 4);
-  EXPECT_LT(middle.front().toInt(), kRecords * 3 / 4);
-  // A step down from there goes on in order.
-  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + 5);
-  paint();
-  EXPECT_EQ(shownCodes().front(), code(middle.front().toInt() + 5));
-  EXPECT_LT(table.reads, kFewReads);
-  EXPECT_EQ(errors, QStringList());
+  for (const Reach& reach : kReaches) {
+    SCOPED_TRACE(reach.name);
+    View v(db.DatabaseName(), reach.options, reach.positioner);
+    v.table.reads = 0;
+    v.grid.verticalScrollBar()->setValue(kRecords / 2);
+    v.paint();
+    const QStringList middle = v.shownCodes();
+    ASSERT_GE(middle.size(), 5);
+    EXPECT_EQ(middle, consecutive(middle.front().toInt(), static_cast<int>(middle.size())));
+    // The tag position is an estimate; it lands inside, not at an end.
+    EXPECT_GT(middle.front().toInt(), kRecords / 4);
+    EXPECT_LT(middle.front().toInt(), kRecords * 3 / 4);
+    // A step down from there goes on in order.
+    v.grid.verticalScrollBar()->setValue(v.grid.verticalScrollBar()->value() + 5);
+    v.paint();
+    EXPECT_EQ(v.shownCodes().front(), code(middle.front().toInt() + 5));
+    EXPECT_LT(v.table.reads, kFewReads);
+    EXPECT_EQ(v.errors, QStringList());
+  }
 }
 
 TEST_F(LargeTable, TheTableFoundByKeyBringsTheViewAlong) {
-  open(data::toSequenceIndex);
-  table.reads = 0;
-  table.FindNearest({q("073210")});
-  paint();
-  const int row = grid.currentIndex().row();
-  EXPECT_EQ(cell(grid, row, 0), q("073210"));
-  EXPECT_TRUE(shownCodes().contains(q("073210")));
-  EXPECT_LT(table.reads, kFewReads);
-  EXPECT_EQ(errors, QStringList());
+  for (const Reach& reach : kReaches) {
+    SCOPED_TRACE(reach.name);
+    View v(db.DatabaseName(), reach.options, reach.positioner);
+    v.table.reads = 0;
+    v.table.FindNearest({q("073210")});
+    v.paint();
+    const int row = v.grid.currentIndex().row();
+    EXPECT_EQ(cell(v.grid, row, 0), q("073210"));
+    EXPECT_TRUE(v.shownCodes().contains(q("073210")));
+    EXPECT_GT(row, kRecords / 2);
+    EXPECT_LT(v.table.reads, kFewReads);
+    EXPECT_EQ(v.errors, QStringList());
+  }
 }
 
 }  // namespace
