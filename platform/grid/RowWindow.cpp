@@ -55,9 +55,11 @@ const GridRow* RowWindow::cached(int row) const {
   return &rows_[static_cast<std::size_t>(row - first_)];
 }
 
+// A dataset whose owner has switched its controls off is in the middle of
+// something: it is not walked until it tells its controls again.
 bool RowWindow::readable(int row) const {
   return dataSet_ != nullptr && !walking_ && dataSet_->State() == ds::DataSetState::Browse &&
-         !dataSet_->IsEmpty() && row >= topGap_ && row < endLimit_;
+         !dataSet_->ControlsDisabled() && !dataSet_->IsEmpty() && row >= topGap_ && row < endLimit_;
 }
 
 bool RowWindow::reachable(int row) const {
@@ -231,7 +233,7 @@ int RowWindow::LocateCurrent(int fallback, bool keepRows) {
   const ds::Bookmark current = dataSet_->GetBookmark();
   if (current.empty()) return -1;
   const int known = Find(current);
-  if (dataSet_->State() != ds::DataSetState::Browse || walking_)
+  if (dataSet_->State() != ds::DataSetState::Browse || walking_ || dataSet_->ControlsDisabled())
     return known >= 0 ? known : std::clamp(fallback, topGap_, std::max(topGap_, endLimit_ - 1));
 
   // The records just before the current one tell its row: the first of
