@@ -54,7 +54,6 @@ class DataSetModel : public QAbstractTableModel {
 
   // The bookmark of a row (empty for a new record or a row not readable).
   ds::Bookmark RowBookmark(int row);
-  bool IsNewRow(int row) const { return row >= 0 && row == insertRow_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
