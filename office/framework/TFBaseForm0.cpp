@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "framework/DeletedRowsStruckOut.h"
+#include "framework/TagPosition.h"
 #include "framework/ToolButtonPictures.h"
 #include "inputmethod/PanelImeMemory.h"
 #include "inputmethod/SwitcherChoice.h"
@@ -80,6 +81,7 @@ TFBaseForm0::BrowseSide TFBaseForm0::MakeBrowseSide(int gridPanelWidth) {
   QFont titleFont(QStringLiteral("細明體"));
   titleFont.setPixelSize(13);
   grid->horizontalHeader()->setFont(titleFont);
+  grid->Model().SetPositioner(TagPosition(cb4View));  // far rows of a large table
   grid->SetDataSource(&dsCb4View);
   grid->SetDrawCellHook(DeletedRowsStruckOut(cb4View));
   connect(grid, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
