@@ -38,6 +38,16 @@ int underHold(IndexTag& tag, F&& move) {
 
 }  // namespace
 
+bool TagCursor::bof() const {
+  return bof_ && bofStamp_ == table_.bufferStamp();
+}
+
+int TagCursor::beforeFirst(int code) {
+  bof_ = true;
+  bofStamp_ = table_.bufferStamp();
+  return code;
+}
+
 bool TagCursor::edge(bool first, IndexTree::Pos& pos) {
   return first != tag_.descending() ? tag_.tree().first(pos) : tag_.tree().last(pos);
 }
@@ -107,10 +117,7 @@ int TagCursor::skip(long n) {
     if (table_.eof()) {
       if (moves >= 0) return toEof();
       // Backwards from the end of file starts at the last key.
-      if (!edge(false, pos)) {
-        bof_ = true;
-        return r4bof;
-      }
+      if (!edge(false, pos)) return beforeFirst(r4bof);
       ++moves;
     } else {
       locate(pos);
@@ -119,10 +126,9 @@ int TagCursor::skip(long n) {
     for (long left = forward ? moves : -moves; left > 0; --left) {
       if (step(forward, pos)) continue;
       if (forward) return toEof();
-      bof_ = true;
       IndexTree::Pos first;
       const int go = edge(true, first) ? land(first) : toEof();
-      return go < 0 ? go : r4bof;
+      return go < 0 ? go : beforeFirst(r4bof);
     }
     if (pos.leaf == IndexNode::kNone && !tag_.tree().find(pos.key, pos.recno, pos)) {
       // Skipping 0 from a record the tag leaves out stays where it is.

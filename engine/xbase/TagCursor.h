@@ -32,8 +32,9 @@ class TagCursor {
   int seek(const std::string& key);
   double position();
   int positionSet(double fraction);
-  // The last move ended before the first key.
-  bool bof() const { return bof_; }
+  // The last move ended before the first key, and the table has not moved
+  // (or read its record again) since.
+  bool bof() const;
 
  private:
   // First or last entry of the tag order.
@@ -44,6 +45,7 @@ class TagCursor {
   bool locate(IndexTree::Pos& pos);
   int land(const IndexTree::Pos& pos);
   int toEof();
+  int beforeFirst(int code);
   int fault(int code, const std::string& text);
 
   Table& table_;
@@ -51,6 +53,7 @@ class TagCursor {
   IndexTree::Pos pos_;
   std::uint64_t landed_ = ~0ull;  // the table's buffer stamp after land
   bool bof_ = false;
+  std::uint64_t bofStamp_ = 0;  // the table's buffer stamp when bof_ was set
 };
 
 }  // namespace xb

@@ -123,6 +123,21 @@ TEST_F(Navigation, BookmarksValidCompareAndGoTo) {
   EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
 }
 
+TEST_F(Navigation, ABookmarkIsFoundAfterAStepBeforeTheFirstRecord) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  t->First();
+  t->Next();
+  const ds::Bookmark second = t->GetBookmark();
+  t->Prior();
+  t->Prior();  // before the first key of the tag
+  EXPECT_TRUE(t->Bof());
+  t->GotoBookmark(second);
+  EXPECT_FALSE(t->Bof());
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0002"));
+  t->Prior();
+  EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NO")).AsString(), QStringLiteral("0001"));
+}
+
 TEST_F(Navigation, GoingToANewRowStartsAnAppendAndComesBack) {
   auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
   t->First();
