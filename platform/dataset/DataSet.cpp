@@ -19,7 +19,9 @@ std::string utf8(const QString& s) {
 DataSet::DataSet() = default;
 
 DataSet::~DataSet() {
-  // Concrete datasets close themselves; here only the sources let go.
+  // Concrete datasets close themselves; here only the sources let go. The
+  // concrete part is gone by now, so nothing of it may be asked meanwhile.
+  destroying_ = true;
   for (DataSource* s : std::vector<DataSource*>(dataSources_)) s->SetDataSet(nullptr);
 }
 
@@ -210,7 +212,7 @@ void DataSet::RegisterDataSource(DataSource* source) {
 void DataSet::UnregisterDataSource(DataSource* source) {
   dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source),
                      dataSources_.end());
-  UpdateBufferCount();
+  if (!destroying_) UpdateBufferCount();
 }
 
 void DataSet::UpdateBufferCount() {

@@ -248,6 +248,7 @@ class DataSet {
   bool filtered_ = false;
 
   std::vector<DataSource*> dataSources_;
+  bool destroying_ = false;
   int disableCount_ = 0;  // DisableControls
   int tempDepth_ = 0;     // temporary states
   std::vector<bool> savedModified_;

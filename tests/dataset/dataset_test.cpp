@@ -59,6 +59,20 @@ TEST(DataSet, WalksForwardAndBackward) {
   EXPECT_TRUE(d->Eof());
 }
 
+TEST(DataSet, AnOpenDataSetDestroyedUnderItsSourcesLetsThemGo) {
+  ds::DataSource source;
+  GridLink grid;
+  grid.SetBufferCount(5);
+  grid.SetDataSource(&source);
+  {
+    auto d = numbers(3);
+    d->Open();
+    source.SetDataSet(d.get());
+  }
+  EXPECT_EQ(source.DataSetOf(), nullptr);
+  EXPECT_EQ(source.State(), ds::DataSetState::Inactive);
+}
+
 TEST(DataSet, EmptyDataSet) {
   auto d = numbers(0);
   d->Open();
