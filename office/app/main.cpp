@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "app/EscapeLockWait.h"
+#include "app/ProgramSettings.h"
 #include "app/ProgramStart.h"
 #include "app/QorExtApplication.h"
 #include "forms/FormWindows.h"
@@ -20,9 +21,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   office::EscapeLockWait lockWait(start.module->lockWait, 10);
+  const office::ProgramSettings settings =
+      office::ReadProgramSettings(QSettings(QStringLiteral("temple"), QStringLiteral("qor_ext")));
   framework::TFMAIN frame(start.module->CusStr, start.module->ElsVer, start.module->PriVer);
+  frame.codePage936 = settings.codePage936;
   app.SetFrame(&frame);
   framework::RecordWindowServices services;
+  services.codePage936 = settings.codePage936;
   services.beep = [] { QApplication::beep(); };
   services.lockWait = start.module->lockWait;
   forms::RegisterWindows(frame, services);

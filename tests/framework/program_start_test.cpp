@@ -6,6 +6,7 @@
 
 #include "SystemTables.h"
 #include "TableTestSupport.h"
+#include "app/ProgramSettings.h"
 #include "app/ProgramStart.h"
 
 namespace {
@@ -37,5 +38,20 @@ TEST_F(ProgramStart, AMissingOrDamagedParameterTableGivesAMessage) {
     EXPECT_FALSE(r.module);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("無法開啟資料目錄【") + dir() + "】"))
         << r.error.toStdString();
+  }
+}
+
+TEST_F(ProgramStart, TheCodePageSettingSwitchesTo936OnlyWhenItSaysSo) {
+  const QString ini = dir() + "/qor_ext.ini";
+  for (auto [value, expected] : {std::pair{"936", true}, std::pair{"950", false},
+                                 std::pair{"", false}, std::pair{"gbk", false}}) {
+    {
+      QSettings write(ini, QSettings::IniFormat);
+      write.clear();
+      if (*value) write.setValue(QStringLiteral("AnsiCodePage"), QString::fromLatin1(value));
+    }
+    EXPECT_EQ(office::ReadProgramSettings(QSettings(ini, QSettings::IniFormat)).codePage936,
+              expected)
+        << value;
   }
 }
