@@ -33,29 +33,6 @@ class CountingTable : public data::TCB4Table {
   }
 };
 
-// A table on a tag reached by its place in the tag, as a browse window
-// gives it to its grid (the table has no record numbers in tag order).
-inline grid::RowPositioner tagPosition(data::TCB4Table& table) {
-  grid::RowPositioner p;
-  p.Position = [&table](ds::DataSet&) {
-    table.UpdateCursorPos();
-    return d4position(table.Handle());
-  };
-  p.SetPosition = [&table](ds::DataSet&, double share) {
-    if (d4positionSet(table.Handle(), share) != 0) return false;
-    const auto recno = static_cast<std::int32_t>(d4recNo(table.Handle()));
-    ds::Bookmark bookmark(sizeof recno, '\0');
-    std::memcpy(bookmark.data(), &recno, sizeof recno);
-    try {
-      table.GotoBookmark(bookmark);
-    } catch (const ds::DatabaseError&) {
-      return false;
-    }
-    return true;
-  };
-  return p;
-}
-
 // Lets the model's queued follow-ups (current row, row count) run.
 inline void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

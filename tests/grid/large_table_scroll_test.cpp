@@ -9,6 +9,7 @@
 
 #include "GridTestSupport.h"
 #include "dataset/DataSource.h"
+#include "framework/TagPosition.h"
 
 using namespace cb4test;
 using namespace gridtest;
@@ -46,7 +47,7 @@ struct View {
     table.SetIndexName(q("BIG_CODE"));
     table.Open();
     source.SetDataSet(&table);
-    if (positioner) grid.Model().SetPositioner(tagPosition(table));
+    if (positioner) grid.Model().SetPositioner(framework::TagPosition(table));
     grid.SetDataSource(&source);
     grid.AddColumn(q("CODE"), q("代號"), 70);
     grid.AddColumn(q("NAME"), q("名稱"), 100);
