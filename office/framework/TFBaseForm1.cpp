@@ -11,8 +11,6 @@ TFBaseForm1::TFBaseForm1(RecordWindowServices services, ime::InputMethodSwitcher
   Splitter1 = side.Splitter1;
   Panel2 = side.Panel2;
   SetEditPanel(Panel2);
-  // No detail grid here: the grid-row keys stay the window's own.
-  for (wdg::Action* a : {B_INSERT, B_APPEND, B_DELETE}) a->SetShown(false);
 }
 
 }  // namespace framework

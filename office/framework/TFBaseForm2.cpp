@@ -1,6 +1,5 @@
 #include "framework/TFBaseForm2.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,25 +59,14 @@ TFBaseForm2::TFBaseForm2(RecordWindowServices services, ime::InputMethodSwitcher
   edtGRID2->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(edtGRID2, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(edtGRID2->viewport()->mapToGlobal(at)); });
-  // Ctrl+I, Ctrl+A and Ctrl+D are the detail grid's row keys only while it
-  // has the focus; elsewhere, the browse grid included, the window's own.
-  focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                        [this](QWidget*, QWidget* now) { followGridFocus(now); });
-  followGridFocus(nullptr);
 }
 
 TFBaseForm2::~TFBaseForm2() {
-  QObject::disconnect(focusWatch_);
   edtGRID2->SetDataSource(nullptr);
   CloseDataSets();
   // The record window closes its datasets again when it goes; this one is gone by then.
   NestedDataSets.erase(std::remove(NestedDataSets.begin(), NestedDataSets.end(), &cdsDetail),
                        NestedDataSets.end());
-}
-
-void TFBaseForm2::followGridFocus(QWidget* now) {
-  const bool inDetailGrid = now != nullptr && (now == edtGRID2 || edtGRID2->isAncestorOf(now));
-  for (wdg::Action* a : {B_INSERT, B_APPEND, B_DELETE}) a->SetShown(inDetailGrid);
 }
 
 void TFBaseForm2::DeclareDetailField(const QString& name, const QString& displayLabel,

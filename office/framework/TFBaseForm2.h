@@ -47,14 +47,12 @@ class TFBaseForm2 : public TFBaseForm0 {
 
  private:
   void applyDetailFieldSettings();
-  void followGridFocus(QWidget* now);
 
   struct FieldSetting {
     QString displayLabel;
     bool required = false;
   };
   QMap<QString, FieldSetting> detailSettings_;
-  QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace framework

@@ -29,6 +29,10 @@
 #include "widgets/StatusLine.h"
 #include "widgets/StatusLineView.h"
 
+namespace grid {
+class DataGrid;
+}
+
 namespace framework {
 
 // What the window takes from outside, so that tests control it.
@@ -174,6 +178,11 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   QWidget* controlOfField(const ds::DataSet& dataSet, const QString& fieldName) const;
   QWidget* tabNeighbour(QWidget* from, bool next, bool sameParent) const;
   bool inGrid(QWidget* w) const;
+  // The first writable data grid at or above a control: the grid the row
+  // actions work on.
+  grid::DataGrid* rowGrid(QWidget* w) const;
+  // That grid's rows for the focused control, its open cell editor closed.
+  ds::DataSet* rowGridRows() const;
   bool moveFocusKey(const QKeyEvent& key, bool execute);
 
   struct FieldSetting {

@@ -8,6 +8,7 @@
 #include "compat/Data4.h"
 #include "dataset/DatabaseError.h"
 #include "framework/TFBaseForm7.h"
+#include "grid/DataGrid.h"
 #include "widgets/DataControl.h"
 
 namespace framework {
@@ -189,31 +190,32 @@ void TFBaseForm7::A_CLSTATExecute() {
   StatusLines.Clear();
 }
 
-namespace {
-
-// The first writable data grid at or above the focused control.
-ds::DataSet* focusedGridRows(QWidget* w) {
-  for (; w != nullptr; w = w->parentWidget()) {
-    auto* dc = dynamic_cast<wdg::DataControl*>(w);
-    if (dc && dc->ControlKind() == wdg::DataControlKind::Grid && !dc->ReadOnly() &&
-        dc->DataSource())
-      return dc->DataSource()->DataSetOf();
-  }
+grid::DataGrid* TFBaseForm7::rowGrid(QWidget* w) const {
+  // The browse grid is read-only: it never takes the row keys.
+  for (; w != nullptr && w != this; w = w->parentWidget())
+    if (auto* g = qobject_cast<grid::DataGrid*>(w); g && !g->ReadOnly() && g->DataSource())
+      return g;
   return nullptr;
 }
 
-}  // namespace
+ds::DataSet* TFBaseForm7::rowGridRows() const {
+  grid::DataGrid* g = rowGrid(QApplication::focusWidget());
+  if (g == nullptr) return nullptr;
+  // The cell being typed belongs to the row it was typed in.
+  g->CommitEdit();
+  return g->DataSource()->DataSetOf();
+}
 
 void TFBaseForm7::B_INSERTExecute() {
-  if (ds::DataSet* d = focusedGridRows(QApplication::focusWidget())) d->Insert();
+  if (ds::DataSet* d = rowGridRows()) d->Insert();
 }
 
 void TFBaseForm7::B_APPENDExecute() {
-  if (ds::DataSet* d = focusedGridRows(QApplication::focusWidget())) d->Append();
+  if (ds::DataSet* d = rowGridRows()) d->Append();
 }
 
 void TFBaseForm7::B_DELETEExecute() {
-  ds::DataSet* d = focusedGridRows(QApplication::focusWidget());
+  ds::DataSet* d = rowGridRows();
   if (d == nullptr || d->IsEmpty()) return;
   if (d->State() == ds::DataSetState::Insert)
     d->Cancel();

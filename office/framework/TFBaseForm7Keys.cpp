@@ -73,8 +73,8 @@ bool TFBaseForm7::HandleKey(const QKeyEvent& key, bool execute) {
   if ((mode_ == Add || mode_ == Query || mode_ == Modify) && modifiers == Qt::NoModifier &&
       moveFocusKey(key, execute))
     return true;
-  // A detail grid's own row actions come before the window's of the same key.
-  if (inGrid(QApplication::focusWidget()))
+  // A writable grid's row actions come before the window's of the same key.
+  if (rowGrid(QApplication::focusWidget()))
     if (wdg::Action* a = ActionList2->ForKey(key)) {
       if (execute) a->trigger();
       return true;

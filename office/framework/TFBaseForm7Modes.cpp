@@ -149,8 +149,10 @@ void TFBaseForm7::setColours() {
 }
 
 void TFBaseForm7::FocusFirstEdit() {
+  // Only an edit or a memo: the user starts by typing, never in a grid or on a button.
   for (QWidget* w : EditControls)
-    if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+    if (isTextControl(dynamic_cast<wdg::DataControl*>(w)) && w->isEnabled() &&
+        w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
       w->setFocus(Qt::OtherFocusReason);
       return;
     }

@@ -4,6 +4,7 @@
 // number. New rows, their keys, the required-field check and the sort
 // column's title.
 #include <QBrush>
+#include <QLineEdit>
 
 #include "FormsTestSupport.h"
 #include "framework/TFBaseForm2.h"
@@ -126,6 +127,69 @@ TEST_F(DetailGridWindow, TheRowKeysAreTheDetailGridsOnlyWhileItHasTheFocus) {
   key(w->edtGRID2, Qt::Key_D);  // "刪除本列" drops the row not yet posted
   EXPECT_EQ(w->cdsDetail.State(), ds::DataSetState::Browse);
   EXPECT_EQ(w->cdsDetail.RecordCount(), 1);
+}
+
+TEST_F(DetailGridWindow, InARowKeyTheBrowseGridAndAReadOnlyDetailGridAreTheWindows) {
+  open(kPersons);
+  struct Case {
+    const char* what;
+    QWidget* focus;
+    Qt::Key key;
+    int mode;
+  };
+  // Neither grid can take a row in browse mode: the keys are the window's.
+  const Case cases[] = {{"browse grid", w->DBGrid1, Qt::Key_A, TFBaseForm7::Add},
+                        {"read-only detail grid", w->edtGRID2, Qt::Key_A, TFBaseForm7::Add},
+                        {"read-only detail grid", w->edtGRID2, Qt::Key_I, TFBaseForm7::Query}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.key));
+    ASSERT_EQ(w->Mode(), TFBaseForm7::Browse);
+    c.focus->setFocus();
+    key(c.focus, c.key);
+    EXPECT_EQ(w->Mode(), c.mode);
+    EXPECT_NE(w->cdsDetail.State(), ds::DataSetState::Insert);  // no row taken
+    w->A_EXIT->trigger();
+  }
+}
+
+TEST_F(DetailGridWindow, ARowKeyKeepsTheCellBeingTypedInItsOwnRow) {
+  open(kPersons);
+  w->A_MOD->trigger();
+  const QModelIndex name = w->edtGRID2->Model().index(0, 1);
+  w->edtGRID2->setFocus();
+  w->edtGRID2->setCurrentIndex(name);
+  w->edtGRID2->edit(name);
+  ASSERT_TRUE(w->edtGRID2->Editing());
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(w->edtGRID2->isAncestorOf(editor));
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+  typeInto(editor, q("王小明"));
+  key(editor, Qt::Key_A);  // "新增一列"
+  EXPECT_FALSE(w->edtGRID2->Editing());
+  ASSERT_EQ(w->cdsDetail.State(), ds::DataSetState::Insert);
+  EXPECT_EQ(detailField("MEB_NA").AsString().trimmed(), QString());
+  w->edtGRID2->setFocus();
+  key(w->edtGRID2, Qt::Key_D);  // the new row goes again
+  ASSERT_EQ(w->cdsDetail.RecordCount(), 1);
+  w->cdsDetail.First();
+  EXPECT_EQ(detailField("MEB_NA").AsString().trimmed(), q("王小明"));
+}
+
+TEST_F(DetailGridWindow, ANewModeStartsInTheFirstEditNeverInAGrid) {
+  open(kPersons);
+  w->A_ADD->trigger();
+  EXPECT_EQ(QApplication::focusWidget(), w->DBEdit1);
+  w->A_EXIT->trigger();
+  // In modify mode the only edit, the key, is locked: no grid takes its place.
+  w->ListBox1->setFocus();
+  w->A_MOD->trigger();
+  ASSERT_TRUE(w->edtGRID2->isEnabled());
+  ASSERT_FALSE(w->edtGRID2->ReadOnly());
+  for (QWidget* grid : {static_cast<QWidget*>(w->DBGrid1), static_cast<QWidget*>(w->edtGRID2)}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    EXPECT_FALSE(grid == QApplication::focusWidget() ||
+                 grid->isAncestorOf(QApplication::focusWidget()));
+  }
 }
 
 TEST_F(DetailGridWindow, ARowWithoutItsRequiredFieldIsNotPosted) {
