@@ -22,15 +22,6 @@ QFont versionFont() {
 TFBaseForm4::TFBaseForm4(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
   setCentralWidget(mdi_);
   resize(638, 425);
-  auto* label1 = new QLabel(QStringLiteral("版次"), mdi_);
-  label1->setObjectName(QStringLiteral("Label1"));
-  label1->setFont(versionFont());
-  label1->move(8, 16);
-  labVersion_ = new QLabel(mdi_);
-  labVersion_->setObjectName(QStringLiteral("labVersion"));
-  labVersion_->setFont(versionFont());
-  labVersion_->move(48, 16);
-  labVersion_->setMinimumWidth(200);
 
   cascade_ = new QAction(QStringLiteral("(&C)梯形排列"), this);
   cascade_->setObjectName(QStringLiteral("WindowCascade1"));
@@ -49,13 +40,41 @@ TFBaseForm4::TFBaseForm4(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiAr
   windows_->setObjectName(QStringLiteral("N_WINDOWS"));
   windows_->addAction(cascade_);
   connect(windows_, &QMenu::aboutToShow, this, &TFBaseForm4::N_WINDOWSClick);
-  connect(mdi_, &QMdiArea::subWindowActivated, this,
-          [this] { cascade_->setEnabled(!mdi_->subWindowList().isEmpty()); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+    cascade_->setEnabled(!mdi_->subWindowList().isEmpty());
+    mergeChildMenu(child);
+  });
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("StatusLine"));
   status_->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
   statusBar()->addWidget(status_, 1);
+  // The version line sits in the status bar: over the children's area it
+  // would hide a maximized child's tool bar.
+  auto* label1 = new QLabel(QStringLiteral("版次"), this);
+  label1->setObjectName(QStringLiteral("Label1"));
+  label1->setFont(versionFont());
+  labVersion_ = new QLabel(this);
+  labVersion_->setObjectName(QStringLiteral("labVersion"));
+  labVersion_->setFont(versionFont());
+  statusBar()->addPermanentWidget(label1);
+  statusBar()->addPermanentWidget(labVersion_);
+}
+
+TFBaseForm4::~TFBaseForm4() {
+  // The children go after this part of the frame: their activations are
+  // none of its business any more.
+  disconnect(mdi_, nullptr, this, nullptr);
+}
+
+void TFBaseForm4::mergeChildMenu(QMdiSubWindow* child) {
+  QMenu* menu = nullptr;
+  if (child != nullptr && child->widget() != nullptr)
+    menu = child->widget()->property("MergedMenu").value<QMenu*>();
+  if (menu == merged_) return;
+  if (merged_) menuBar()->removeAction(merged_->menuAction());
+  merged_ = menu;
+  if (menu) menuBar()->addAction(menu->menuAction());
 }
 
 void TFBaseForm4::ShowError(const QString& text) {

@@ -1,16 +1,19 @@
 #pragma once
 // The frame: a multiple-document main window with the "&File" menu, the
 // window menu that lists the open children, the version line, a status line
-// for errors, and the exit question.
+// for errors, and the exit question. A child with a "MergedMenu" property
+// (a QMenu*) has that menu in the frame's menu bar while it is active.
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 
 #include "framework/TCdate.h"
 #include "framework/WindowQuestion.h"
 
 class QAction;
+class QMdiSubWindow;
 
 namespace framework {
 
@@ -18,6 +21,7 @@ class TFBaseForm4 : public QMainWindow {
   Q_OBJECT
  public:
   explicit TFBaseForm4(QWidget* parent = nullptr);
+  ~TFBaseForm4() override;
 
   QMdiArea* MdiArea() const { return mdi_; }
   TCdate& FCdate() { return fcdate_; }
@@ -44,6 +48,8 @@ class TFBaseForm4 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void mergeChildMenu(QMdiSubWindow* child);
+
   QMdiArea* mdi_;
   TCdate fcdate_;
   QLabel* labVersion_;
@@ -52,6 +58,7 @@ class TFBaseForm4 : public QMainWindow {
   QMenu* windows_;
   QAction* cascade_;
   QAction* exit_;
+  QPointer<QMenu> merged_;  // the active child's menu now in the menu bar
 };
 
 }  // namespace framework

@@ -46,6 +46,8 @@ struct RecordWindowServices {
 
 class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::ErrorTarget {
   Q_OBJECT
+  // The frame shows this menu in its menu bar while the window is active.
+  Q_PROPERTY(QMenu* MergedMenu READ MergedMenu CONSTANT)
  public:
   enum : int { None = 0, Browse, Add, Query, Modify, Delete, Copy, ChangeKey };
 
@@ -64,6 +66,7 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
       *A_CLSTAT;
   wdg::Action *B_INSERT, *B_APPEND, *B_DELETE;
   QMenu* MainMenu1;  // "其他(&L)"
+  QMenu* MergedMenu() const { return MainMenu1; }
   data::TCB4Table cb4Master, cb4View;
   ds::DataSource dsCb4Master, dsCb4View;
   cds::DataSetProvider proMaster;
