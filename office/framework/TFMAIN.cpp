@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QStatusBar>
 
 namespace framework {
 
@@ -16,17 +17,17 @@ const std::vector<TFMAIN::MenuItem>& TFMAIN::MenuItems() {
 }
 
 TFMAIN::TFMAIN(const QString& cusStr, const QString& elsVer, const QString& priVer, QWidget* parent)
-    : TFBaseForm4(parent), labCusStr_(new QLabel(cusStr, MdiArea())) {
+    : TFBaseForm4(parent), labCusStr_(new QLabel(cusStr, this)) {
   setObjectName(QStringLiteral("FMAIN"));
   setWindowTitle(QStringLiteral("松濤寺廟管理系統"));
   labVersion()->setText(elsVer + QStringLiteral("-") + priVer);
   MdiArea()->setBackground(QColor(0xf2, 0xe8, 0xd5));
   labCusStr_->setObjectName(QStringLiteral("labCusStr"));
   QFont big(QStringLiteral("標楷體"));
-  big.setPixelSize(28);
+  big.setPixelSize(20);
   labCusStr_->setFont(big);
-  labCusStr_->move(8, 44);
-  labCusStr_->adjustSize();
+  // After the version line, in the status bar: never over a child.
+  statusBar()->addPermanentWidget(labCusStr_);
   QMap<QString, QMenu*> menus;
   for (const MenuItem& item : MenuItems()) {
     const QString menuName = QString::fromUtf8(item.menu);

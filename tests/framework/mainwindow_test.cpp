@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QVBoxLayout>
 
 #include "OffscreenApp.h"
 #include "framework/TFBaseForm3.h"
@@ -154,4 +155,49 @@ TEST_F(MainWindow, TheExitQuestionClosesTheChildrenOrKeepsEverythingOpen) {
 TEST_F(MainWindow, ErrorsShowOnTheStatusLine) {
   frame.ShowError(QStringLiteral("CodeBase Error: Locked by another user (50)"));
   EXPECT_EQ(frame.StatusText(), QStringLiteral("CodeBase Error: Locked by another user (50)"));
+}
+
+TEST_F(MainWindow, TheOrganisationAndVersionLabelsNeverCoverAMaximizedChild) {
+  frame.resize(800, 600);
+  frame.SetWindowFactory(QStringLiteral("FLO_MAST"), [](TFMAIN&) {
+    auto* w = new framework::TFBaseForm3;
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* toolbar = new QWidget(w);
+    toolbar->setObjectName(QStringLiteral("MasterToolbar"));
+    toolbar->setFixedHeight(25);
+    toolbar->setAutoFillBackground(true);
+    toolbar->setPalette(QPalette(QColor(0, 128, 128)));
+    layout->addWidget(toolbar);
+    layout->addStretch(1);
+    return w;
+  });
+  action("A_FLO_MAST")->trigger();
+  QMdiSubWindow* child = frame.Instance(QStringLiteral("FLO_MAST"));
+  ASSERT_NE(child, nullptr);
+  child->showMaximized();
+  settle();
+  if (qEnvironmentVariableIsSet("TEMPLE_SCREENSHOT_DIR"))
+    frame.grab().save(qEnvironmentVariable("TEMPLE_SCREENSHOT_DIR") + "/main-maximized.png");
+
+  const auto* toolbar = child->findChild<QWidget*>(QStringLiteral("MasterToolbar"));
+  ASSERT_NE(toolbar, nullptr);
+  // Every point of the tool bar shows the tool bar, nothing drawn over it.
+  for (int x = 0; x < toolbar->width(); x += 4)
+    for (int y = 0; y < toolbar->height(); y += 4) {
+      const QPoint at = frame.mapFromGlobal(toolbar->mapToGlobal(QPoint(x, y)));
+      const QWidget* top = frame.childAt(at);
+      ASSERT_TRUE(top == toolbar || toolbar->isAncestorOf(top))
+          << x << "," << y << " " << (top ? top->objectName().toStdString() : "none");
+    }
+  // Nor over any other child: the labels lie outside the children's area.
+  const QRect mdi(frame.MdiArea()->mapToGlobal(QPoint(0, 0)), frame.MdiArea()->size());
+  for (const QLabel* label : {frame.labCusStr(), frame.labVersion(),
+                              frame.findChild<QLabel*>(QStringLiteral("Label1"))}) {
+    ASSERT_NE(label, nullptr);
+    SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(QRect(label->mapToGlobal(QPoint(0, 0)), label->size()).intersects(mdi));
+  }
+  EXPECT_EQ(frame.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("版次"));
 }
