@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     frame.ShowWindow(QStringLiteral("SES_MAST"));
     frame.Instance(QStringLiteral("SES_MAST"))->move(20, 20);
     ok &= save(frame, out, "main-with-rituals.png");
+    // Maximized: its tool bar under the menu bar, its menu in the menu bar.
+    frame.Instance(QStringLiteral("SES_MAST"))->showNormal();
+    frame.Instance(QStringLiteral("SES_MAST"))->showMaximized();
+    ok &= save(frame, out, "main-rituals-maximized.png");
   }
   return ok ? 0 : 1;
 }
