@@ -5,18 +5,7 @@
 
 namespace wdg {
 
-DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {
-  link_.OnDataChange = [this] { load(); };
-}
-
-void DBCheckBox::SetDataSource(ds::DataSource* source) {
-  link_.SetDataSource(source);
-  load();
-}
-
-void DBCheckBox::SetDataField(const QString& fieldName) {
-  link_.SetFieldName(fieldName);
-}
+DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {}
 
 QColor DBCheckBox::Color() const {
   return ColorOf(*this, QPalette::Button);
@@ -26,7 +15,7 @@ void DBCheckBox::SetColor(const QColor& value) {
   SetColorOf(*this, QPalette::Button, value);
 }
 
-void DBCheckBox::load() {
+void DBCheckBox::LoadField() {
   const ds::Field* f = link_.Field();
   bool on = false;
   if (f && f->DataType() == ds::FieldType::Boolean)

@@ -3,24 +3,19 @@
 // ValueChecked / ValueUnchecked.
 #include <QCheckBox>
 
-#include "widgets/DataControl.h"
-#include "widgets/FieldDataLink.h"
+#include "widgets/FieldControl.h"
 
 namespace wdg {
 
-class DBCheckBox : public QCheckBox, public DataControl {
+class DBCheckBox : public QCheckBox, public FieldControl {
   Q_OBJECT
  public:
   explicit DBCheckBox(QWidget* parent = nullptr);
 
-  void SetDataSource(ds::DataSource* source);
-  void SetDataField(const QString& fieldName);
   QString ValueChecked = QStringLiteral("Y");
   QString ValueUnchecked = QStringLiteral("N");
 
   DataControlKind ControlKind() const override { return DataControlKind::CheckBox; }
-  ds::DataSource* DataSource() const override { return link_.Source(); }
-  ds::Field* DataField() const override { return link_.Field(); }
   bool ReadOnly() const override { return readOnly_; }
   void SetReadOnly(bool value) override { readOnly_ = value; }
   QColor Color() const override;
@@ -30,9 +25,8 @@ class DBCheckBox : public QCheckBox, public DataControl {
   void nextCheckState() override;
 
  private:
-  void load();
+  void LoadField() override;
 
-  FieldDataLink link_;
   bool readOnly_ = false;
 };
 

@@ -9,18 +9,7 @@
 namespace wdg {
 
 DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
-  link_.OnDataChange = [this] { load(); };
-  link_.OnUpdateData = [this] { StoreText(); };
   connect(this, &QComboBox::currentTextChanged, this, &DBComboBox::chosen);
-}
-
-void DBComboBox::SetDataSource(ds::DataSource* source) {
-  link_.SetDataSource(source);
-  load();
-}
-
-void DBComboBox::SetDataField(const QString& fieldName) {
-  link_.SetFieldName(fieldName);
 }
 
 void DBComboBox::SetReadOnly(bool value) {
@@ -36,7 +25,7 @@ void DBComboBox::SetColor(const QColor& value) {
   SetColorOf(*this, QPalette::Base, value);
 }
 
-void DBComboBox::load() {
+void DBComboBox::LoadField() {
   const ds::Field* f = link_.Field();
   const QString text = f ? f->AsString() : QString();
   loading_ = true;
@@ -51,7 +40,7 @@ void DBComboBox::load() {
 void DBComboBox::chosen() {
   if (loading_) return;
   if (readOnly_ || !link_.Edit()) {
-    load();
+    LoadField();
     return;
   }
   modified_ = true;

@@ -4,22 +4,16 @@
 // list and never writes one.
 #include <QComboBox>
 
-#include "widgets/DataControl.h"
-#include "widgets/FieldDataLink.h"
+#include "widgets/FieldControl.h"
 
 namespace wdg {
 
-class DBComboBox : public QComboBox, public DataControl {
+class DBComboBox : public QComboBox, public FieldControl {
   Q_OBJECT
  public:
   explicit DBComboBox(QWidget* parent = nullptr);
 
-  void SetDataSource(ds::DataSource* source);
-  void SetDataField(const QString& fieldName);
-
   DataControlKind ControlKind() const override { return DataControlKind::ComboBox; }
-  ds::DataSource* DataSource() const override { return link_.Source(); }
-  ds::Field* DataField() const override { return link_.Field(); }
   bool ReadOnly() const override { return readOnly_; }
   void SetReadOnly(bool value) override;
   QColor Color() const override;
@@ -34,10 +28,10 @@ class DBComboBox : public QComboBox, public DataControl {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void load();
+  void LoadField() override;
+  void StoreField() override { StoreText(); }
   void chosen();
 
-  FieldDataLink link_;
   bool readOnly_ = false;
   bool loading_ = false;
   bool modified_ = false;

@@ -7,18 +7,7 @@
 namespace wdg {
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
-  link_.OnDataChange = [this] { load(); };
-  link_.OnUpdateData = [this] { StoreText(); };
   connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
-}
-
-void DBEdit::SetDataSource(ds::DataSource* source) {
-  link_.SetDataSource(source);
-  load();
-}
-
-void DBEdit::SetDataField(const QString& fieldName) {
-  link_.SetFieldName(fieldName);
 }
 
 QColor DBEdit::Color() const {
@@ -42,7 +31,7 @@ QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId cod
   return text.left(end);
 }
 
-void DBEdit::load() {
+void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
   setText(f ? f->AsString() : QString());
   setCursorPosition(0);
@@ -51,7 +40,7 @@ void DBEdit::load() {
 
 void DBEdit::edited(const QString& text) {
   if (!link_.Edit()) {
-    load();  // the field cannot change now: show what it holds
+    LoadField();  // the field cannot change now: show what it holds
     return;
   }
   const ds::Field* f = link_.Field();

@@ -5,24 +5,17 @@
 // and a text is never cut inside a double-byte character.
 #include <QLineEdit>
 
-#include "widgets/DataControl.h"
-#include "widgets/FieldDataLink.h"
+#include "widgets/FieldControl.h"
 #include "xbase/CodePage.h"
 
 namespace wdg {
 
-class DBEdit : public QLineEdit, public DataControl {
+class DBEdit : public QLineEdit, public FieldControl {
   Q_OBJECT
  public:
   explicit DBEdit(QWidget* parent = nullptr);
 
-  void SetDataSource(ds::DataSource* source);
-  void SetDataField(const QString& fieldName);
-  FieldDataLink& Link() { return link_; }
-
   DataControlKind ControlKind() const override { return DataControlKind::Edit; }
-  ds::DataSource* DataSource() const override { return link_.Source(); }
-  ds::Field* DataField() const override { return link_.Field(); }
   bool ReadOnly() const override { return isReadOnly(); }
   void SetReadOnly(bool value) override { setReadOnly(value); }
   QColor Color() const override;
@@ -37,10 +30,10 @@ class DBEdit : public QLineEdit, public DataControl {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void load();
+  void LoadField() override;
+  void StoreField() override { StoreText(); }
   void edited(const QString& text);
 
-  FieldDataLink link_;
   bool modified_ = false;
 };
 

@@ -6,18 +6,7 @@
 namespace wdg {
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
-  link_.OnDataChange = [this] { load(); };
-  link_.OnUpdateData = [this] { StoreText(); };
   connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::edited);
-}
-
-void DBMemo::SetDataSource(ds::DataSource* source) {
-  link_.SetDataSource(source);
-  load();
-}
-
-void DBMemo::SetDataField(const QString& fieldName) {
-  link_.SetFieldName(fieldName);
 }
 
 QColor DBMemo::Color() const {
@@ -29,7 +18,7 @@ void DBMemo::SetColor(const QColor& value) {
   SetColorOf(*viewport(), QPalette::Base, value);
 }
 
-void DBMemo::load() {
+void DBMemo::LoadField() {
   const ds::Field* f = link_.Field();
   loading_ = true;
   setPlainText(f ? f->AsString() : QString());
@@ -40,7 +29,7 @@ void DBMemo::load() {
 void DBMemo::edited() {
   if (loading_) return;
   if (!link_.Edit()) {
-    load();
+    LoadField();
     return;
   }
   modified_ = true;

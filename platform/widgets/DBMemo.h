@@ -3,22 +3,16 @@
 // back into the field when the memo is left or the record posts.
 #include <QPlainTextEdit>
 
-#include "widgets/DataControl.h"
-#include "widgets/FieldDataLink.h"
+#include "widgets/FieldControl.h"
 
 namespace wdg {
 
-class DBMemo : public QPlainTextEdit, public DataControl {
+class DBMemo : public QPlainTextEdit, public FieldControl {
   Q_OBJECT
  public:
   explicit DBMemo(QWidget* parent = nullptr);
 
-  void SetDataSource(ds::DataSource* source);
-  void SetDataField(const QString& fieldName);
-
   DataControlKind ControlKind() const override { return DataControlKind::Memo; }
-  ds::DataSource* DataSource() const override { return link_.Source(); }
-  ds::Field* DataField() const override { return link_.Field(); }
   bool ReadOnly() const override { return isReadOnly(); }
   void SetReadOnly(bool value) override { setReadOnly(value); }
   QColor Color() const override;
@@ -30,10 +24,10 @@ class DBMemo : public QPlainTextEdit, public DataControl {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void load();
+  void LoadField() override;
+  void StoreField() override { StoreText(); }
   void edited();
 
-  FieldDataLink link_;
   bool loading_ = false;
   bool modified_ = false;
 };
