@@ -7,6 +7,7 @@
 
 #include "dataset/DataSet.h"
 #include "grid/GridCellDelegate.h"
+#include "widgets/ControlColor.h"
 
 namespace grid {
 
@@ -102,13 +103,11 @@ void DataGrid::CommitEdit() {
 }
 
 QColor DataGrid::Color() const {
-  return palette().color(QPalette::Base);
+  return wdg::ColorOf(*this, QPalette::Base);
 }
 
 void DataGrid::SetColor(const QColor& value) {
-  QPalette p = palette();
-  p.setColor(QPalette::Base, value);
-  setPalette(p);
+  wdg::SetColorOf(*this, QPalette::Base, value);
 }
 
 void DataGrid::InsertRow() {
