@@ -2,6 +2,7 @@
 
 #include "dataset/DataSet.h"
 #include "dataset/Field.h"
+#include "dataset/ScopeExit.h"
 
 namespace wdg {
 
@@ -23,13 +24,8 @@ bool FieldDataLink::Edit() {
     // The control already shows what the user typed: the row it started
     // editing is not shown again over it.
     entering_ = true;
-    try {
-      DataSetOf()->Edit();
-    } catch (...) {
-      entering_ = false;
-      throw;
-    }
-    entering_ = false;
+    ds::ScopeExit entered([this] { entering_ = false; });
+    DataSetOf()->Edit();
   }
   return Editing();
 }
