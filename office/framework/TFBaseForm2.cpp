@@ -34,7 +34,7 @@ TFBaseForm2::TFBaseForm2(RecordWindowServices services, ime::InputMethodSwitcher
   AddTable(&cb4Detail);
   cdsDetail.Name = QStringLiteral("cdsDetail");
   cdsDetail.SetMasterDataSet(&cdsMaster);
-  cdsDetail.AfterOpen = [this](ds::DataSet&) { applyDetailFieldSettings(); };
+  cdsDetail.AfterOpen = [this](ds::DataSet& d) { detailSettings_.ApplyTo(d); };
   cdsDetail.AfterInsert = [this](ds::DataSet&) { cdsDetailAfterInsert(); };
   cdsDetail.BeforePost = [this](ds::DataSet&) { cdsDetailBeforePost(); };
   dsDetail.SetDataSet(&cdsDetail);
@@ -71,16 +71,7 @@ TFBaseForm2::~TFBaseForm2() {
 
 void TFBaseForm2::DeclareDetailField(const QString& name, const QString& displayLabel,
                                      bool required) {
-  detailSettings_[name.toUpper()] = {displayLabel, required};
-}
-
-void TFBaseForm2::applyDetailFieldSettings() {
-  for (auto it = detailSettings_.cbegin(); it != detailSettings_.cend(); ++it) {
-    ds::Field* f = cdsDetail.FindField(it.key());
-    if (f == nullptr) continue;
-    if (!it->displayLabel.isEmpty()) f->SetDisplayLabel(it->displayLabel);
-    f->Required = it->required;
-  }
+  detailSettings_.Declare(name, displayLabel, required);
 }
 
 void TFBaseForm2::FormCreate() {

@@ -6,7 +6,6 @@
 // A derived window sets cb4Detail's table, index and master fields and
 // DetailKeyFields, lists both grids' columns and builds its edits on
 // Panel3 before it calls FormCreate.
-#include <QMap>
 #include <QMenu>
 
 #include "framework/TFBaseForm0.h"
@@ -46,13 +45,7 @@ class TFBaseForm2 : public TFBaseForm0 {
   QStringList DetailSortFields();
 
  private:
-  void applyDetailFieldSettings();
-
-  struct FieldSetting {
-    QString displayLabel;
-    bool required = false;
-  };
-  QMap<QString, FieldSetting> detailSettings_;
+  FieldSettings detailSettings_;
 };
 
 }  // namespace framework

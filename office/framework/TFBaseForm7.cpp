@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QMap>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
@@ -166,7 +167,7 @@ void TFBaseForm7::wireDataSets() {
   cdsMaster.SetProvider(&proMaster);
   dsMaster.SetDataSet(&cdsMaster);
   dsUpd.SetDataSet(&cdsUpd);
-  cdsMaster.AfterOpen = [this](ds::DataSet& d) { applyFieldSettings(d); };
+  cdsMaster.AfterOpen = [this](ds::DataSet& d) { fieldSettings_.ApplyTo(d); };
   cdsMaster.AfterInsert = [this](ds::DataSet&) { cdsMasterAfterInsert(); };
   cdsMaster.BeforePost = [this](ds::DataSet&) { cdsMasterBeforePost(); };
   cdsMaster.BeforeDelete = [this](ds::DataSet&) { cdsMasterBeforeDelete(); };
@@ -176,16 +177,7 @@ void TFBaseForm7::wireDataSets() {
 }
 
 void TFBaseForm7::DeclareField(const QString& name, const QString& displayLabel, bool required) {
-  fieldSettings_[name.toUpper()] = {displayLabel, required};
-}
-
-void TFBaseForm7::applyFieldSettings(ds::DataSet& dataSet) {
-  for (auto it = fieldSettings_.cbegin(); it != fieldSettings_.cend(); ++it) {
-    ds::Field* f = dataSet.FindField(it.key());
-    if (f == nullptr) continue;
-    if (!it->displayLabel.isEmpty()) f->SetDisplayLabel(it->displayLabel);
-    f->Required = it->required;
-  }
+  fieldSettings_.Declare(name, displayLabel, required);
 }
 
 void TFBaseForm7::FormCreate() {
@@ -266,7 +258,7 @@ void TFBaseForm7::classifyControls() {
       auto* edit = label ? qobject_cast<wdg::DBEdit*>(label->buddy()) : nullptr;
       if (edit == nullptr) continue;
       const QColor color = wdg::FontColorOf(*label);
-      FieldSetting& setting = fieldSettings_[edit->Link().FieldName().toUpper()];
+      FieldSettings::Setting& setting = fieldSettings_[edit->Link().FieldName()];
       if (color == kRed) {
         KeyEdits.push_back(edit);
         setting.required = true;

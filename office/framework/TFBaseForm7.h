@@ -8,7 +8,6 @@
 // A derived window sets cb4Master's table and index, declares its fields,
 // builds its controls on ClientArea, and then calls FormCreate.
 #include <QColor>
-#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +19,7 @@
 #include "data/TCB4Table.h"
 #include "data/TDMAIN.h"
 #include "dataset/DataSource.h"
+#include "framework/FieldSettings.h"
 #include "framework/TFBaseForm3.h"
 #include "framework/WindowQuestion.h"
 #include "widgets/ActionList.h"
@@ -164,7 +164,6 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void buildActions();
   void wireDataSets();
   void classifyControls();
-  void applyFieldSettings(ds::DataSet& dataSet);
   void showActions();
   void lockControls();
   void unlockControls();
@@ -188,14 +187,9 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   ds::DataSet* rowGridRows() const;
   bool moveFocusKey(const QKeyEvent& key, bool execute);
 
-  struct FieldSetting {
-    QString displayLabel;
-    bool required = false;
-  };
-
   RecordWindowServices services_;
   int mode_ = None;
-  QMap<QString, FieldSetting> fieldSettings_;
+  FieldSettings fieldSettings_;
   std::vector<data::TCB4Table*> otherTables_;
   QPointer<QWidget> lastUpdateFocus_;
 };
