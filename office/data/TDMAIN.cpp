@@ -1,9 +1,6 @@
 // The data module: start-up reading of SYS_MAST and the counters.
 #include "data/TDMAIN.h"
 
-#include <chrono>
-#include <thread>
-
 #include "compat/Codes4.h"
 #include "compat/Data4.h"
 #include "compat/Field4.h"
@@ -66,24 +63,6 @@ void TDMAIN::readParameters() {
   cb4SYS_MAST.Close();
 }
 
-template <class F>
-auto TDMAIN::withLockWait(F&& tryOnce) {
-  for (int attempt = 1;; ++attempt) {
-    try {
-      return tryOnce();
-    } catch (const ds::DatabaseError&) {
-      if (cb4AUT_MAST.LastError() != kLocked) throw;
-      const bool giveUp =
-          attempt >= lockWait.attempts || (lockWait.cancelled && lockWait.cancelled());
-      if (giveUp) throw;
-    }
-    if (lockWait.sleep)
-      lockWait.sleep(lockWait.delayMs);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(lockWait.delayMs));
-  }
-}
-
 // The key of the counter row in the AUT_MAST tag (AUT_NO+AUT_DAY).
 std::string TDMAIN::counterKey(const QString& name, const QString& day) {
   std::string key;
@@ -125,7 +104,10 @@ int TDMAIN::NextSeqNo(const QString& name, const QString& day) {
   cb4AUT_MAST.SetIndexName(QStringLiteral("AUT_MAST"));
   const QVariant key = QVariantList{name, day};
   const QString keys = QStringLiteral("AUT_NO;AUT_DAY");
-  return withLockWait([&] {
+  const auto locked = [this](const ds::DatabaseError&) {
+    return cb4AUT_MAST.LastError() == kLocked;
+  };
+  return RetryWhileLocked(lockWait, locked, [&] {
     if (!cb4AUT_MAST.Locate(keys, key, {})) {
       if (appendCounter(name, day)) return 1;
       if (!cb4AUT_MAST.Locate(keys, key, {}))

@@ -7,20 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "data/LockWait.h"
 #include "data/TCB4Database.h"
 #include "data/TCB4Table.h"
 
 namespace data {
-
-// How long a lock is waited for: every engine lock is one try, repeated
-// here at most `attempts` times `delayMs` apart while `cancelled` says no.
-// A wait that runs out or is cancelled raises the engine's lock error.
-struct LockWait {
-  int attempts = 50;
-  int delayMs = 100;
-  std::function<bool()> cancelled;
-  std::function<void(int ms)> sleep;  // injected; a plain sleep when empty
-};
 
 class TDMAIN {
  public:
@@ -44,8 +35,6 @@ class TDMAIN {
   std::string counterKey(const QString& name, const QString& day);
   // Appends the counter's first row; false when another program has added it.
   bool appendCounter(const QString& name, const QString& day);
-  template <class F>
-  auto withLockWait(F&& tryOnce);
 };
 
 // The data directory: the first argument, else the current directory,

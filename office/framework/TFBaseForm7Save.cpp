@@ -1,8 +1,6 @@
 // The record window's save: posting the edits, the key test, applying the
 // change log under a bounded lock wait, and the checks of a posted record.
 #include <QApplication>
-#include <chrono>
-#include <thread>
 
 #include "dataset/DatabaseError.h"
 #include "framework/TFBaseForm7.h"
@@ -101,21 +99,8 @@ bool TFBaseForm7::duplicateKey() {
 }
 
 void TFBaseForm7::applyWithLockWait() {
-  const data::LockWait& wait = services_.lockWait;
-  for (int attempt = 1;; ++attempt) {
-    try {
-      cdsMaster.ApplyUpdates(-1);
-      return;
-    } catch (const ds::DatabaseError& e) {
-      // The apply wrote nothing (it undoes itself): try it again a while.
-      if (!isLockRefusal(e) || attempt >= wait.attempts || (wait.cancelled && wait.cancelled()))
-        throw;
-    }
-    if (wait.sleep)
-      wait.sleep(wait.delayMs);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(wait.delayMs));
-  }
+  // A refused apply wrote nothing (it undoes itself): it is tried again a while.
+  data::RetryWhileLocked(services_.lockWait, isLockRefusal, [this] { cdsMaster.ApplyUpdates(-1); });
 }
 
 void TFBaseForm7::BeforeApply() {
