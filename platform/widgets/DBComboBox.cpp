@@ -34,7 +34,7 @@ void DBComboBox::LoadField() {
   else
     setCurrentIndex(findText(text));  // -1 (no choice) for a value outside the list
   loading_ = false;
-  modified_ = false;
+  typed_ = false;
 }
 
 void DBComboBox::chosen() {
@@ -43,18 +43,12 @@ void DBComboBox::chosen() {
     LoadField();
     return;
   }
-  modified_ = true;
+  typed_ = true;
   if (!isEditable()) StoreText();  // a choice from the list is final
 }
 
 void DBComboBox::StoreText() {
-  ds::Field* f = link_.Field();
-  if (!modified_ || f == nullptr || !link_.Editing()) return;
-  if (currentText().isEmpty())
-    f->Clear();
-  else
-    f->SetAsString(currentText());
-  modified_ = false;
+  StoreTyped(currentText());
 }
 
 void DBComboBox::keyPressEvent(QKeyEvent* event) {

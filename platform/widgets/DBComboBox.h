@@ -34,7 +34,6 @@ class DBComboBox : public QComboBox, public FieldControl {
 
   bool readOnly_ = false;
   bool loading_ = false;
-  bool modified_ = false;
 };
 
 }  // namespace wdg

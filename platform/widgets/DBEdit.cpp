@@ -35,7 +35,7 @@ void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
   setText(f ? f->AsString() : QString());
   setCursorPosition(0);
-  modified_ = false;
+  typed_ = false;
 }
 
 void DBEdit::edited(const QString& text) {
@@ -52,18 +52,11 @@ void DBEdit::edited(const QString& text) {
       setCursorPosition(at);
     }
   }
-  modified_ = true;
+  typed_ = true;
 }
 
 void DBEdit::StoreText() {
-  if (!modified_) return;
-  ds::Field* f = link_.Field();
-  if (f == nullptr || !link_.Editing()) return;
-  if (text().isEmpty())
-    f->Clear();
-  else
-    f->SetAsString(text());
-  modified_ = false;
+  StoreTyped(text());
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

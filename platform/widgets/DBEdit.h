@@ -33,8 +33,6 @@ class DBEdit : public QLineEdit, public FieldControl {
   void LoadField() override;
   void StoreField() override { StoreText(); }
   void edited(const QString& text);
-
-  bool modified_ = false;
 };
 
 }  // namespace wdg

@@ -23,7 +23,7 @@ void DBMemo::LoadField() {
   loading_ = true;
   setPlainText(f ? f->AsString() : QString());
   loading_ = false;
-  modified_ = false;
+  typed_ = false;
 }
 
 void DBMemo::edited() {
@@ -32,14 +32,12 @@ void DBMemo::edited() {
     LoadField();
     return;
   }
-  modified_ = true;
+  typed_ = true;
 }
 
 void DBMemo::StoreText() {
-  ds::Field* f = link_.Field();
-  if (!modified_ || f == nullptr || !link_.Editing()) return;
-  f->SetAsString(toPlainText());
-  modified_ = false;
+  // An emptied memo keeps an empty text rather than no value.
+  StoreTyped(toPlainText(), true);
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* event) {

@@ -29,7 +29,6 @@ class DBMemo : public QPlainTextEdit, public FieldControl {
   void edited();
 
   bool loading_ = false;
-  bool modified_ = false;
 };
 
 }  // namespace wdg

@@ -1,5 +1,7 @@
 #include "widgets/FieldControl.h"
 
+#include "dataset/Field.h"
+
 namespace wdg {
 
 FieldControl::FieldControl() {
@@ -14,6 +16,16 @@ void FieldControl::SetDataSource(ds::DataSource* source) {
 
 void FieldControl::SetDataField(const QString& fieldName) {
   link_.SetFieldName(fieldName);
+}
+
+void FieldControl::StoreTyped(const QString& text, bool keepEmpty) {
+  ds::Field* f = link_.Field();
+  if (!typed_ || f == nullptr || !link_.Editing()) return;
+  if (text.isEmpty() && !keepEmpty)
+    f->Clear();
+  else
+    f->SetAsString(text);
+  typed_ = false;
 }
 
 }  // namespace wdg

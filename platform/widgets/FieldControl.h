@@ -27,8 +27,13 @@ class FieldControl : public DataControl {
   // Writes the user's changes into the field (nothing by default: a
   // control that changes the field at once has nothing left to write).
   virtual void StoreField() {}
+  // Writes what the user typed into the field, once: nothing when nothing
+  // was typed since the field was shown or the dataset is not editing. An
+  // empty text clears the field unless keepEmpty.
+  void StoreTyped(const QString& text, bool keepEmpty = false);
 
   FieldDataLink link_;
+  bool typed_ = false;  // the user changed the control since LoadField
 };
 
 }  // namespace wdg
