@@ -15,11 +15,6 @@ bool isLockRefusal(const ds::DatabaseError& e) {
   return e.message().endsWith(QStringLiteral("(50)"));
 }
 
-bool isNumber(ds::FieldType t) {
-  return t == ds::FieldType::Smallint || t == ds::FieldType::Integer || t == ds::FieldType::Float ||
-         t == ds::FieldType::Currency;
-}
-
 }  // namespace
 
 void TFBaseForm7::A_WRTExecute() {
@@ -171,7 +166,7 @@ void TFBaseForm7::CheckRequiredFields(ds::DataSet& dataSet) {
     const ds::Field& f = dataSet.Fields(i);
     if (!f.Required || f.Kind() != ds::FieldKind::Data) continue;
     QString refusal;
-    if (isNumber(f.DataType()) && f.AsInteger() == 0)
+    if (ds::isNumberType(f.DataType()) && f.AsInteger() == 0)
       refusal = QStringLiteral(" 不得零!");
     else if (f.IsStringKind() && f.AsString().trimmed().isEmpty())
       refusal = QStringLiteral(" 不得空白!");

@@ -50,6 +50,11 @@ inline bool isBlobType(FieldType t) {
          t == FieldType::DBaseOle;
 }
 
+inline bool isNumberType(FieldType t) {
+  return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Float ||
+         t == FieldType::Currency;
+}
+
 enum class FieldKind { Data, Calculated, Lookup, InternalCalc };
 
 // A date as its julian day number; 0 stands for a date that is none.

@@ -9,22 +9,6 @@
 
 namespace grid {
 
-namespace {
-
-bool isNumeric(ds::FieldType t) {
-  switch (t) {
-    case ds::FieldType::Smallint:
-    case ds::FieldType::Integer:
-    case ds::FieldType::Float:
-    case ds::FieldType::Currency:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 // The model's ears on the data source.
 class DataSetModel::Link : public ds::DataLink {
  public:
@@ -201,8 +185,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       return r ? r->texts[static_cast<std::size_t>(col)] : QString();
     }
     case Qt::TextAlignmentRole:
-      return QVariant::fromValue((f && isNumeric(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft) |
-                                 Qt::AlignVCenter);
+      return QVariant::fromValue(
+          (f && ds::isNumberType(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft) |
+          Qt::AlignVCenter);
     default:
       return {};
   }
