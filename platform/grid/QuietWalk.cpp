@@ -2,17 +2,8 @@
 
 namespace grid {
 
-// Stepping before the first record leaves the engine's tag cursor there,
-// and going to a record number does not take it away: the record then
-// reads as not found. A step forward and back does.
-void QuietWalk::LeaveBeginning(ds::DataSet& dataSet) {
-  if (dataSet.MoveBy(1) == 1) dataSet.MoveBy(-1);
-}
-
 int QuietWalk::StepBack(ds::DataSet& dataSet) {
-  if (dataSet.MoveBy(-1) == -1) return -1;
-  LeaveBeginning(dataSet);
-  return 0;
+  return dataSet.MoveBy(-1) == -1 ? -1 : 0;
 }
 
 QuietWalk::QuietWalk(ds::DataSet& dataSet, bool& walking)
@@ -26,7 +17,6 @@ QuietWalk::QuietWalk(ds::DataSet& dataSet, bool& walking)
   dataSet_.AfterScroll = nullptr;
   walking_ = true;
   dataSet_.DisableControls();
-  if (!saved_.empty() && dataSet_.Bof() && !dataSet_.Eof()) LeaveBeginning(dataSet_);
 }
 
 QuietWalk::~QuietWalk() {
@@ -50,18 +40,11 @@ void QuietWalk::Restore() {
   restoreFlags();
 }
 
-// GotoBookmark keeps whatever end flag the walk left, which would stop the
-// user's next Next: a step back and forth clears it, a step against the
-// end sets it again. The beginning flag is not set again by stepping
-// before the first record (see LeaveBeginning); without it Prior finds the
-// beginning by itself.
+// GotoBookmark clears the end flag; a dataset that stood at its end gets it
+// back by a step against the end (and back, when the table has grown). The
+// beginning flag is not set again: Prior finds the beginning by itself.
 void QuietWalk::restoreFlags() {
   ds::DataSet& d = dataSet_;
-  if (d.Eof() && !wasEof_) {
-    if (StepBack(d) == -1) d.MoveBy(1);
-  } else if (d.Bof() && !d.Eof()) {
-    LeaveBeginning(d);
-  }
   if (wasEof_ && !d.Eof()) {
     if (d.MoveBy(1) == 1) d.MoveBy(-1);
   }

@@ -19,10 +19,8 @@ class QuietWalk {
   // Back on the remembered record now; throws when it cannot be reached.
   void Restore();
 
-  // One record back (-1), or 0 at the beginning, which the dataset then
-  // leaves again for the engine's sake (it stays on the first record).
+  // One record back (-1), or 0 at the beginning.
   static int StepBack(ds::DataSet& dataSet);
-  static void LeaveBeginning(ds::DataSet& dataSet);
 
  private:
   void restoreFlags();
