@@ -19,8 +19,6 @@ class QorExtApplication : public QApplication {
   void SetFrame(framework::TFBaseForm4* frame) { frame_ = frame; }
   bool notify(QObject* receiver, QEvent* event) override;
 
-  wdg::ErrorRouter& Errors() { return errors_; }
-
  private:
   QPointer<framework::TFBaseForm4> frame_;
   wdg::ErrorRouter errors_;

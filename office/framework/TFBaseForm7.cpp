@@ -82,9 +82,13 @@ TFBaseForm7::~TFBaseForm7() {
   CloseDataSets();
 }
 
-void TFBaseForm7::CloseDataSets() {
+void TFBaseForm7::closeNested() {
   for (auto it = NestedDataSets.rbegin(); it != NestedDataSets.rend(); ++it) (*it)->Close();
-  cdsMaster.Close();
+}
+
+void TFBaseForm7::CloseDataSets() {
+  closeNested();
+  cdsMaster.Close();  // also when the window was never made (the list is empty)
   cdsUpd.Close();
 }
 

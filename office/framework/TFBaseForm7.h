@@ -171,6 +171,7 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void setColours();
   void checkRecord();
   void reopenMaster();
+  void closeNested();  // details first
   void cancelEdits();
   bool askAbandon();
   void saveEdits();

@@ -40,7 +40,7 @@ void TFBaseForm7::checkRecord() {
 
 void TFBaseForm7::reopenMaster() {
   WaitCursor wait;
-  for (auto it = NestedDataSets.rbegin(); it != NestedDataSets.rend(); ++it) (*it)->Close();
+  closeNested();
   for (cds::ClientDataSet* d : NestedDataSets) d->Open();
 }
 
