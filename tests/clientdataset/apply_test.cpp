@@ -3,6 +3,7 @@
 // part-way and must leave the tables as they were.
 #include <gtest/gtest.h>
 
+#include "RegistrationChain.h"
 #include "TableTestSupport.h"
 #include "clientdataset/ClientDataSet.h"
 #include "clientdataset/ClientDataSetError.h"
@@ -18,7 +19,7 @@ QString q(const char* s) {
   return QString::fromUtf8(s);
 }
 
-class Apply : public TableTest {
+class Apply : public TableTest, public RegistrationChain {
  protected:
   Apply() {
     create("REG_MAST", {{{{"REG_NO", "11312010001"}, {"REG_FEE", "100"}}},
@@ -26,20 +27,9 @@ class Apply : public TableTest {
     create("RE1_MAST", {{{{"REG_NO", "11312010001"}, {"SEQ_NO", "01"}, {"MEB_NA", "王一"}}},
                         {{{"REG_NO", "11312010001"}, {"SEQ_NO", "02"}, {"MEB_NA", "王二"}}},
                         {{{"REG_NO", "11312010002"}, {"SEQ_NO", "01"}, {"MEB_NA", "李一"}}}});
-    master = open("REG_MAST", q("REG_MAST"));
-    source.SetDataSet(master.get());
-    detail = table("RE1_MAST", q("RE1_MAST"));
-    detail->SetMasterSource(&source);
-    detail->SetMasterFields(q("REG_NO"));
-    detail->Open();
-    provider.SetDataSet(master.get(), q("REG_NO"));
-    provider.AddDetail(detail.get(), q("REG_NO;SEQ_NO"));
-    persons.SetMasterDataSet(&cds);
-    cds.SetProvider(&provider);
     cds.KeyFields = q("REG_NO");
     persons.KeyFields = q("SEQ_NO");
-    cds.Open();
-    persons.Open();
+    chainRegistrations(open("REG_MAST", q("REG_MAST")), table("RE1_MAST", q("RE1_MAST")));
   }
   ~Apply() override {
     persons.Close();
@@ -90,10 +80,6 @@ class Apply : public TableTest {
     addPerson("11312010001", "03", "王三");
   }
 
-  std::unique_ptr<data::TCB4Table> master, detail;
-  ds::DataSource source;
-  cds::DataSetProvider provider;
-  cds::ClientDataSet cds, persons;
   const Strings personsBefore{"11312010001/01/王一", "11312010001/02/王二", "11312010002/01/李一"};
   const Strings feesBefore{"11312010001=100", "11312010002=200"};
 };

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 
 #include "GridTestSupport.h"
+#include "RegistrationChain.h"
 #include "clientdataset/ClientDataSet.h"
 #include "clientdataset/DataSetProvider.h"
 #include "dataset/DataSource.h"
@@ -21,7 +22,7 @@ QString q(const char* s) {
   return QString::fromUtf8(s);
 }
 
-class DetailGrid : public WithApp, public TableTest {
+class DetailGrid : public WithApp, public TableTest, public RegistrationChain {
  protected:
   DetailGrid() {
     create("REG_MAST", {{{{"REG_NO", "11312010001"}}}, {{{"REG_NO", "11312010002"}}}});
@@ -29,18 +30,7 @@ class DetailGrid : public WithApp, public TableTest {
                         {{{"REG_NO", "11312010001"}, {"SEQ_NO", "02"}, {"MEB_NA", "A2"}}},
                         {{{"REG_NO", "11312010001"}, {"SEQ_NO", "03"}, {"MEB_NA", "A3"}}},
                         {{{"REG_NO", "11312010002"}, {"SEQ_NO", "01"}, {"MEB_NA", "B1"}}}});
-    master = open("REG_MAST", q("REG_MAST"));
-    masterSource.SetDataSet(master.get());
-    detail = table("RE1_MAST", q("RE1_MAST"));
-    detail->SetMasterSource(&masterSource);
-    detail->SetMasterFields(q("REG_NO"));
-    detail->Open();
-    provider.SetDataSet(master.get(), q("REG_NO"));
-    provider.AddDetail(detail.get(), q("REG_NO;SEQ_NO"));
-    persons.SetMasterDataSet(&cds);
-    cds.SetProvider(&provider);
-    cds.Open();
-    persons.Open();
+    chainRegistrations(open("REG_MAST", q("REG_MAST")), table("RE1_MAST", q("RE1_MAST")));
     personsSource.SetDataSet(&persons);
 
     grid.SetDataSource(&personsSource);
@@ -70,10 +60,6 @@ class DetailGrid : public WithApp, public TableTest {
   }
   QString indicator(int row) const { return grid.Model().headerData(row, Qt::Vertical).toString(); }
 
-  std::unique_ptr<data::TCB4Table> master, detail;
-  ds::DataSource masterSource;
-  cds::DataSetProvider provider;
-  cds::ClientDataSet cds, persons;
   ds::DataSource personsSource;
   grid::DataGrid grid;
 };
