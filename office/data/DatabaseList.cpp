@@ -28,14 +28,25 @@ List& list() {
 
 }  // namespace
 
+namespace {
+
+// Under the write lock: refuses a name another connection holds, then drops
+// the connection's own entry, so a refused rename leaves the list unchanged.
+void enter(List& l, TCB4Database* database, const QString& name) {
+  for (const auto& e : l.entries)
+    if (e.second != database && e.first.compare(name, Qt::CaseInsensitive) == 0)
+      ds::databaseError(
+          ds::formatMessage("Duplicate database name '%s'", name.toUtf8().constData()));
+  std::erase_if(l.entries, [&](const auto& e) { return e.second == database; });
+  l.entries.emplace_back(name, database);
+}
+
+}  // namespace
+
 void RegisterDatabase(TCB4Database* database, const QString& name) {
   List& l = list();
   std::unique_lock guard(l.lock);
-  for (const auto& e : l.entries)
-    if (e.first.compare(name, Qt::CaseInsensitive) == 0)
-      ds::databaseError(
-          ds::formatMessage("Duplicate database name '%s'", name.toUtf8().constData()));
-  l.entries.emplace_back(name, database);
+  enter(l, database, name);
 }
 
 void UnregisterDatabase(TCB4Database* database) {

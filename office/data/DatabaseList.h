@@ -8,7 +8,9 @@ namespace data {
 
 class TCB4Database;
 
-// Raises "Duplicate database name '%s'" when the name is taken (any case).
+// Enters the connection under the name, replacing its former entry; raises
+// "Duplicate database name '%s'" when another connection holds the name (any
+// case) and then changes nothing.
 void RegisterDatabase(TCB4Database* database, const QString& name);
 void UnregisterDatabase(TCB4Database* database);
 // nullptr when no connection has that name (any case).

@@ -206,10 +206,7 @@ void TCB4Database::SetDatabaseName(const QString& value) {
   const QString name = value.trimmed();
   if (name.isEmpty())
     ds::databaseError(ds::formatMessage("Invalid database name '%s'", utf8(value).c_str()));
-  if (name.compare(databaseName_, Qt::CaseInsensitive) != 0) {
-    UnregisterDatabase(this);
-    RegisterDatabase(this, name);
-  }
+  if (name.compare(databaseName_, Qt::CaseInsensitive) != 0) RegisterDatabase(this, name);
   databaseName_ = name;
   for (TCB4DataSet* d : std::vector<TCB4DataSet*>(dataSets_)) d->SetDatabaseName(name);
 }

@@ -22,6 +22,21 @@ TEST(DatabaseList, NamesAreUniqueWithoutRegardToCase) {
   EXPECT_EQ(data::FindDatabase(QStringLiteral("temple")), &a);
 }
 
+TEST(DatabaseList, ARefusedRenameKeepsTheOldName) {
+  TCB4Database a, b;
+  a.SetDatabaseName(QStringLiteral("Office"));
+  b.SetDatabaseName(QStringLiteral("Tool"));
+  EXPECT_EQ(errorOf([&] { b.SetDatabaseName(QStringLiteral("OFFICE")); }),
+            "Duplicate database name 'OFFICE'");
+  EXPECT_EQ(b.DatabaseName(), QStringLiteral("Tool"));
+  EXPECT_EQ(data::FindDatabase(QStringLiteral("tool")), &b);
+  EXPECT_EQ(data::FindDatabase(QStringLiteral("office")), &a);
+  // A rename that is accepted leaves no entry under the old name.
+  b.SetDatabaseName(QStringLiteral("Scope"));
+  EXPECT_EQ(data::FindDatabase(QStringLiteral("Tool")), nullptr);
+  EXPECT_EQ(data::FindDatabase(QStringLiteral("Scope")), &b);
+}
+
 TEST(DatabaseList, DestroyedConnectionLeavesTheList) {
   {
     TCB4Database a;
