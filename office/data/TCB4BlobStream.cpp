@@ -95,7 +95,7 @@ long TCB4BlobStream::Read(char* buffer, long count) {
 }
 
 long TCB4BlobStream::Write(const char* buffer, long count) {
-  if (!opened_) return 0;
+  if (!opened_ || count <= 0) return 0;
   refresh();
   if (entry_.state == 0) loadBlob();
   if (position_ + count > static_cast<long>(entry_.text.size()))
@@ -120,6 +120,8 @@ long TCB4BlobStream::Seek(long offset, Origin origin) {
       position_ = offset + getBlobSize();
       break;
   }
+  // No position before the text: a read there would copy what lies before it.
+  position_ = std::max(0L, position_);
   return position_;
 }
 

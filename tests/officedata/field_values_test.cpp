@@ -204,6 +204,18 @@ TEST_F(FieldValues, MemoTextThroughTheBlobStream) {
   t->Open();
   EXPECT_EQ(t->FieldByName(QStringLiteral("NOTE")).AsString(),
             QStringLiteral("第一行\r\nsecond line!"));
+  {
+    // A seek before the start stops at the start, from every origin.
+    auto reader =
+        t->CreateBlobStream(t->FieldByName(QStringLiteral("NOTE")), ds::BlobStreamMode::Read);
+    const std::string text = reader->ReadAll();
+    std::string bytes(6, '\0');
+    EXPECT_EQ(reader->Seek(-4, ds::BlobStream::Origin::Begin), 0);
+    EXPECT_EQ(reader->Read(bytes.data(), 6), 6);
+    EXPECT_EQ(bytes, text.substr(0, 6));
+    EXPECT_EQ(reader->Seek(-100, ds::BlobStream::Origin::Current), 0);
+    EXPECT_EQ(reader->Seek(-1000, ds::BlobStream::Origin::End), 0);
+  }
   EXPECT_EQ(errorOf([&] {
               t->CreateBlobStream(t->FieldByName(QStringLiteral("NOTE")),
                                   ds::BlobStreamMode::Write);
