@@ -58,13 +58,17 @@ class filPack : public CodGeni {
   void say(const std::string& text);
   bool takeCancel();
   int runRoutine(const std::filesystem::path& dir, int open);
+  int upgradeSteps();
   int compareFields(const std::filesystem::path& dbf, bool& differ);
   int rebuildTable(const std::filesystem::path& dbf);
   // Closes both tables on every way out.
   int replaceTable(DATA4* target, DATA4* org, const std::filesystem::path& dbf);
   bool confirmLosses(const std::vector<std::string>& losses);
   int checkTags();
-  void removeWorkFiles();
+  // Every work file but the one to keep.
+  void removeWorkFiles(const std::filesystem::path& keep = {});
+  // The production index of the work copy, with the tags of the reference.
+  bool indexLikeReference(DATA4* target);
   bool renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
   char mode_ = '\0';

@@ -1,6 +1,7 @@
 #include "launcher/tables/FilPack.h"
 
 #include <cstring>
+#include <functional>
 
 #include "hublib/Environment.h"
 #include "hublib/FileOps.h"
@@ -10,7 +11,6 @@
 #include "hublib/TableOpen.h"
 #include "hublib/TempName.h"
 #include "launcher/tables/FileFinder.h"
-#include "launcher/tables/TableDefinition.h"
 #include "launcher/tables/UpgradeCopy.h"
 #include "xbase/File.h"
 
@@ -55,17 +55,40 @@ bool same(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-// Names, filters, key expressions, unique and descending codes, in order.
-bool tagsEqual(INDEX4* data, INDEX4* reference) {
+using Say = std::function<void(const std::string&)>;
+
+// Names, filters, key expressions, unique and descending codes, in order,
+// each step shown as it is made.
+bool tagsEqual(INDEX4* data, INDEX4* reference, const std::string& name, const Say& say) {
   TAG4INFO* a = i4tagInfo(data);
   TAG4INFO* b = i4tagInfo(reference);
+  auto count = [](const TAG4INFO* t) {
+    int n = 0;
+    while (t != nullptr && t[n].name != nullptr) ++n;
+    return n;
+  };
+  // One comparison step: "(strcmp)" before, "(strcmp ok)" or "(strcmp def )" after.
+  auto step = [&](const std::string& what, bool equal) {
+    say(what + "(strcmp)");
+    say(what + (equal ? "(strcmp ok)" : "(strcmp def )"));
+    return equal;
+  };
+  say("檢查TAG是否有效...." + name + "(strcmp)");
   bool equal = a != nullptr && b != nullptr && a[0].name != nullptr;
-  int i = 0;
-  for (; equal && a[i].name && b[i].name; ++i)
-    equal = same(a[i].name, b[i].name) && same(a[i].filter, b[i].filter) &&
-            same(a[i].expression, b[i].expression) && a[i].unique == b[i].unique &&
-            a[i].descending == b[i].descending;
-  if (equal) equal = a[i].name == nullptr && b[i].name == nullptr;
+  if (!equal) say("檢查TAG是否有效...." + name + "(不符)");
+  if (equal) {
+    say("檢查TAG總數...." + name + "(strcmp)");
+    equal = count(a) == count(b);
+    if (!equal) say("檢查TAG總數...." + name + "(不符)");
+  }
+  for (int i = 0; equal && a[i].name && b[i].name; ++i) {
+    const std::string tag = b[i].name;
+    equal = step("檢查索引檔TAG名稱...." + tag, same(a[i].name, b[i].name)) &&
+            step("檢查索引檔TAG filter...." + tag, same(a[i].filter, b[i].filter)) &&
+            step("檢查索引檔鍵值...." + tag, same(a[i].expression, b[i].expression) &&
+                                                 a[i].unique == b[i].unique &&
+                                                 a[i].descending == b[i].descending);
+  }
   u4free(a);
   u4free(b);
   return equal;
@@ -122,6 +145,21 @@ int filPack::compareFields(const fs::path& dbf, bool& differ) {
 
 int filPack::upgrade() {
   if (skip_ == 1) return 0;
+  const int rc = upgradeSteps();
+  // A failed step must not leave the table without its index (an earlier
+  // index mode may have deleted it): the office program would start on it.
+  if (rc != 0 && findFile(dataDir_, name_ + ".DBF") && !findFile(dataDir_, name_ + ".cdx")) {
+    say("REBUILDING......");
+    code()->errorCode = 0;
+    const bool indexed = runRoutine(dataDir_, 0) == 0 && findFile(dataDir_, name_ + ".cdx");
+    code()->errorCode = 0;
+    errorText_ +=
+        indexed ? "，索引檔已依定義重建: " + name_ + ".cdx" : "，索引檔無法重建: " + name_ + ".cdx";
+  }
+  return rc;
+}
+
+int filPack::upgradeSteps() {
   say("檢查資料庫欄位....");
   if (clearTemp() != 0) return -1;
   const auto dbf = findFile(dataDir_, name_ + ".DBF");
@@ -142,12 +180,29 @@ int filPack::upgrade() {
   return checkTags();
 }
 
-void filPack::removeWorkFiles() {
+void filPack::removeWorkFiles(const fs::path& keep) {
   if (workName_.empty()) return;
   for (const auto& f : findFiles(dataDir_, workName_ + ".*")) {
+    if (dataDir_ / f == keep) continue;
     std::error_code ec;
     fs::remove(dataDir_ / f, ec);
   }
+}
+
+bool filPack::indexLikeReference(DATA4* target) {
+  Code4* cb = code();
+  const auto refPath = findFile(tempDir_, name_ + ".DBF");
+  DATA4* ref = nullptr;
+  if (!refPath || hub::d0use_excl(cb, ref, refPath->string().c_str()) != 0) return false;
+  INDEX4* refIndex = i4open(ref, nullptr);
+  TAG4INFO* tags = refIndex ? i4tagInfo(refIndex) : nullptr;
+  const int safety = cb->safety;
+  cb->safety = 0;
+  INDEX4* index = tags ? i4create(target, nullptr, tags) : nullptr;
+  cb->safety = safety;
+  u4free(tags);
+  d4close(ref);
+  return index != nullptr;
 }
 
 bool filPack::renameFile(const fs::path& from, const fs::path& to) {
@@ -185,6 +240,15 @@ int filPack::rebuildTable(const fs::path& dbf) {
       !fs::exists(workDbf)) {
     removeWorkFiles();
     return fail(source + " 失敗!");
+  }
+  // A structure with memo fields: the work copy gets its own empty memo file.
+  if (const auto refFpt = findFile(tempDir_, name_ + ".fpt")) {
+    const fs::path workFpt = dataDir_ / (workName_ + ".fpt");
+    say("COPY " + refFpt->string() + " " + workFpt.string() + " > NULL");
+    if (hub::copy2(refFpt->string().c_str(), workFpt.string().c_str()) != 0) {
+      removeWorkFiles();
+      return fail(refFpt->string() + " 失敗!");
+    }
   }
   const std::string untouched = "，原資料檔未變更: " + dbf.string();
 
@@ -235,16 +299,17 @@ int filPack::replaceTable(DATA4* target, DATA4* org, const fs::path& dbf) {
   const fs::path workCdx = withExtension(workDbf, ".cdx");
   const fs::path cdx = withExtension(dbf, ".cdx");
 
-  // The new index is built on the work copy, so that the data file and its
-  // index go into place complete; the work copy stays open deny-write (the
-  // lock follows the file through the rename) until both are in place.
-  const TableDefinition* def = findDefinition(name_);
-  const int safety = cb->safety;
-  cb->safety = 0;
-  INDEX4* index = def ? i4create(target, nullptr, EngineLists(*def).tags.data()) : nullptr;
-  cb->safety = safety;
-  const bool flushed =
-      index != nullptr && d4flush(target) == 0 && syncFile(workDbf) && syncFile(workCdx);
+  const fs::path workFpt = withExtension(workDbf, ".fpt");
+  const fs::path fpt = withExtension(dbf, ".fpt");
+  const bool memo = fs::exists(workFpt);
+
+  // The new index is built on the work copy with the reference's tags, so
+  // that the data file and its index go into place complete; the work copy
+  // stays open deny-write (the lock follows the file through the rename)
+  // until all of its files are in place.
+  const bool indexed = indexLikeReference(target);
+  const bool flushed = indexed && d4flush(target) == 0 && syncFile(workDbf) && syncFile(workCdx) &&
+                       (!memo || syncFile(workFpt));
   if (!flushed) {
     d4close(target);
     d4close(org);
@@ -274,15 +339,20 @@ int filPack::replaceTable(DATA4* target, DATA4* org, const fs::path& dbf) {
     const bool indexed = runRoutine(dataDir_, 0) == 0;
     return fail(workDbf.string() + " 失敗!" + untouched + (indexed ? "" : "(索引檔未重建)"));
   }
+  // The memo file follows its data file at once: the new records point into
+  // it, not into the old one.
+  const bool memoMoved = !memo || renameFile(workFpt, fpt);
   syncFile(dataDir_);
   if (faults_) faults_->reached(UpgradeFaults::Stage::Replaced, name_);
   const bool indexMoved = renameFile(workCdx, cdx);
   d4close(target);
   d4close(org);
   cb->errorCode = 0;
-  removeWorkFiles();
+  removeWorkFiles(memoMoved ? fs::path() : workFpt);
   syncFile(dataDir_);
   const std::string replaced = "，新資料檔已完成: " + dbf.string();
+  if (!memoMoved)
+    return fail("備註檔移入失敗! 請將 " + workFpt.string() + " 更名為 " + fpt.string() + replaced);
   if (!indexMoved) {
     // The new table is complete; it only lacks its index.
     if (runRoutine(dataDir_, 0) != 0) return fail("CHK_FIL 失敗!" + name_ + replaced);
@@ -299,6 +369,7 @@ int filPack::checkTags() {
     if (runRoutine(dataDir_, 1) != 0 || data() == nullptr) return fail("NET_USE失敗!");
     DATA4* org = data();
     d4aliasSet(org, "ORG");
+    say("檢查索引檔鍵值...." + name_ + "(use org)");
     DATA4* ref = nullptr;
     const auto refPath = findFile(tempDir_, name_ + ".DBF");
     if (!refPath || hub::d0use_excl(cb, ref, refPath->string().c_str()) != 0) {
@@ -309,8 +380,10 @@ int filPack::checkTags() {
     }
     d4aliasSet(ref, "TEMP");
     INDEX4* refIndex = i4open(ref, nullptr);
+    say("檢查索引檔鍵值...." + name_ + "(use tmp)");
     INDEX4* orgIndex = d4index(org, nullptr);
-    differ = refIndex == nullptr || orgIndex == nullptr || !tagsEqual(orgIndex, refIndex);
+    differ = refIndex == nullptr || orgIndex == nullptr ||
+             !tagsEqual(orgIndex, refIndex, name_, [this](const std::string& t) { say(t); });
     d4close(org);
     d4close(ref);
     data() = nullptr;

@@ -14,6 +14,7 @@
 #include "compat/Data4.h"
 #include "hublib/EngineSetup.h"
 #include "launcher/tables/Progress.h"
+#include "launcher/tables/TableCheck.h"
 #include "launcher/tables/TableDefinition.h"
 
 namespace launchertest {
@@ -120,7 +121,7 @@ struct Field {
   int width;
 };
 
-// A row: field name to value (C and N as text; W as UTF-8). A row marked
+// A row: field name to value (C, N and M as text; W as UTF-8). A row marked
 // deleted is appended and then deleted.
 struct Row {
   std::map<std::string, std::string> values;
@@ -153,6 +154,8 @@ class DataDirTest : public testing::Test {
         ASSERT_NE(f, nullptr) << name;
         if (f4type(f) == 'W')
           ASSERT_EQ(f4assignUnicode(f, wideOf(value).c_str()), 0);
+        else if (f4type(f) == 'M')
+          ASSERT_EQ(f4memoAssign(f, hubtest::cp(value).c_str()), 0);
         else
           ASSERT_EQ(f4assign(f, hubtest::cp(value).c_str()), 0);
       }
@@ -160,6 +163,14 @@ class DataDirTest : public testing::Test {
       ASSERT_EQ(d4append(d), 0);
     }
     ASSERT_EQ(d4close(d), 0);
+  }
+
+  // Gives an existing table its production index through its table routine.
+  void indexTable(const std::string& name) {
+    launcher::CodGeni maker;
+    maker.setCode(&cb);
+    maker.setDirectory(data());
+    ASSERT_EQ(launcher::routineFor(name)(0, &maker), 0) << name;
   }
 
   // Every record in physical order: trimmed values by field name (W as
@@ -180,6 +191,8 @@ class DataDirTest : public testing::Test {
           std::u16string w = f4strUnicode(f);
           while (!w.empty() && (w.back() == u' ' || w.back() == 0)) w.pop_back();
           v = utf8Of(w);
+        } else if (f4type(f) == 'M') {
+          v = hubtest::utf8(f4memoStr(f));
         } else {
           v = hubtest::utf8(f4str(f));
           while (!v.empty() && v.back() == ' ') v.pop_back();

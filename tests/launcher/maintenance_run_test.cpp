@@ -153,6 +153,7 @@ struct FailingRename : launcher::UpgradeFaults {
 
 TEST_F(MaintenanceRun, FailedAppendLeavesTheOldTableAndNoVersion) {
   makeOldSesMast();
+  indexTable("ses_mast");
   const std::string before = launchertest::readFile(data() / "ses_mast.dbf");
   FailingAppend faults(3);
   const auto out = run(launcher::MaintenanceJob::Upgrade, &faults);
@@ -205,6 +206,21 @@ TEST_F(MaintenanceRun, ProcessKilledBetweenReplaceAndIndexLeavesACompleteTable) 
   EXPECT_EQ(readRows("ses_mast.dbf").size(), 5u);
   EXPECT_TRUE(launcher::findFile(data(), "ses_mast.cdx"));
   EXPECT_TRUE(launcher::findFiles(data(), "#*").empty());
+}
+
+TEST_F(MaintenanceRun, FailedUpgradeAfterTheIndexWasDeletedRebuildsIt) {
+  ASSERT_TRUE(run().versionWritten);
+  // A reference copy that cannot be deleted (a folder with something in it
+  // under its name) fails the upgrade of SES_MAST after the index mode has
+  // deleted its index; the data version stays as it was.
+  std::filesystem::create_directories(data() / "TEMP" / "ses_mast.dbf" / "kept");
+  const auto out = run(launcher::MaintenanceJob::UpgradeAndReindex);
+  ASSERT_EQ(out.failures.size(), 1u);
+  EXPECT_EQ(out.failures[0].rfind("ses_mast: ", 0), 0u) << out.failures[0];
+  EXPECT_NE(out.failures[0].find("索引檔已依定義重建"), std::string::npos) << out.failures[0];
+  EXPECT_EQ(sys001().at("ELS_VER"), "2.002");
+  for (const auto& entry : registry.entries())
+    EXPECT_TRUE(launcher::findFile(data(), entry.name + ".cdx")) << entry.name;
 }
 
 TEST_F(MaintenanceRun, CancelEndsAfterTheTableAndStampsNothing) {

@@ -111,6 +111,7 @@ TEST_F(UpgradeTest, StructureChangesKeepEveryRecordByName) {
 TEST_F(UpgradeTest, RefusedLossLeavesTheTableAsItWas) {
   makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}, {"SES_NA", 'C', 20}},
             {{{{"SES_NO", "0001"}, {"SES_NA", "光明燈法會大普渡"}}}});
+  indexTable("ses_mast");
   const std::string before = launchertest::readFile(data() / "ses_mast.dbf");
   host.answers = {hub::kIdNo};
   EXPECT_EQ(run("ses_mast"), -1);
@@ -153,19 +154,57 @@ TEST_F(UpgradeTest, MissingTableIsCreatedEmpty) {
   EXPECT_EQ(tagsOf("AUT_MAST.DBF"), definedTags("AUT_MAST"));
 }
 
+// A table with a memo field, which no table of the system has yet.
+const launcher::TableDefinition kMemoTable{
+    "MEM_MAST", {{"MEM_NO", 'C', 4}, {"NOTE", 'M', 10}}, {{"MEM_MAST", "MEM_NO", true, 0, 0}}};
+
+int chk_mem(int open, launcher::CodGeni* object) {
+  return launcher::checkTable(kMemoTable, open, *object);
+}
+
+TEST_F(UpgradeTest, MemoTextsMoveInWithTheNewDataFile) {
+  const std::string longText(3000, 'x');
+  makeTable("mem_mast.dbf", {{"MEM_NO", 'C', 2}, {"NOTE", 'M', 10}},
+            {{{{"MEM_NO", "01"}, {"NOTE", "第一筆備註"}}},
+             {{{"MEM_NO", "02"}, {"NOTE", longText}}, true},
+             {{{"MEM_NO", "03"}, {"NOTE", ""}}}});
+  pack.setTable("mem", "mem_mast", 0);
+  pack.setRoutine(chk_mem);
+  pack.setMode("5");
+  ASSERT_EQ(pack.process(), 0) << pack.errorText();
+  const auto rows = readRows("mem_mast.dbf");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].values.at("NOTE"), "第一筆備註");
+  EXPECT_EQ(rows[1].values.at("NOTE"), longText);
+  EXPECT_TRUE(rows[1].deleted);
+  EXPECT_EQ(rows[2].values.at("NOTE"), "");
+  EXPECT_EQ(rows[2].values.at("MEM_NO"), "03");
+  EXPECT_TRUE(workFiles().empty());
+  EXPECT_EQ(tagsOf("mem_mast.dbf").size(), 1u);
+  // Run again: the table is as defined now and is left alone.
+  const std::string memo = launchertest::readFile(data() / "mem_mast.fpt");
+  ASSERT_EQ(pack.process(), 0) << pack.errorText();
+  EXPECT_EQ(launchertest::readFile(data() / "mem_mast.fpt"), memo);
+}
+
 // Each index differs from the definition in one respect and is rebuilt.
 TEST_F(UpgradeTest, DifferingTagsAreRebuilt) {
   struct TagCase {
     const char* label;
     std::function<void(std::vector<TAG4INFO>&)> change;
+    const char* shown;  // the progress text of the step that finds the difference
   };
   const std::vector<TagCase> cases = {
-      {"unique code", [](auto& t) { t[1].unique = 0; }},
-      {"descending code", [](auto& t) { t[0].descending = r4descending; }},
-      {"filter", [](auto& t) { t[0].filter = nullptr; }},
-      {"key", [](auto& t) { t[3].expression = "ZIP_NO+ROAD"; }},
-      {"order", [](auto& t) { std::swap(t[1], t[2]); }},
-      {"one tag less", [](auto& t) { t.erase(t.end() - 2); }},
+      {"unique code", [](auto& t) { t[1].unique = 0; }, "檢查索引檔鍵值....ROD_CROD(strcmp def )"},
+      {"descending code", [](auto& t) { t[0].descending = r4descending; },
+       "檢查索引檔鍵值....ROD_MAST(strcmp def )"},
+      {"filter", [](auto& t) { t[0].filter = nullptr; },
+       "檢查索引檔TAG filter....ROD_MAST(strcmp def )"},
+      {"key", [](auto& t) { t[3].expression = "ZIP_NO+ROAD"; },
+       "檢查索引檔鍵值....ROD_ZIPR(strcmp def )"},
+      {"order", [](auto& t) { std::swap(t[1], t[2]); },
+       "檢查索引檔TAG名稱....ROD_CROD(strcmp def )"},
+      {"one tag less", [](auto& t) { t.erase(t.end() - 2); }, "檢查TAG總數....rod_mast(不符)"},
   };
   launcher::CodGeni maker;
   maker.setCode(&cb);
@@ -182,9 +221,19 @@ TEST_F(UpgradeTest, DifferingTagsAreRebuilt) {
     cb.safety = 1;
     d4close(d);
     ASSERT_NE(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
+    progress.texts.clear();
     ASSERT_EQ(run("rod_mast"), 0) << pack.errorText();
     EXPECT_EQ(tagsOf("ROD_MAST.DBF"), definedTags("ROD_MAST"));
+    EXPECT_TRUE(progress.showed("檢查TAG是否有效....rod_mast(strcmp)"));
+    EXPECT_TRUE(progress.showed(c.shown));
+    EXPECT_TRUE(progress.showed("檢查索引檔鍵值....rod_mast(不符)"));
   }
+  // Tags as defined: every step is shown as agreeing.
+  progress.texts.clear();
+  ASSERT_EQ(run("rod_mast"), 0) << pack.errorText();
+  EXPECT_TRUE(progress.showed("檢查TAG總數....rod_mast(strcmp)"));
+  EXPECT_TRUE(progress.showed("檢查索引檔鍵值....ROD_HARI(strcmp ok)"));
+  EXPECT_FALSE(progress.showed("(strcmp def )"));
 }
 
 }  // namespace
