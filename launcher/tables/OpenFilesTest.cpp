@@ -64,8 +64,10 @@ int TestOpenFiles(const TableRegistry& registry, const std::filesystem::path& da
     const auto dbf = findFile(dataDir, entry.name.substr(0, 8) + ".dbf");
     if (!dbf) continue;
     hub::checkDbfHeader(cb, dbf->string().c_str());
+    // A deny-write open only keeps writers away; a program that merely
+    // reads the table shows in the openers byte.
     DATA4* d = nullptr;
-    if (hub::d0use_excl(&cb, d, dbf->string().c_str()) != 0 || d == nullptr) {
+    if (heldByAnyone(*dbf) || hub::d0use_excl(&cb, d, dbf->string().c_str()) != 0 || d == nullptr) {
       result = -1;
       failed = dbf->filename().string();
       break;

@@ -30,10 +30,15 @@ TEST_F(OpenFiles, EmptyDataDirectoryPassesWithoutASstep) {
   EXPECT_EQ(log.captions, std::vector<int>{launcher::kCaptionOpenTest});
 }
 
-TEST_F(OpenFiles, TableHeldByAnotherProgramFailsAndIsNamed) {
+// Any opener is found, also one that only reads.
+class OpenFilesHeld : public OpenFiles, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Openers, OpenFilesHeld, testing::Values("hold", "read"));
+
+TEST_P(OpenFilesHeld, TableHeldByAnotherProgramFailsAndIsNamed) {
   makeTable("AUT_MAST.DBF", {{"AUT_NO", 'C', 3}}, {});
   makeTable("FLO_MAST.DBF", {{"FLO_NO", 'C', 6}}, {});
-  launchertest::LauncherChild child({"hold", (data() / "FLO_MAST.DBF").string()});
+  launchertest::LauncherChild child({GetParam(), (data() / "FLO_MAST.DBF").string()});
   ASSERT_EQ(child.line(), "ready");
   std::string failed;
   EXPECT_EQ(test(&failed), -1);

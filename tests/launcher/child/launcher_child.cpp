@@ -1,6 +1,7 @@
 // The second process of the launcher's tests.
 //   launcher_child hold <table>       opens the table shared, answers "ready",
 //                                     holds it until its input closes
+//   launcher_child read <table>       the same, opened read-only
 //   launcher_child upgrade <datadir>  runs an upgrade of every table and stops
 //                                     dead after the first replaced data file
 #include <unistd.h>
@@ -55,8 +56,9 @@ struct QuietHost : hub::Host {
   void bell() override {}
 };
 
-int hold(const char* path) {
+int hold(const char* path, bool readOnly) {
   Code4 cb;
+  cb.readOnly = readOnly ? 1 : 0;
   DATA4* d = d4open(&cb, path);
   std::cout << (d ? "ready" : "failed") << std::endl;
   waitForRelease();
@@ -80,8 +82,9 @@ int upgrade(const char* dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "hold") return hold(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "hold") return hold(argv[2], false);
+  if (argc == 3 && std::string(argv[1]) == "read") return hold(argv[2], true);
   if (argc == 3 && std::string(argv[1]) == "upgrade") return upgrade(argv[2]);
-  std::cerr << "usage: launcher_child hold <table> | upgrade <datadir>\n";
+  std::cerr << "usage: launcher_child hold|read <table> | upgrade <datadir>\n";
   return 2;
 }
