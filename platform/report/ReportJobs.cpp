@@ -13,10 +13,10 @@ void PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& m
   preview.Exec();
 }
 
-void PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
+bool PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
                  bool askForPrinter, QWidget* parent) {
   Document document = Paginate(report, measurer);
-  printer.PrintStraight(document, report.printerIndex, askForPrinter, parent);
+  return printer.PrintStraight(document, report.printerIndex, askForPrinter, parent);
 }
 
 }  // namespace rpt

@@ -14,7 +14,8 @@ class TextMeasurer;
 // ReportError.
 void PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
                    QWidget* parent = nullptr);
-void PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
+// False when the printer dialog was cancelled: nothing was printed.
+bool PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
                  bool askForPrinter, QWidget* parent = nullptr);
 
 }  // namespace rpt

@@ -50,10 +50,11 @@ void ReportPrinter::Print(const Document& document, int printerIndex) {
   PrintDocument(document, *printer);
 }
 
-void ReportPrinter::PrintStraight(const Document& document, int& printerIndex, bool askForPrinter,
+bool ReportPrinter::PrintStraight(const Document& document, int& printerIndex, bool askForPrinter,
                                   QWidget* parent) {
-  if (askForPrinter) ChoosePrinter(printerIndex, parent);
+  if (askForPrinter && !ChoosePrinter(printerIndex, parent)) return false;
   Print(document, printerIndex);
+  return true;
 }
 
 }  // namespace rpt

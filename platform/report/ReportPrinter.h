@@ -32,9 +32,8 @@ class ReportPrinter {
   void Print(const Document& document, int printerIndex);
 
   // Straight to the printer, without a preview: when asked to, the printer
-  // dialog comes first; cancelling it does not stop the print, which then
-  // goes to the report's printer as it was (or the default).
-  void PrintStraight(const Document& document, int& printerIndex, bool askForPrinter,
+  // dialog comes first, and cancelling it prints nothing. True when printed.
+  bool PrintStraight(const Document& document, int& printerIndex, bool askForPrinter,
                      QWidget* parent = nullptr);
 
  private:

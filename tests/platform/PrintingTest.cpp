@@ -119,17 +119,18 @@ TEST_F(PrintingTest, APrintGoesToTheReportsPrinterOrTheDefaultAndEqualsThePdf) {
   EXPECT_NEAR(size.captured(2).toDouble(), 595.276, 1);
 }
 
-TEST_F(PrintingTest, AStraightPrintAsksFirstAndStillPrintsWhenTheDialogIsCancelled) {
+TEST_F(PrintingTest, AStraightPrintAsksFirstAndPrintsNothingWhenTheDialogIsCancelled) {
   int index = -1;
   chooser.answer = -1;
-  printer.PrintStraight(document, index, true);
+  EXPECT_FALSE(printer.PrintStraight(document, index, true));
   EXPECT_EQ(index, -1);
+  EXPECT_TRUE(opener.opened.isEmpty());
   chooser.answer = 0;
-  printer.PrintStraight(document, index, true);
+  EXPECT_TRUE(printer.PrintStraight(document, index, true));
   EXPECT_EQ(index, 0);
-  printer.PrintStraight(document, index, false);
+  EXPECT_TRUE(printer.PrintStraight(document, index, false));
   EXPECT_EQ(chooser.offered.size(), 2u);
-  EXPECT_EQ(opener.opened, (QStringList{"HP LaserJet", "EPSON LQ-690", "EPSON LQ-690"}));
+  EXPECT_EQ(opener.opened, (QStringList{"EPSON LQ-690", "EPSON LQ-690"}));
 }
 
 TEST_F(PrintingTest, NoPrinterOrOneThatCannotPrintIsReported) {
