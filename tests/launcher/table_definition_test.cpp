@@ -101,6 +101,19 @@ TEST_F(TableRoutines, OpenFlagLeavesTheTableOpenWithItsFirstTag) {
   code4initUndo(&other);
 }
 
+TEST_F(TableRoutines, AFailedFinalOpenIsAFailure) {
+  ASSERT_EQ(launcher::chk_ses(0, &object), 0);
+  // A damaged index passes the existence test; only the final open, with the
+  // production index, finds it out.
+  std::ofstream(data() / "SES_MAST.CDX", std::ios::binary | std::ios::trunc)
+      << std::string(1024, '\x5A');
+  cb.autoOpen = 0;
+  EXPECT_EQ(launcher::chk_ses(1, &object), -1);
+  EXPECT_EQ(object.data(), nullptr);
+  EXPECT_EQ(cb.accessMode, 0);
+  EXPECT_EQ(cb.errorCode, 0);
+}
+
 TEST(TableRegistry, KeepsTheFixedOrderAndCutsNames) {
   launcher::TableRegistry r;
   launcher::registerSystemTables(r, "/data");

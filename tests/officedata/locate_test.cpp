@@ -195,3 +195,17 @@ TEST_F(TableTest, NextSeqNoStyleLocateOnTheDescendingCounterTag) {
   EXPECT_FALSE(t->Locate(QStringLiteral("AUT_NO;AUT_DAY"),
                          QVariantList{QStringLiteral("REG"), QStringLiteral("20240103")}, {}));
 }
+
+TEST_F(TableTest, ASeekThatLandsAfterTheKeyPassesOverHiddenRecords) {
+  systables::CreateTable(folder.path(), kKinds);
+  systables::AppendRows(folder.path(), "KINDS",
+                        {{{{"NAME", "AA"}, {"QTY", "1"}}},
+                         {{{"NAME", "ABC"}, {"QTY", "0"}}},
+                         {{{"NAME", "ABD"}, {"QTY", "2"}}}});
+  auto t = open("KINDS", QStringLiteral("KINDS"));
+  t->SetFilterText(QStringLiteral("QTY>0"));
+  t->SetFiltered(true);
+  // "AB" is no key of its own: the seek stops on ABC, which the filter hides.
+  ASSERT_TRUE(t->Locate(QStringLiteral("NAME"), QStringLiteral("AB"), {false, true}));
+  EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("ABD"));
+}
