@@ -44,6 +44,7 @@ class TableFolder : public testing::Test {
 
   // The same with a production index of tags (name, key expression). False
   // when the engine cannot make index files yet: the caller skips.
+  // False when the index cannot be made: a failure of the test.
   bool makeIndexedTable(const std::string& name, const std::vector<FieldDef>& fields,
                         const std::vector<std::vector<std::string>>& rows,
                         const std::vector<std::pair<const char*, const char*>>& tags) {

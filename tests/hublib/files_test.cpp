@@ -238,7 +238,7 @@ TEST_F(TmpMakTables, TemporaryIndexGoesWithItsTable) {
     append(t, {"b"});
     append(t, {"a"});
     INDEX4* index = tmp.addTag(tags);
-    if (!index) GTEST_SKIP() << "index files are not available in the engine yet";
+    ASSERT_NE(index, nullptr);
     EXPECT_STREQ(tags[0].name, "KEY");  // the caller's list is left as it was
     d4tagSelect(t, d4tag(t, "KEY"));
     d4top(t);

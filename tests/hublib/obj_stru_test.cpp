@@ -108,16 +108,15 @@ TEST_F(ObjStruTest, ResOrderOutsideASaveIsReported) {
 }
 
 TEST_F(ObjStruTest, SavedTagAndRecordSurviveAReindex) {
-  if (!makeIndexedTable("REG_MAST", {{"REG_NO", 'C', 4, 0}, {"NAME", 'C', 4, 0}},
-                        {{"0009", "a"},
-                         {"0008", "b"},
-                         {"0007", "c"},
-                         {"0006", "d"},
-                         {"0005", "e"},
-                         {"0004", "f"},
-                         {"0003", "g"}},
-                        {{"REG_NO", "REG_NO"}, {"NAME", "NAME"}}))
-    GTEST_SKIP() << "index files are not available in the engine yet";
+  ASSERT_TRUE(makeIndexedTable("REG_MAST", {{"REG_NO", 'C', 4, 0}, {"NAME", 'C', 4, 0}},
+                               {{"0009", "a"},
+                                {"0008", "b"},
+                                {"0007", "c"},
+                                {"0006", "d"},
+                                {"0005", "e"},
+                                {"0004", "f"},
+                                {"0003", "g"}},
+                               {{"REG_NO", "REG_NO"}, {"NAME", "NAME"}}));
   TAG4* t = nullptr;
   DATA4* reg = nullptr;
   ASSERT_EQ(hub::net_use1(&cb, reg, t, "REG_MAST", "t", 1), 0);
@@ -144,9 +143,8 @@ TEST_F(ObjStruTest, SavedTagAndRecordSurviveAReindex) {
 }
 
 TEST_F(ObjStruTest, OpenNewSelectsTheTagNamedLikeTheTable) {
-  if (!makeIndexedTable("SES_MAST", {{"SES_NO", 'C', 4, 0}}, {{"0002"}, {"0001"}},
-                        {{"SES_MAST", "SES_NO"}}))
-    GTEST_SKIP() << "index files are not available in the engine yet";
+  ASSERT_TRUE(makeIndexedTable("SES_MAST", {{"SES_NO", 'C', 4, 0}}, {{"0002"}, {"0001"}},
+                               {{"SES_MAST", "SES_NO"}}));
   hubtest::ScriptedHost host;
   hub::ObjStru s;
   s.saveData(&cb, &current, &tag);

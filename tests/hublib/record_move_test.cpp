@@ -100,16 +100,15 @@ TEST_F(RecordMove, PendingEngineErrorNeverHangsTheWalks) {
 class IndexedSeek : public hubtest::TableFolder {
  protected:
   void SetUp() override {
-    if (!makeIndexedTable("FLO_MAST", {{"FLO_NO", 'C', 6, 0}, {"SES_NO", 'C', 4, 0}},
-                          {{"000012", "1"},
-                           {"*000020", "2"},
-                           {"000030", "3"},
-                           {"*000040", "4"},
-                           {"000040", "5"},
-                           {"B1", "6"},
-                           {"*C1", "7"}},
-                          {{"FLO_NO", "FLO_NO"}}))
-      GTEST_SKIP() << "index files are not available in the engine yet";
+    ASSERT_TRUE(makeIndexedTable("FLO_MAST", {{"FLO_NO", 'C', 6, 0}, {"SES_NO", 'C', 4, 0}},
+                                 {{"000012", "1"},
+                                  {"*000020", "2"},
+                                  {"000030", "3"},
+                                  {"*000040", "4"},
+                                  {"000040", "5"},
+                                  {"B1", "6"},
+                                  {"*C1", "7"}},
+                                 {{"FLO_NO", "FLO_NO"}}));
     TAG4* t = nullptr;
     ASSERT_EQ(hub::net_use1(&cb, data, t, "FLO_MAST", "t", 1), 0);
     ASSERT_NE(i4open(data, nullptr), nullptr);

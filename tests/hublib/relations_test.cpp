@@ -8,11 +8,10 @@ class Relations : public hubtest::TableFolder {
  protected:
   void SetUp() override {
     makeTable("FLO_MAST", {{"FLO_NO", 'C', 6, 0}}, {{"000001"}, {"000002"}, {"000003"}});
-    if (!makeIndexedTable(
-            "MEB_MAST", {{"FLO_NO", 'C', 6, 0}, {"NAME", 'C', 8, 0}},
-            {{"000001", "Lin"}, {"*000002", "Chen"}, {"*000003", "Wang"}, {"000003", "Huang"}},
-            {{"FLO_NO", "FLO_NO"}}))
-      GTEST_SKIP() << "index files are not available in the engine yet";
+    ASSERT_TRUE(makeIndexedTable(
+        "MEB_MAST", {{"FLO_NO", 'C', 6, 0}, {"NAME", 'C', 8, 0}},
+        {{"000001", "Lin"}, {"*000002", "Chen"}, {"*000003", "Wang"}, {"000003", "Huang"}},
+        {{"FLO_NO", "FLO_NO"}}));
     TAG4* t = nullptr;
     ASSERT_EQ(hub::net_use1(&cb, flo, t, "FLO_MAST", "t", 1), 0);
     ASSERT_EQ(hub::net_use1(&cb, meb, t, "MEB_MAST", "t", 1), 0);

@@ -77,10 +77,9 @@ TEST_F(TableSelect, OrderWithoutAnIndex) {
 }
 
 TEST_F(TableSelect, TagsByNumberAndName) {
-  if (!makeIndexedTable("MEB_MAST", {{"FLO_NO", 'C', 6, 0}, {"MEB_NO", 'C', 2, 0}},
-                        {{"000002", "01"}, {"000001", "02"}},
-                        {{"MEB_MAST", "FLO_NO+MEB_NO"}, {"MEB_NO", "MEB_NO"}}))
-    GTEST_SKIP() << "index files are not available in the engine yet";
+  ASSERT_TRUE(makeIndexedTable("MEB_MAST", {{"FLO_NO", 'C', 6, 0}, {"MEB_NO", 'C', 2, 0}},
+                               {{"000002", "01"}, {"000001", "02"}},
+                               {{"MEB_MAST", "FLO_NO+MEB_NO"}, {"MEB_NO", "MEB_NO"}}));
   hubtest::ScriptedHost host;
   DATA4* meb = open("MEB_MAST");
   ASSERT_NE(i4open(meb, nullptr), nullptr);
