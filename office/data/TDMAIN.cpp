@@ -90,6 +90,7 @@ bool TDMAIN::appendCounter(const QString& name, const QString& day) {
       cb4AUT_MAST.Cancel();  // lets go of the lock too
       return false;
     }
+    if (beforeCounterAppend) beforeCounterAppend();
     cb4AUT_MAST.Post();  // appends and lets go of the lock
   } catch (...) {
     if (cb4AUT_MAST.State() != ds::DataSetState::Browse) cb4AUT_MAST.Cancel();

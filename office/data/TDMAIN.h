@@ -29,6 +29,9 @@ class TDMAIN {
   TCB4Table cb4AUT_MAST;
   QString DataDir, CusStr, ElsVer, PriVer;
   LockWait lockWait;
+  // For the race tests: called when a new counter row has been looked for
+  // again under the append lock and is about to be appended.
+  std::function<void()> beforeCounterAppend;
 
  private:
   void readParameters();

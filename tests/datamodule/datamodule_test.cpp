@@ -1,14 +1,13 @@
 // The data module: data directory, parameters from SYS_MAST, and sequence
 // numbers drawn by two processes at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
+#include "PipedChild.h"
 #include "TableTestSupport.h"
 #include "data/TDMAIN.h"
 
@@ -25,24 +24,29 @@ class DataModule : public testing::Test {
   TempFolder folder;
 };
 
-// Starts the child drawing `count` numbers; its output is read by collect().
-FILE* startChild(const std::string& dir, const char* name, const char* day, int count) {
-  const std::string cmd = std::string(DATAMODULE_CHILD) + " '" + dir + "' " + name + " '" + day +
-                          "' " + std::to_string(count);
-  return popen(cmd.c_str(), "r");
+// A child that draws `count` numbers once it is let go (go()); the numbers
+// are read by collect().
+std::unique_ptr<PipedChild> startChild(const std::string& dir, const char* name, const char* day,
+                                       int count, bool hold = false) {
+  std::vector<std::string> args{dir, name, day, std::to_string(count)};
+  if (hold) args.push_back("hold");
+  auto child = std::make_unique<PipedChild>(DATAMODULE_CHILD, args);
+  EXPECT_EQ(child->line(), "ready");
+  return child;
 }
 
-// Lets the started children draw, all at once.
-void go(const TempFolder& folder) {
-  usleep(100000);  // time for both to open their tables
-  std::ofstream(folder.file("go")) << "go";
+// Lets the children draw, all at once: each has answered "ready" with its
+// tables open.
+void go(const std::vector<PipedChild*>& children) {
+  for (PipedChild* c : children) c->send("go");
 }
 
-std::vector<std::string> collect(FILE* f) {
+// Every line the child printed but its note of a lock it had to wait for.
+std::vector<std::string> collect(PipedChild& child) {
   std::vector<std::string> lines;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f)) lines.emplace_back(buf, std::strcspn(buf, "\n"));
-  pclose(f);
+  for (std::string& line : child.rest())
+    if (line != "waiting") lines.push_back(std::move(line));
+  EXPECT_EQ(child.release(), 0);
   return lines;
 }
 
@@ -122,11 +126,11 @@ TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
   // New counters on each round: the first draw (the append) races too.
   const int count = 400;
   for (const char* day : {"", "20241201", "20241202"}) {
-    FILE* a = startChild(folder.path(), "REG", day, count);
-    FILE* b = startChild(folder.path(), "REG", day, count);
-    go(folder);
-    std::vector<std::string> all = collect(a);
-    const std::vector<std::string> other = collect(b);
+    auto a = startChild(folder.path(), "REG", day, count);
+    auto b = startChild(folder.path(), "REG", day, count);
+    go({a.get(), b.get()});
+    std::vector<std::string> all = collect(*a);
+    const std::vector<std::string> other = collect(*b);
     all.insert(all.end(), other.begin(), other.end());
     std::set<int> seen;
     for (const std::string& line : all) {
@@ -135,8 +139,28 @@ TEST_F(DataModule, TwoProcessesNeverDrawTheSameNumber) {
     }
     EXPECT_EQ(seen.size(), 2u * count);
     EXPECT_EQ(*seen.rbegin(), 2 * count);
-    std::filesystem::remove(folder.file("go"));
   }
+}
+
+// The race of the first row of a counter made certain: one process is held
+// after its last look for the row, just before it appends it, while the
+// other draws. The other must wait for that append and then count on from it.
+TEST_F(DataModule, ANewCounterRowIsAppendedOnceWhileAnotherProcessDraws) {
+  auto held = startChild(folder.path(), "REG", "20241203", 1, true);
+  auto other = startChild(folder.path(), "REG", "20241203", 1);
+  go({held.get()});
+  ASSERT_EQ(held->line(), "held");
+  go({other.get()});
+  // Either it waits for the held append, or it has drawn past it (the fault).
+  const std::string first = other->line();
+  held->send("on");
+  std::vector<std::string> all = collect(*held);
+  std::vector<std::string> rest = collect(*other);
+  if (first != "waiting") all.push_back(first);
+  all.insert(all.end(), rest.begin(), rest.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(first, "waiting");
+  EXPECT_EQ(all, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(DataModule, AFullCounterRaisesAndKeepsItsLastNumber) {
@@ -160,11 +184,11 @@ TEST_F(DataModule, AFullCounterRaisesAndKeepsItsLastNumber) {
 
 TEST_F(DataModule, TwoProcessesStartingManyNewCountersAtOnceGetOneAndTwo) {
   const int days = 1000;
-  FILE* a = startChild(folder.path(), "REG", "*", days);
-  FILE* b = startChild(folder.path(), "REG", "*", days);
-  go(folder);
-  std::vector<std::string> all = collect(a);
-  const std::vector<std::string> other = collect(b);
+  auto a = startChild(folder.path(), "REG", "*", days);
+  auto b = startChild(folder.path(), "REG", "*", days);
+  go({a.get(), b.get()});
+  std::vector<std::string> all = collect(*a);
+  const std::vector<std::string> other = collect(*b);
   all.insert(all.end(), other.begin(), other.end());
   std::map<std::string, std::set<int>> byDay;
   for (const std::string& line : all) {

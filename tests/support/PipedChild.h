@@ -45,6 +45,28 @@ class PipedChild {
     while (read(fromChild_, &c, 1) == 1 && c != '\n') s += c;
     return s;
   }
+  // Writes a line to its input.
+  bool send(const std::string& text) {
+    const std::string line = text + "\n";
+    return toChild_ >= 0 &&
+           write(toChild_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  }
+  // Every line it writes until it closes its output.
+  std::vector<std::string> rest() {
+    std::vector<std::string> lines;
+    std::string s;
+    char c;
+    while (read(fromChild_, &c, 1) == 1) {
+      if (c != '\n') {
+        s += c;
+        continue;
+      }
+      lines.push_back(s);
+      s.clear();
+    }
+    if (!s.empty()) lines.push_back(s);
+    return lines;
+  }
   // Closes its input and waits for its end; its exit code, -1 when it did
   // not exit normally or was already reaped.
   int release() {
