@@ -30,6 +30,24 @@ constexpr std::array<std::int32_t, 186> kDeltaTTable{
     522,  538,  549,  558, 569, 583,                       // 1980
 };
 
+// After 2000 the polynomials of Espenak and Meeus, each for the span it was
+// fitted to; they meet within a tenth of a second at 2005, 2050 and 2150.
+Real EspenakMeeusSeconds(Real y) {
+  if (y < 2005) {
+    Real t = y - 2000;
+    return 63.86L +
+           t * (0.3345L +
+                t * (-0.060374L + t * (0.0017275L + t * (0.000651814L + t * 0.00002373599L))));
+  }
+  if (y < 2050) {
+    Real t = y - 2000;
+    return 62.92L + t * (0.32217L + t * 0.005589L);
+  }
+  Real u = (y - 1820) / 100;
+  if (y < 2150) return -20 + 32 * u * u - 0.5628L * (2150 - y);
+  return -20 + 32 * u * u;
+}
+
 }  // namespace
 
 Real DeltaTDays(Real jde) {
@@ -37,7 +55,7 @@ Real DeltaTDays(Real jde) {
   Real y = 100 * t + 2000;
   Real seconds;
   if (y > 2000) {
-    seconds = 102.3L + 123.5L * t + 32.5L * t * t;
+    seconds = EspenakMeeusSeconds(y);
   } else if (y >= 1620) {
     int i = static_cast<int>(Trunc((y - 1620) / 2));
     if (i > 184) i = 184;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calendar/CalendarMeridian.h"
 #include "calendar/DeltaT.h"
 #include "calendar/EarthApsis.h"
 #include "calendar/JulianDay.h"
@@ -21,7 +22,7 @@ int IntoMonthRange(int month) {
 }
 
 Real NewMoonDayOf(long lunation, Real deltaT) {
-  return LocalMidnight(LocalTime(MoonPhaseJDE(lunation, MoonPhase::kNew), deltaT));
+  return LocalMidnight(CalendarTime(MoonPhaseJDE(lunation, MoonPhase::kNew), deltaT));
 }
 
 void FillLunation(LunarYearState& s, int pos, long lunation, Real deltaT) {
@@ -29,10 +30,10 @@ void FillLunation(LunarYearState& s, int pos, long lunation, Real deltaT) {
   s.FirstQuarterJDE[pos] = MoonPhaseJDE(lunation, MoonPhase::kFirstQuarter);
   s.FullMoonJDE[pos] = MoonPhaseJDE(lunation, MoonPhase::kFull);
   s.LastQuarterJDE[pos] = MoonPhaseJDE(lunation, MoonPhase::kLastQuarter);
-  s.NewMoonLocal[pos] = LocalTime(s.NewMoonJDE[pos], deltaT);
-  s.FirstQuarterLocal[pos] = LocalTime(s.FirstQuarterJDE[pos], deltaT);
-  s.FullMoonLocal[pos] = LocalTime(s.FullMoonJDE[pos], deltaT);
-  s.LastQuarterLocal[pos] = LocalTime(s.LastQuarterJDE[pos], deltaT);
+  s.NewMoonLocal[pos] = CalendarTime(s.NewMoonJDE[pos], deltaT);
+  s.FirstQuarterLocal[pos] = CalendarTime(s.FirstQuarterJDE[pos], deltaT);
+  s.FullMoonLocal[pos] = CalendarTime(s.FullMoonJDE[pos], deltaT);
+  s.LastQuarterLocal[pos] = CalendarTime(s.LastQuarterJDE[pos], deltaT);
   s.NewMoonDay[pos] = LocalMidnight(s.NewMoonLocal[pos]);
 }
 
@@ -82,7 +83,7 @@ class LeapSpans {
 
   // Months from the one after position c24 up to the one holding the next 冬至.
   int NextSpanMonths(int c24) const {
-    Real nextSolstice = LocalMidnight(LocalTime(SolarTermJDE(24, year_ + 1), deltaT_));
+    Real nextSolstice = LocalMidnight(CalendarTime(SolarTermJDE(24, year_ + 1), deltaT_));
     int months = 0;
     for (long lunation = firstLunation_ + c24 + 1;
          NewMoonDayOf(lunation, deltaT_) <= nextSolstice && months <= 13; ++lunation) {
@@ -144,7 +145,7 @@ int ComputeLunarYear(int year, int key, LunarYearState& s) {
     --k;
     Real jde = MoonPhaseJDE(k, MoonPhase::kNew);
     deltaT = DeltaTDays(jde);
-    day = LocalMidnight(LocalTime(jde, deltaT));
+    day = LocalMidnight(CalendarTime(jde, deltaT));
   } while (!(day < j1));
 
   int pos = 0;
@@ -163,12 +164,12 @@ int ComputeLunarYear(int year, int key, LunarYearState& s) {
                : t <= 24 ? SolarTermJDE(t, year)
                          : SolarTermJDE(t - 24, year + 1);
     s.SolarTermJDEs[t] = jde;
-    s.SolarTermLocal[t] = LocalTime(jde, deltaT);
+    s.SolarTermLocal[t] = CalendarTime(jde, deltaT);
     termDay[t] = LocalMidnight(s.SolarTermLocal[t]);
   }
 
   Real aphelion = EarthApsisJDE(AphelionIndex(year));
-  s.AphelionDay = LocalMidnight(LocalTime(aphelion, DeltaTDays(aphelion)));
+  s.AphelionDay = LocalMidnight(CalendarTime(aphelion, DeltaTDays(aphelion)));
 
   // Number the months from the one that holds the anchor term (夏至 in every
   // year of practical range, month 5).

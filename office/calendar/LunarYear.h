@@ -1,7 +1,7 @@
 #pragma once
 
 // The lunar months around one Gregorian year, computed from the new moons and
-// the solar terms (all times UTC+8).
+// the solar terms, in the time the calendar reckons in (CalendarMeridian.h).
 
 #include <array>
 

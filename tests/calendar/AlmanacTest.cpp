@@ -5,13 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "CalendarTestSupport.h"
 #include "calendar/AlmanacFiles.h"
 #include "calendar/AlmanacWriter.h"
 #include "calendar/Big5Text.h"
+#include "calendar/CalendarNames.h"
+#include "calendar/JulianDay.h"
 #include "calendar/TcnvLUN.h"
 
 namespace cal {
@@ -51,6 +56,61 @@ TEST(Almanac, FilesOf2020AreByteExactBig5WithCrLf) {
   EXPECT_EQ(FileNames(folder.Path()), FileNames(golden));
   for (const std::string& name : FileNames(golden)) {
     EXPECT_EQ(test::ReadBytes(folder.Path() / name), test::ReadBytes(golden / name)) << name;
+  }
+}
+
+// The term times and the month starts the almanac prints, against tables
+// that this code did not write: years with a leap month (1917, 1987, 2020,
+// 2033), the Beijing time of 1913-1928 and a new moon a minute before
+// midnight (2057-09-28).
+TEST(Almanac, TermTimesAndMonthStartsAgreeWithIndependentTables) {
+  const std::map<int, Real> terms = test::ReadIndependentSolarTerms();
+  std::map<Real, test::PublishedMonth> monthsByFirstDay;
+  for (const test::PublishedMonth& m : test::ReadPublishedMonths()) {
+    monthsByFirstDay[DateToJulian(m.first.year, m.first.month, m.first.day)] = m;
+  }
+  const std::regex termCell(R"(\|([^:|]+):([ 0-9]{2})/([ 0-9]{2}) ([ 0-9]{2}):([ 0-9]{2}) )");
+  const std::regex monthLine(R"(^(.*)(大|小) 初一日:([ 0-9]{2})/([ 0-9]{2})/([0-9]{4}) )");
+  for (int year : {1917, 1987, 2020, 2033, 2057}) {
+    SCOPED_TRACE(year);
+    const LunarYearState s = SetUpLunarYear(year);
+
+    // ~w.tmp: terms 1..24 of the year, then 小寒 .. 雨水 of the next.
+    const std::string table = almanac::SolarTermTable(s);
+    int t = 0;
+    for (std::sregex_iterator it(table.begin(), table.end(), termCell), end; it != end; ++it) {
+      ++t;
+      const std::smatch& cell = *it;
+      const int termYear = t <= 24 ? year : year + 1;
+      const int term = t <= 24 ? t : t - 24;
+      EXPECT_EQ(cell[1].str(), SolarTermName(term));
+      const Real expected = test::InCalendarTime(terms.at(termYear * 100 + term));
+      const CivilDate day = JulianToDate(expected);
+      EXPECT_EQ(std::stoi(cell[2]), day.day) << cell.str();
+      EXPECT_EQ(std::stoi(cell[3]), day.month) << cell.str();
+      // Printed to the minute, the seconds dropped.
+      const Real printed = DateToJulian(termYear, day.month, day.day) +
+                           (std::stoi(cell[4]) * 60 + std::stoi(cell[5])) / 1440.0L;
+      EXPECT_GE(printed, expected - 2 / 1440.0L) << cell.str();
+      EXPECT_LE(printed, expected + 1 / 1440.0L) << cell.str();
+    }
+    EXPECT_EQ(t, 28);
+
+    // ~c.tmp: every lunation from the one in progress on 1 January.
+    std::istringstream list(almanac::MonthList(s));
+    int lines = 0;
+    for (std::string text; std::getline(list, text);) {
+      std::smatch line;
+      ASSERT_TRUE(std::regex_search(text, line, monthLine)) << text;
+      const Real first = DateToJulian(std::stoi(line[5]), std::stoi(line[4]), std::stoi(line[3]));
+      auto published = monthsByFirstDay.find(first);
+      ASSERT_NE(published, monthsByFirstDay.end()) << text;
+      const test::PublishedMonth& m = published->second;
+      EXPECT_EQ(line[1].str(), LunarMonthName(m.month + 100 * m.leap)) << text;
+      EXPECT_EQ(line[2].str(), m.length == 30 ? "大" : "小") << text;
+      ++lines;
+    }
+    EXPECT_EQ(lines, s.LastMonthIndex + 1);
   }
 }
 

@@ -116,12 +116,22 @@ TEST(DeltaT, TableAndPolynomials) {
            Case{1901, 1.3L},   // half-way between 1900 (0) and 1902 (2.6)
            Case{1500, 50.6L - 67.5L * 5 + 22.5L * 25},
            Case{500, 2715.6L - 573.36L * 15 + 46.5L * 225},
+           // Espenak and Meeus after 2000: 69.4 s was observed in 2020.
+           Case{2003, 63.86L + 0.3345L * 3 - 0.060374L * 9 + 0.0017275L * 27 + 0.000651814L * 81 +
+                          0.00002373599L * 243},
+           Case{2020, 62.92L + 0.32217L * 20 + 0.005589L * 400},
+           Case{2100, -20 + 32 * 2.8L * 2.8L - 0.5628L * 50},
+           Case{2500, -20 + 32 * 6.8L * 6.8L},
        }) {
     EXPECT_NEAR(DeltaTDays(JdeOfYear(c.year)) * 86400, c.seconds, 1e-6L) << c.year;
   }
-  // Not continuous at 2000.0.
-  Real t = 0.00001L;
-  EXPECT_NEAR(DeltaTDays(JdeOfYear(2000.001L)) * 86400, 102.3L + 123.5L * t + 32.5L * t * t, 1e-6L);
+  // Not continuous at 2000.0; the polynomials after it meet where they change.
+  EXPECT_NEAR(DeltaTDays(JdeOfYear(2000.001L)) * 86400, 63.86L, 1e-3L);
+  for (Real year : {2005.0L, 2050.0L, 2150.0L}) {
+    EXPECT_NEAR(DeltaTDays(JdeOfYear(year - 1e-6L)) * 86400, DeltaTDays(JdeOfYear(year)) * 86400,
+                0.1L)
+        << year;
+  }
 }
 
 TEST(Nutation, AllTermsOfTheIau1980Theory) {

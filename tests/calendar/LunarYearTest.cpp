@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <vector>
 
+#include "CalendarTestSupport.h"
 #include "calendar/JulianDay.h"
 #include "calendar/LunarCalendar.h"
 #include "calendar/LunarYear.h"
@@ -52,6 +55,40 @@ TEST(LunarYear, ReferenceYears) {
   // month of 2023 follows: it is marked, yet 2022 has no leap month.
   LunarYearState y2022 = SetUpLunarYear(2022);
   EXPECT_EQ(y2022.MonthNumber[y2022.LastMonthIndex], 102);
+}
+
+// The equinoxes and solstices of 2020 as published to the minute in UTC+8;
+// the almanac prints these local times.
+TEST(LunarYear, EquinoxesAndSolsticesOf2020WithinAMinuteOfThePublishedTimes) {
+  struct Case {
+    int term;
+    int month, day, hour, minute;
+  };
+  const LunarYearState year = SetUpLunarYear(2020);
+  for (const Case& c : {Case{6, 3, 20, 11, 50}, Case{12, 6, 21, 5, 44}, Case{18, 9, 22, 21, 31},
+                        Case{24, 12, 21, 18, 2}}) {
+    Real published = DateToJulian(2020, c.month, c.day) + (c.hour + c.minute / 60.0L) / 24;
+    EXPECT_LE(std::fabs(year.SolarTermLocal[c.term] - published) * 1440, 1) << c.term;
+  }
+}
+
+TEST(LunarYear, EverySolarTermOf1901To2100WithinAMinuteOfAnIndependentTable) {
+  const std::map<int, Real> reference = test::ReadIndependentSolarTerms();
+  ASSERT_EQ(reference.size(), 201u * 24);
+  LunarCalendar calendar;  // no almanac
+  int failures = 0;
+  for (int year = 1901; year <= 2100; ++year) {
+    const LunarYearState& s = *calendar.SetYear(year);
+    for (int t = 1; t <= 24; ++t) {
+      const Real expected = test::InCalendarTime(reference.at(year * 100 + t));
+      const Real seconds = (s.SolarTermLocal[t] - expected) * 86400;
+      if (std::fabs(seconds) > 60 && ++failures < 10) {
+        ADD_FAILURE() << "term " << t << " of " << year << " off by "
+                      << static_cast<double>(seconds) << " s";
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(LunarYear, LeapMonthOf2033IsTheEleventh) {
