@@ -34,7 +34,9 @@ std::shared_ptr<const LunarYearState> LunarCalendar::SetYear(int year) {
   leapKeys_[year - 1] = key;
   current_ = std::make_shared<const LunarYearState>(SetUpLunarYear(year, key));
   if (key == 0) leapKeys_[year] = current_->LeapMonth;
-  if (almanac_) {
+  // A year outside the range has no months: every conversion in it fails as
+  // for a date that does not exist, and there is no almanac to print.
+  if (almanac_ && IsSupportedYear(year)) {
     try {
       almanac_(*current_);
       lastAlmanacError_.clear();

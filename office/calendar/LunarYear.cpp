@@ -134,6 +134,7 @@ void MeasureLunarYear(LunarYearState& s) {
 
 int ComputeLunarYear(int year, int key, LunarYearState& s) {
   s = LunarYearState{};
+  if (!IsSupportedYear(year)) return 0;
   const Real j1 = DateToJulian(year, 1, 1);
   const Real j2 = DateToJulian(year + 1, 1, 1);
 

@@ -44,9 +44,22 @@ struct LunarYearState {
   int YearBranch = 0;
 };
 
+// Far from the present the theories of the Sun and the Moon and the guess of
+// ΔT drift so far that the months lose their form: before about -3600 and
+// after about 6900 a year may lack 夏至 in its fifth month, before -4712 the
+// dates run below Julian day 0, and near 70000 the solar-term search never
+// converges. The calendar keeps to years that hold their form with a wide
+// margin.
+inline constexpr int kFirstSupportedYear = -3000;
+inline constexpr int kLastSupportedYear = 5000;
+inline bool IsSupportedYear(int year) {
+  return year >= kFirstSupportedYear && year <= kLastSupportedYear;
+}
+
 // Fills state for the year and returns the leap month of the lunar year that
 // begins in it (0 when none). key is the leap month the year before returned:
-// a leap eleventh or twelfth month carried over the turn of the year.
+// a leap eleventh or twelfth month carried over the turn of the year. A year
+// outside the supported range leaves the state without months.
 int ComputeLunarYear(int year, int key, LunarYearState& state);
 
 // The leap month a year's computation returns without a key: the key of the

@@ -25,7 +25,10 @@ class TcnvLUN {
  public:
   explicit TcnvLUN(LunarCalendar& calendar = LunarCalendar::Process());
 
-  // Sets the calendar's year (computing it when it changes).
+  // Sets the calendar's year (computing it when it changes). A year outside
+  // kFirstSupportedYear .. kLastSupportedYear is refused as a year without
+  // months: every solar date of it converts to empty outputs and every lunar
+  // date raises LunarDateError.
   void SetYear(const std::string& text);
   void SetSolarMonth(const std::string& text) { solarMonth_ = text; }
   void SetSolarDay(const std::string& text) { solarDay_ = text; }

@@ -136,30 +136,54 @@ TEST(LunarYear, PrincipalTermOnTheDayOfANewMoonLiesInTheMonthItOpens) {
   }
 }
 
+void ExpectWellFormed(const LunarYearState& s, int year) {
+  SCOPED_TRACE(year);
+  EXPECT_EQ(s.CalendarYear, year);
+  if (s.LeapMonth == 0) {
+    EXPECT_GE(s.LunarYearLength, 353);
+    EXPECT_LE(s.LunarYearLength, 355);
+  } else {
+    EXPECT_GE(s.LunarYearLength, 383);
+    EXPECT_LE(s.LunarYearLength, 385);
+  }
+  // 夏至 lies in the fifth month and 冬至 in the eleventh.
+  const int summer = MonthHoldingTerm(s, 12);
+  const int winter = MonthHoldingTerm(s, 24);
+  ASSERT_GE(summer, 0);
+  ASSERT_GE(winter, 0);
+  EXPECT_EQ(s.MonthNumber[summer], 5);
+  EXPECT_EQ(s.MonthNumber[winter] % 100, 11);
+  int leaps = 0;
+  for (int p = 0; p <= s.LastMonthIndex; ++p) {
+    EXPECT_TRUE(s.MonthLength[p] == 29 || s.MonthLength[p] == 30);
+    if (s.MonthNumber[p] > 100) ++leaps;
+  }
+  EXPECT_LE(leaps, 1);
+  // Every first day is a date that converts back to the same day.
+  for (int p = 0; p <= s.LastMonthIndex + 1; ++p) {
+    CivilDate first = JulianToDate(s.NewMoonDay[p]);
+    EXPECT_EQ(DateToJulian(first.year, first.month, first.day), s.NewMoonDay[p]);
+  }
+  EXPECT_EQ(s.YearStem, (year - 1984) % 10);
+  EXPECT_EQ(s.YearBranch, (year - 1984) % 12);
+}
+
 TEST(LunarYear, EveryYearOf1901To2100IsWellFormed) {
   LunarCalendar calendar;  // no almanac
-  for (int year = 1901; year <= 2100; ++year) {
-    const LunarYearState& s = *calendar.SetYear(year);
-    SCOPED_TRACE(year);
-    EXPECT_EQ(s.CalendarYear, year);
-    if (s.LeapMonth == 0) {
-      EXPECT_GE(s.LunarYearLength, 353);
-      EXPECT_LE(s.LunarYearLength, 355);
-    } else {
-      EXPECT_GE(s.LunarYearLength, 383);
-      EXPECT_LE(s.LunarYearLength, 385);
-    }
-    // 夏至 lies in the fifth month and 冬至 in the eleventh.
-    EXPECT_EQ(s.MonthNumber[MonthHoldingTerm(s, 12)], 5);
-    EXPECT_EQ(s.MonthNumber[MonthHoldingTerm(s, 24)], 11);
-    int leaps = 0;
-    for (int p = 0; p <= s.LastMonthIndex; ++p) {
-      EXPECT_TRUE(s.MonthLength[p] == 29 || s.MonthLength[p] == 30);
-      if (s.MonthNumber[p] > 100) ++leaps;
-    }
-    EXPECT_LE(leaps, 1);
-    EXPECT_EQ(s.YearStem, (year - 1984) % 10);
-    EXPECT_EQ(s.YearBranch, (year - 1984) % 12);
+  for (int year = 1901; year <= 2100; ++year) ExpectWellFormed(*calendar.SetYear(year), year);
+}
+
+// The range holds its form with a margin: a sample of it, ends included.
+TEST(LunarYear, YearsAcrossTheSupportedRangeAreWellFormed) {
+  for (int year = kFirstSupportedYear; year <= kLastSupportedYear; year += 29) {
+    ExpectWellFormed(SetUpLunarYear(year), year);
+  }
+  ExpectWellFormed(SetUpLunarYear(kLastSupportedYear), kLastSupportedYear);
+  // Outside it a year has no months.
+  for (int year : {kFirstSupportedYear - 1, kLastSupportedYear + 1, 70000, -4800}) {
+    LunarYearState s = SetUpLunarYear(year);
+    EXPECT_EQ(s.FirstMonthIndex, -1) << year;
+    EXPECT_EQ(s.LastMonthIndex, 0) << year;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "calendar/TcnvLUN.h"
 
@@ -73,8 +74,11 @@ TEST(TcnvLUN, DateThatDoesNotExistClearsTheLunarOutputsAndKeepsTheZodiac) {
   struct Date {
     int year, month, day;
   };
-  for (const Date& d : {Date{1582, 10, 10}, Date{1900, 2, 29}, Date{2021, 2, 29}, Date{2021, 13, 1},
-                        Date{2021, 4, 31}, Date{2021, 1, 0}}) {
+  for (const Date& d :
+       {Date{1582, 10, 10}, Date{1900, 2, 29}, Date{2021, 2, 29}, Date{2021, 13, 1},
+        Date{2021, 4, 31}, Date{2021, 1, 0},
+        // Years outside the supported range (70000 hung, -4800 gave malformed dates).
+        Date{70000, 1, 1}, Date{5001, 6, 1}, Date{-3001, 6, 1}, Date{-4800, 6, 1}}) {
     SCOPED_TRACE(std::to_string(d.year) + "-" + Two(d.month) + "-" + Two(d.day));
     TcnvLUN fresh(calendar);
     ConvertSolar(fresh, d.year, d.month, d.day);
@@ -148,6 +152,9 @@ TEST(TcnvLUN, LunarDateThatDoesNotExistRaisesAndKeepsTheOutputs) {
            LunarCase{2020, 11, false, 30, "", "", ""},  // not day 30 of another month 11
            LunarCase{2020, 3, false, 0, "", "", ""},
            LunarCase{2020, 13, false, 1, "", "", ""},
+           LunarCase{70000, 1, false, 1, "", "", ""},
+           LunarCase{5001, 1, false, 1, "", "", ""},
+           LunarCase{-4800, 8, false, 15, "", "", ""},
        }) {
     SCOPED_TRACE(std::to_string(c.year) + " " + Two(c.month) + "/" + Two(c.day));
     TcnvLUN converter(calendar);
@@ -162,6 +169,26 @@ TEST(TcnvLUN, LunarDateThatDoesNotExistRaisesAndKeepsTheOutputs) {
     EXPECT_EQ(converter.SolarMonth(), "06");
     EXPECT_EQ(converter.SolarDay(), "20");
   }
+}
+
+TEST(TcnvLUN, FirstAndLastSupportedYearsConvertAndPrintTheirAlmanac) {
+  std::vector<int> almanacs;
+  LunarCalendar calendar(
+      [&almanacs](const LunarYearState& s) { almanacs.push_back(s.CalendarYear); });
+  for (int year : {kFirstSupportedYear, kLastSupportedYear}) {
+    SCOPED_TRACE(year);
+    TcnvLUN converter(calendar);
+    ConvertSolar(converter, year, 8, 1);
+    ASSERT_NE(converter.LunarMonth(), "");
+    const std::string month = converter.LunarMonth();
+    const std::string day = converter.LunarDay();
+    const std::uint8_t leap = converter.LeapFlag();
+    ConvertLunar(converter, year, std::stoi(month), leap == 1, std::stoi(day));
+    EXPECT_EQ(converter.SolarMonth() + "/" + converter.SolarDay(), "08/01");
+  }
+  TcnvLUN refused(calendar);
+  refused.SetYear(std::to_string(kLastSupportedYear + 1));
+  EXPECT_EQ(almanacs, (std::vector<int>{kFirstSupportedYear, kLastSupportedYear}));
 }
 
 TEST(TcnvLUN, SettingTheLunarMonthTellsWhetherItCanBeLeap) {
