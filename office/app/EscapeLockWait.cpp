@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QThread>
 
+#include "framework/TFBaseForm7.h"
+#include "widgets/ErrorRouter.h"
+
 namespace office {
 
 EscapeLockWait::EscapeLockWait(data::LockWait& wait, int seconds, QObject* parent)
@@ -12,6 +15,11 @@ EscapeLockWait::EscapeLockWait(data::LockWait& wait, int seconds, QObject* paren
   wait.delayMs = 100;
   wait.attempts = seconds * 1000 / wait.delayMs;
   wait.sleep = [this](int ms) { pause(ms); };
+  // The counters wait inside a record window's save: the clerk sees it there.
+  wait.waiting = [] {
+    if (auto* w = dynamic_cast<framework::TFBaseForm7*>(wdg::ActiveErrorTarget()))
+      w->ShowLockWait();
+  };
   wait.cancelled = [this] {
     const bool e = escaped_;
     escaped_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The lock wait of qor_ext: while a lock is retried the window keeps
-// painting, input is held back, and Esc gives the wait up.
+// painting, its status line says so, input is held back, and Esc gives the
+// wait up.
 #include <QObject>
 
 #include "data/TDMAIN.h"

@@ -1,7 +1,11 @@
 #include "app/QorExtApplication.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
+#include "app/ProgramIcon.h"
+#include "framework/TFMAIN.h"
 #include "widgets/KeyDispatcher.h"
 
 namespace office {
@@ -13,6 +17,19 @@ QorExtApplication::QorExtApplication(int& argc, char** argv) : QApplication(argc
     return true;
   };
   wdg::KeyDispatcher::Install(this);
+}
+
+bool QorExtApplication::UseProgramLooks(bool simplified) {
+  setApplicationDisplayName(framework::TFMAIN::Caption());
+  setWindowIcon(ProgramIcon());
+  auto* catalogue = new QTranslator(this);
+  if (!catalogue->load(simplified ? QStringLiteral("qt_zh_CN") : QStringLiteral("qt_zh_TW"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete catalogue;
+    return false;
+  }
+  installTranslator(catalogue);
+  return true;
 }
 
 bool QorExtApplication::notify(QObject* receiver, QEvent* event) {

@@ -17,6 +17,12 @@ class QorExtApplication : public QApplication {
  public:
   QorExtApplication(int& argc, char** argv);
   void SetFrame(framework::TFBaseForm4* frame) { frame_ = frame; }
+  // The program's language and looks: Qt's own dialogs and buttons (Yes/No,
+  // the folder dialog) in Chinese through Qt's catalogue from Debian's
+  // qt6-translations-l10n (Traditional, or Simplified under code page 936),
+  // the program's caption on dialogs without a title of their own, and its
+  // icon on every window. False when the catalogue is missing.
+  bool UseProgramLooks(bool simplified);
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:

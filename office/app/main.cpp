@@ -15,14 +15,16 @@
 int main(int argc, char** argv) {
   office::QorExtApplication app(argc, argv);
   rpt::InstallFontSubstitutions();
+  const office::ProgramSettings settings =
+      office::ReadProgramSettings(QSettings(QStringLiteral("temple"), QStringLiteral("qor_ext")));
+  if (!app.UseProgramLooks(settings.codePage936))
+    qWarning("qor_ext: Qt's Chinese catalogue is missing (Debian package qt6-translations-l10n)");
   office::StartResult start = office::OpenDataModule(app.arguments().mid(1), QDir::currentPath());
   if (!start.module) {
-    QMessageBox::critical(nullptr, QStringLiteral("松濤寺廟管理系統"), start.error);
+    QMessageBox::critical(nullptr, framework::TFMAIN::Caption(), start.error);
     return 1;
   }
   office::EscapeLockWait lockWait(start.module->lockWait, 10);
-  const office::ProgramSettings settings =
-      office::ReadProgramSettings(QSettings(QStringLiteral("temple"), QStringLiteral("qor_ext")));
   framework::TFMAIN frame(start.module->CusStr, start.module->ElsVer, start.module->PriVer);
   frame.codePage936 = settings.codePage936;
   app.SetFrame(&frame);

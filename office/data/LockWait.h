@@ -16,6 +16,7 @@ struct LockWait {
   int delayMs = 100;
   std::function<bool()> cancelled;
   std::function<void(int ms)> sleep;  // injected; a plain sleep when empty
+  std::function<void()> waiting;      // once, when the first try was refused
 };
 
 // Runs tryOnce until it succeeds or raises anything but a refused lock
@@ -28,6 +29,7 @@ auto RetryWhileLocked(const LockWait& wait, Refused&& refused, F&& tryOnce) {
     } catch (const ds::DatabaseError& e) {
       if (!refused(e) || attempt >= wait.attempts || (wait.cancelled && wait.cancelled())) throw;
     }
+    if (attempt == 1 && wait.waiting) wait.waiting();
     if (wait.sleep)
       wait.sleep(wait.delayMs);
     else

@@ -1,5 +1,6 @@
 #include "forms/TSYS_MAST.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 #include "dataset/DataSetTypes.h"
@@ -73,10 +74,18 @@ TSYS_MAST::TSYS_MAST(framework::RecordWindowServices services, FolderPicker fold
   FormCreate();
 }
 
+QString TSYS_MAST::startFolder(const QString& stored) {
+  // The stored folder when it is there, else the data directory: never
+  // wherever the program happened to be started.
+  if (!stored.isEmpty() && QDir(stored).exists()) return stored;
+  const QString dataDir = cb4Master.GetDatabase().TablePath();
+  return dataDir.isEmpty() ? QDir::currentPath() : dataDir;
+}
+
 void TSYS_MAST::edtButton1Click() {
   Guarded([this] {
     ds::Field& path = cdsMaster.FieldByName(QStringLiteral("BAK_PATH"));
-    const QString chosen = folderPicker_(this, path.AsString().trimmed());
+    const QString chosen = folderPicker_(this, startFolder(path.AsString().trimmed()));
     if (chosen.isEmpty()) return;
     // A folder cut to the field, or with a character the code page cannot
     // hold, would name another folder: the backup would go astray.

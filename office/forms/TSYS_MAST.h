@@ -30,6 +30,7 @@ class TSYS_MAST : public framework::TFBaseForm1 {
   void edtButton1Click();
 
  private:
+  QString startFolder(const QString& stored);
   FolderPicker folderPicker_;
 };
 

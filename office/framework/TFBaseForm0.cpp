@@ -17,7 +17,7 @@ TFBaseForm0::TFBaseForm0(RecordWindowServices services, ime::InputMethodSwitcher
                          QWidget* parent)
     : TFBaseForm7(std::move(services), parent), switcher_(switcher) {
   setWindowTitle(QStringLiteral("FBaseForm0"));
-  resize(width(), 506);
+  SetDesignSize(width(), 506);
   makeToolButtons();
 }
 

@@ -16,8 +16,20 @@ class TFBaseForm3 : public QWidget {
 
   TCdate& FCdate() { return *fcdate_; }
 
+  // The window's own size, at least large enough to show every control
+  // placed by position: the frame opens and cascades its children at it.
+  QSize sizeHint() const override;
+
+ protected:
+  // The size the window is designed at.
+  void SetDesignSize(int width, int height);
+  // Lays the window out now, hidden or not: positions are read before it
+  // shows. again: also a layout already done (a change it did not see).
+  void LayOutNow(bool again = true);
+
  private:
   std::unique_ptr<TCdate> fcdate_;
+  QSize designSize_;
 };
 
 }  // namespace framework

@@ -57,7 +57,7 @@ TFBaseForm7::TFBaseForm7(RecordWindowServices services, QWidget* parent)
   if (!services_.question) services_.question = askYesNo;
   if (!services_.beep) services_.beep = [] { QApplication::beep(); };
   setWindowTitle(QStringLiteral("FBaseForm7"));
-  resize(745, 510);
+  SetDesignSize(745, 510);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -222,16 +222,8 @@ void TFBaseForm7::CollectTables() {
 }
 
 void TFBaseForm7::classifyControls() {
-  // Positions decide the order of the panels: lay the hidden window out now.
-  std::vector<QWidget*> level{this};
-  for (std::size_t i = 0; i < level.size(); ++i) {
-    if (QLayout* l = level[i]->layout()) {
-      l->invalidate();
-      l->activate();
-    }
-    for (QWidget* child : level[i]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (!child->isWindow()) level.push_back(child);
-  }
+  // Positions decide the order of the panels.
+  LayOutNow();
   std::vector<QWidget*> containers{this};
   for (std::size_t i = 0; i < containers.size(); ++i)
     for (QWidget* child :

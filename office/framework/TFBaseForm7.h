@@ -144,6 +144,9 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
 
   void ShowStatus(const QString& text, const QColor& color);
   void ShowError(const QString& text) override;
+  // While a refused lock is tried again: that the program waits and that
+  // Esc gives up (quiet, the final message follows it).
+  void ShowLockWait();
   bool HandleKey(const QKeyEvent& key, bool execute) override;
 
   // The tool bar packed from the left: its visible controls in their order.
@@ -159,6 +162,8 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void Guarded(const std::function<void()>& handler);
   // A text in the characters of the code page in force.
   QString Text(const char* big5Text, const char* gbText) const;
+  // What a failed save or delete tells the user.
+  QString FailureText(const std::exception& e) const;
 
  private:
   void buildActions();
@@ -171,6 +176,7 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void setColours();
   void checkRecord();
   void reopenMaster();
+  void refreshBrowse();
   void closeNested();  // details first
   void cancelEdits();
   bool askAbandon();

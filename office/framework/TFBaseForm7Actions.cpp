@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
+#include "clientdataset/ClientDataSetError.h"
 #include "compat/Data4.h"
 #include "dataset/DatabaseError.h"
 #include "framework/TFBaseForm7.h"
@@ -74,7 +75,7 @@ void TFBaseForm7::A_DELExecute() {
     cdsMaster.CancelUpdates();
     SetMode(Browse);
     reopenMaster();
-    ShowError(wdg::ErrorText(e));
+    ShowError(cds::isRecordChanged(e) ? FailureText(e) : wdg::ErrorText(e));
     return;
   }
   SetMode(Browse);
@@ -114,7 +115,17 @@ void TFBaseForm7::A_DNKExecute() {
 }
 
 void TFBaseForm7::A_REFRESHExecute() {
+  refreshBrowse();
   if (!cdsMaster.IsEmpty()) reopenMaster();
+}
+
+void TFBaseForm7::refreshBrowse() {
+  if (!cb4View.Active() || cb4View.IsEmpty()) return;
+  // The record as stored now (this window's save or another user's), and
+  // the browse grid's rows read again: it keeps what it has read before.
+  cb4View.Refresh();
+  for (grid::DataGrid* g : findChildren<grid::DataGrid*>())
+    if (g->DataSource() && g->DataSource()->DataSetOf() == &cb4View) g->Reload();
 }
 
 void TFBaseForm7::cb4ViewAfterScroll() {
@@ -146,12 +157,21 @@ void TFBaseForm7::cancelEdits() {
 
 void TFBaseForm7::A_EXITExecute() {
   if (mode_ == Browse) {
-    close();
+    // Inside the frame the child window goes with its form: closing the
+    // form alone would leave an empty frame behind.
+    if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget()))
+      child->close();
+    else
+      close();
     return;
   }
   if (!askAbandon()) return;
+  const int abandoned = mode_;
   cancelEdits();
   SetMode(Browse);
+  // The record as stored now: another user's change the save ran into
+  // shows before the clerk modifies again.
+  if (abandoned == Modify || abandoned == ChangeKey) A_REFRESHExecute();
 }
 
 void TFBaseForm7::closeEvent(QCloseEvent* event) {

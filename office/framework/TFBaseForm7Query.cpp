@@ -8,8 +8,7 @@ namespace framework {
 
 bool TFBaseForm7::QueryByKey() {
   if (cb4View.IsEmpty()) return false;
-  // The focused edit stores its text when it loses the focus.
-  ListBox1->setFocus(Qt::OtherFocusReason);
+  // The edits store what was typed; the focus stays where the user is.
   if (ds::isEditMode(cdsMaster.State())) cdsMaster.UpdateRecord();
   QStringList values;
   for (wdg::DBEdit* e : KeyEdits) {
@@ -36,6 +35,11 @@ bool TFBaseForm7::QueryByKey() {
 void TFBaseForm7::saveQuery() {
   if (!QueryByKey()) {
     ShowStatus(Text("找不到符合條件資料", "找不到符合条件资料"), wdg::kStatusRed);
+    // The clerk corrects the key at once: it is focused and selected.
+    if (!KeyEdits.empty() && KeyEdits.front()->isEnabled()) {
+      KeyEdits.front()->setFocus(Qt::OtherFocusReason);
+      KeyEdits.front()->selectAll();
+    }
     return;
   }
   if (cdsMaster.ChangeCount() == 0 && !cdsMaster.Modified()) {
@@ -45,7 +49,7 @@ void TFBaseForm7::saveQuery() {
   cb4Master.GotoCurrent(cb4View);
   cdsMaster.CancelUpdates();
   reopenMaster();
-  ShowStatus(Text("查詢ＯＫ！", "查询??！"), wdg::kStatusBlue);
+  ShowStatus(Text("查詢ＯＫ！", "查询ＯＫ！"), wdg::kStatusBlue);
   SetMode(Browse);
 }
 

@@ -2,6 +2,7 @@
 // change log under a bounded lock wait, and the checks of a posted record.
 #include <QApplication>
 
+#include "clientdataset/ClientDataSetError.h"
 #include "dataset/DatabaseError.h"
 #include "framework/TFBaseForm7.h"
 #include "widgets/DataControl.h"
@@ -67,11 +68,11 @@ void TFBaseForm7::saveEdits() {
       SetMode(Browse);
       A_REFRESHExecute();
     }
-    ShowStatus(Text("存檔完成ＯＫ！", "存档完成??！"), wdg::kStatusBlue);
+    ShowStatus(Text("存檔完成ＯＫ！", "存档完成ＯＫ！"), wdg::kStatusBlue);
   } catch (const std::exception& e) {
     // The mode and what the user typed stay: the save can be tried again
     // or the edits abandoned with 脫離.
-    ShowStatus(Text("過帳失敗,", "过帐失败,") + QString::fromUtf8(e.what()), wdg::kStatusRed);
+    ShowStatus(Text("過帳失敗,", "过帐失败,") + FailureText(e), wdg::kStatusRed);
   }
 }
 
@@ -95,7 +96,22 @@ bool TFBaseForm7::duplicateKey() {
 
 void TFBaseForm7::applyWithLockWait() {
   // A refused apply wrote nothing (it undoes itself): it is tried again a while.
-  data::RetryWhileLocked(services_.lockWait, isLockRefusal, [this] { cdsMaster.ApplyUpdates(-1); });
+  data::LockWait wait = services_.lockWait;
+  wait.waiting = [this] { ShowLockWait(); };
+  data::RetryWhileLocked(wait, isLockRefusal, [this] { cdsMaster.ApplyUpdates(-1); });
+}
+
+void TFBaseForm7::ShowLockWait() {
+  ShowStatus(Text("資料被其他使用者鎖定，等待中……按 Esc 放棄",
+                  "资料被其他使用者锁定，等待中……按 Esc 放弃"),
+             wdg::kStatusNavy);
+}
+
+QString TFBaseForm7::FailureText(const std::exception& e) const {
+  if (cds::isRecordChanged(e))
+    return Text("資料已被其他使用者修改或刪除，請按【脫離】重新讀入後再修改!",
+                "资料已被其他使用者修改或删除，请按【脱离】重新读入后再修改!");
+  return QString::fromUtf8(e.what());
 }
 
 void TFBaseForm7::BeforeApply() {

@@ -19,7 +19,7 @@ const std::vector<TFMAIN::MenuItem>& TFMAIN::MenuItems() {
 TFMAIN::TFMAIN(const QString& cusStr, const QString& elsVer, const QString& priVer, QWidget* parent)
     : TFBaseForm4(parent), labCusStr_(new QLabel(cusStr, this)) {
   setObjectName(QStringLiteral("FMAIN"));
-  setWindowTitle(QStringLiteral("松濤寺廟管理系統"));
+  setWindowTitle(Caption());
   labVersion()->setText(elsVer + QStringLiteral("-") + priVer);
   MdiArea()->setBackground(QColor(0xf2, 0xe8, 0xd5));
   labCusStr_->setObjectName(QStringLiteral("labCusStr"));
@@ -41,6 +41,10 @@ TFMAIN::TFMAIN(const QString& cusStr, const QString& elsVer, const QString& priV
     action->setObjectName(QStringLiteral("A_") + name);
     connect(action, &QAction::triggered, this, [this, name] { ShowWindow(name); });
   }
+}
+
+QString TFMAIN::Caption() {
+  return QStringLiteral("松濤寺廟管理系統");
 }
 
 void TFMAIN::SetWindowFactory(const QString& name, WindowFactory factory) {
@@ -70,6 +74,12 @@ void TFMAIN::ShowWindow(const QString& name) {
   instances_.insert(name, sub);
   WindowCascade1()->setEnabled(true);
   sub->show();
+  // Laid out now: the size that shows every control, within the frame.
+  const QRect area = MdiArea()->viewport()->rect();
+  QRect place(sub->pos(), sub->sizeHint().boundedTo(area.size()));
+  if (place.right() > area.right()) place.moveRight(area.right());
+  if (place.bottom() > area.bottom()) place.moveBottom(area.bottom());
+  sub->setGeometry(place);
 }
 
 }  // namespace framework

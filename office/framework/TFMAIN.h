@@ -21,6 +21,8 @@ class TFMAIN : public TFBaseForm4 {
          QWidget* parent = nullptr);
 
   QLabel* labCusStr() const { return labCusStr_; }
+  // The program's caption: the main window's title, the questions' title.
+  static QString Caption();
 
   // Until a business window exists its action opens nothing.
   void SetWindowFactory(const QString& name, WindowFactory factory);

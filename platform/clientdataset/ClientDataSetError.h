@@ -6,6 +6,9 @@
 namespace cds {
 
 inline constexpr int kKeyViolation = 9729;
+// A row another user changed or removed since it was fetched: applying
+// the edits over it would lose that user's work.
+inline constexpr int kRecordChanged = 8708;
 
 class ClientDataSetError : public ds::DatabaseError {
  public:
@@ -16,5 +19,14 @@ class ClientDataSetError : public ds::DatabaseError {
  private:
   int code_;
 };
+
+[[noreturn]] inline void recordChangedError() {
+  throw ClientDataSetError(kRecordChanged, "Record not found or changed by another user");
+}
+
+inline bool isRecordChanged(const std::exception& e) {
+  const auto* c = dynamic_cast<const ClientDataSetError*>(&e);
+  return c != nullptr && c->ErrorCode() == kRecordChanged;
+}
 
 }  // namespace cds

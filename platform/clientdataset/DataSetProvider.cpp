@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "clientdataset/ClientDataSetError.h"
 #include "dataset/DataSource.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/Field.h"
@@ -50,8 +51,17 @@ void locateByKey(ds::DataSet& d, const QString& keyFields, const ds::FieldDefs& 
   for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts))
     keys.push_back(toVariant(values[static_cast<std::size_t>(defs.IndexOf(name))], d.CodePage));
   const QVariant key = keys.size() == 1 ? keys.front() : QVariant(keys);
-  if (!d.Locate(keyFields, key, {}))
-    ds::databaseError("Record not found or changed by another user");
+  if (!d.Locate(keyFields, key, {})) recordChangedError();
+}
+
+// Refuses to write over another user's change: a field the user changed
+// must still hold, as stored now, what was fetched (or already the user's
+// new value). Fields the user left alone may have changed: they are not
+// written.
+void checkUnchanged(const Values& stored, const Values& original, const Values& values) {
+  for (std::size_t k = 0; k < values.size() && k < original.size() && k < stored.size(); ++k)
+    if (values[k] != original[k] && stored[k] != original[k] && stored[k] != values[k])
+      recordChangedError();
 }
 
 // Writes the values that differ from before (all of them when before is empty).
@@ -238,8 +248,9 @@ class DataSetProvider::Apply {
     } else if (row.status == UpdateStatus::Modified) {
       before(d, row, UpdateKind::Modify);
       locateByKey(d, keys, defs, original);
+      d.Edit();  // the record locked and read again: as stored now
       const Values stored = readRow(d, defs);
-      d.Edit();
+      checkUnchanged(stored, original, values);
       writeRow(d, defs, values, original);
       d.Post();
       undo_.push_back([&d, keys, defs, values, stored, toMaster] {

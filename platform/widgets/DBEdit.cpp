@@ -1,13 +1,41 @@
 #include "widgets/DBEdit.h"
 
+#include <QFocusEvent>
+#include <QValidator>
+
 #include "dataset/DataSet.h"
 #include "dataset/Field.h"
 #include "widgets/ControlColor.h"
 
 namespace wdg {
 
+namespace {
+
+// Refuses a change that would not fit the field: the keystroke goes, what
+// was there stays (cutting the end instead would lose text the user did
+// not touch).
+class FieldWidthValidator : public QValidator {
+ public:
+  explicit FieldWidthValidator(DBEdit& edit) : QValidator(&edit), edit_(edit) {}
+  State validate(QString& input, int&) const override {
+    return edit_.Fits(input) ? Acceptable : Invalid;
+  }
+
+ private:
+  DBEdit& edit_;
+};
+
+}  // namespace
+
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+  setValidator(new FieldWidthValidator(*this));
   connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+}
+
+bool DBEdit::Fits(const QString& text) {
+  const ds::Field* f = link_.Field();
+  if (f == nullptr || f->DataType() != ds::FieldType::String || f->Size() <= 0) return true;
+  return FitToBytes(text, f->Size(), f->dataSet()->CodePage).size() == text.size();
 }
 
 QColor DBEdit::Color() const {
@@ -34,7 +62,11 @@ QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId cod
 void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
   setText(f ? f->AsString() : QString());
-  setCursorPosition(0);
+  // A clerk in the edit types over the whole value; elsewhere its start shows.
+  if (hasFocus() && inputMask().isEmpty())
+    selectAll();
+  else
+    setCursorPosition(0);
   typed_ = false;
 }
 
@@ -57,6 +89,13 @@ void DBEdit::edited(const QString& text) {
 
 void DBEdit::StoreText() {
   StoreTyped(text());
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // Moved here by the window (a new mode, a refused field): the value is
+  // selected, as after Tab, so typing replaces it instead of going in front.
+  if (event->reason() == Qt::OtherFocusReason && inputMask().isEmpty()) selectAll();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

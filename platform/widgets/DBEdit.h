@@ -25,8 +25,11 @@ class DBEdit : public QLineEdit, public FieldControl {
   static QString FitToBytes(const QString& text, int maxBytes, xb::CodePageId codePage);
   // Writes the typed text into the field (nothing when nothing was typed).
   void StoreText();
+  // Whether a text fits the field (always for a field without a width).
+  bool Fits(const QString& text);
 
  protected:
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:

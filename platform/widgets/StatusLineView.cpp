@@ -34,6 +34,8 @@ StatusLineView::StatusLineView(QWidget* parent) : QListView(parent) {
   setFixedHeight(2 * kLineHeight);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  // Keys typed here would go nowhere: it never takes the focus from an edit.
+  setFocusPolicy(Qt::NoFocus);
 }
 
 void StatusLineView::SetStatusLine(StatusLine* lines) {

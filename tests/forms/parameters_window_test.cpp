@@ -2,6 +2,8 @@
 // only; the backup folder set through the picker alone, and refused rather
 // than cut when the field cannot hold it; the header and footer kept at the
 // table's full width.
+#include <QDir>
+
 #include "FormsTestSupport.h"
 #include "forms/TSYS_MAST.h"
 
@@ -72,12 +74,26 @@ TEST_F(ParametersWindow, TheBackupFolderComesOnlyFromThePicker) {
   pick(QString());  // cancelled
   EXPECT_EQ(w->DBEdit1->text(), q("/backup"));
   pick(q("/srv/備份"));
-  EXPECT_EQ(pickerStarts, (QStringList{q("/backup"), q("/backup")}));
+  EXPECT_EQ(pickerStarts.size(), 2);
   EXPECT_EQ(w->DBEdit1->text(), q("/srv/備份"));
   w->A_WRT->trigger();
   EXPECT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
   EXPECT_EQ(w->Mode(), TFBaseForm7::Browse);
   EXPECT_EQ(stored("BAK_PATH"), q("/srv/備份"));
+}
+
+TEST_F(ParametersWindow, ThePickerStartsInTheStoredFolderElseInTheDataDirectory) {
+  const QString dataDir = QDir(QString::fromStdString(folder.path())).canonicalPath();
+  w->A_MOD->trigger();
+  const QString there = QDir::tempPath();
+  pick(there);
+  pick(q("/no/such/folder"));  // stored, but not there (now)
+  pick(QString());
+  w->cdsMaster.FieldByName(q("BAK_PATH")).Clear();
+  pick(QString());
+  ASSERT_EQ(pickerStarts.size(), 4);
+  EXPECT_EQ(pickerStarts[1], there);
+  for (int i : {2, 3}) EXPECT_EQ(QDir(pickerStarts[i]).canonicalPath(), dataDir) << i;
 }
 
 TEST_F(ParametersWindow, AFolderTheFieldCannotHoldIsRefusedNotCut) {

@@ -76,6 +76,29 @@ TEST_F(RitualsWindow, ModifiesTheNameButNotTheCode) {
   EXPECT_EQ(stored(), (std::vector<std::string>{"001 觀音法會", "002 盂蘭盆會"}));
 }
 
+TEST_F(RitualsWindow, TheBrowseGridShowsTheRowAsStoredAfterASaveAndAfterRereading) {
+  const auto gridName = [this](int row) {
+    return w->DBGrid1->Model().index(row, 1).data().toString().trimmed();
+  };
+  ASSERT_EQ(gridName(0), q("觀音法會"));
+  w->A_MOD->trigger();
+  typeInto(w->DBEdit2, q("觀音佛誕"));
+  save();
+  ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
+  EXPECT_EQ(gridName(0), q("觀音佛誕"));
+
+  // Another user renames it; 重新讀入資料 shows it in the edits and the grid.
+  auto other = open("SES_MAST", q("SES_MAST"));
+  other->First();
+  other->Edit();
+  other->FieldByName(q("SES_NA")).SetAsString(q("觀音成道"));
+  other->Post();
+  w->A_REFRESH->trigger();
+  settle();
+  EXPECT_EQ(w->DBEdit2->text(), q("觀音成道"));
+  EXPECT_EQ(gridName(0), q("觀音成道"));
+}
+
 TEST_F(RitualsWindow, DeletesTheRitualShownAfterTheQuestion) {
   answer = false;
   w->A_DEL->trigger();

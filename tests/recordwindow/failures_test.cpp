@@ -64,6 +64,25 @@ TEST_F(Failures, ALockedRecordIsTriedABoundedTimeAndTheEditsStayForAnotherTry) {
   EXPECT_EQ(stored().front(), "001 春節法會 100");
 }
 
+TEST_F(Failures, WhileALockIsWaitedForTheStatusLineSaysSoQuietly) {
+  QStringList seen;  // the status line while the program waits
+  services.lockWait.sleep = [&](int) { seen << lastStatus(); };
+  RitualWindow& w = open();
+  w.A_MOD->trigger();
+  type(w.edtRIT_NA, q("春節法會"));
+  holdFirstRecord();
+  w.A_WRT->trigger();
+  const QString notice = q("資料被其他使用者鎖定，等待中……按 Esc 放棄");
+  ASSERT_EQ(seen.size(), services.lockWait.attempts - 1);
+  EXPECT_EQ(seen.front(), notice);
+  const int n = w.StatusLines.Count();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(w.StatusLines.Line(n - 2).text, notice);  // once, in navy
+  EXPECT_EQ(w.StatusLines.Line(n - 2).color, wdg::kStatusNavy);
+  EXPECT_TRUE(lastStatus().startsWith(q("過帳失敗,CodeBase Error")));  // the final word
+  EXPECT_EQ(beeps, 1);                                                 // the failure's only
+}
+
 TEST_F(Failures, ACancelledLockWaitEndsAtOnce) {
   services.lockWait.cancelled = [] { return true; };  // Esc pressed
   RitualWindow& w = open();
@@ -85,7 +104,8 @@ TEST_F(Failures, ARecordRenumberedMeanwhileFailsTheSaveAndKeepsTheEdits) {
   holder.FieldByName(QStringLiteral("RIT_NO")).SetAsString(QStringLiteral("007"));
   holder.Post();
   w.A_WRT->trigger();
-  EXPECT_EQ(lastStatus(), q("過帳失敗,Record not found or changed by another user"));
+  EXPECT_EQ(lastStatus(),
+            q("過帳失敗,資料已被其他使用者修改或刪除，請按【脫離】重新讀入後再修改!"));
   EXPECT_EQ(w.Mode(), TFBaseForm7::Modify);
   EXPECT_EQ(w.edtRIT_NA->text(), q("春節法會"));
   EXPECT_EQ(stored(), (Rows{"002 秋季法會 200", "007 春季法會 100"}));

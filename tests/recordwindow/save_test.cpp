@@ -209,7 +209,7 @@ TEST_F(Save, UnderCodePage936TheTextsAreInSimplifiedCharacters) {
   EXPECT_EQ(lastStatus(), q("过帐失败,资料已存在!"));
   type(w.edtRIT_NO, QStringLiteral("003"));
   w.A_WRT->trigger();
-  EXPECT_EQ(lastStatus(), q("存档完成??！"));
+  EXPECT_EQ(lastStatus(), q("存档完成ＯＫ！"));
   answer = true;
   w.A_EXIT->trigger();
   w.A_INQ->trigger();
@@ -218,7 +218,7 @@ TEST_F(Save, UnderCodePage936TheTextsAreInSimplifiedCharacters) {
   EXPECT_EQ(lastStatus(), q("找不到符合条件资料"));
   type(w.edtRIT_NO, QStringLiteral("0"));
   w.A_WRT->trigger();
-  EXPECT_EQ(lastStatus(), q("查询??！"));
+  EXPECT_EQ(lastStatus(), q("查询ＯＫ！"));
 }
 
 TEST_F(Save, ZeroNumericFieldsPutsZeroIntoTheNumberFieldsOnly) {
