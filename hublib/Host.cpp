@@ -1,13 +1,19 @@
 #include "hublib/Host.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace hub {
 
 void Host::bell() {
   std::fputc(7, stdout);
   std::fflush(stdout);
+}
+
+void Host::pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 namespace {

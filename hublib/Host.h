@@ -35,6 +35,8 @@ class Host {
   }
   // The terminal bell.
   virtual void bell();
+  // The pause between two tries of a refused lock.
+  virtual void pause(int milliseconds);
 };
 
 // The host in use: the one installed last, else a plain one that writes the

@@ -1,8 +1,5 @@
 #include "hublib/RecordLock.h"
 
-#include <chrono>
-#include <thread>
-
 #include "hublib/Globals.h"
 #include "hublib/Host.h"
 #include "xbase/Codes.h"
@@ -19,7 +16,7 @@ int lockLoop(Code4* cb, const char* file, std::uint32_t line, Operation op) {
   int rc = op();
   while (rc == xb::r4locked) {
     if (host().cancelRequested()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    host().pause(200);
     rc = op();
   }
   cb->lockAttempts = attempts;

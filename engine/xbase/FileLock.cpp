@@ -51,7 +51,10 @@ int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
     // Only a refusal by another holder is worth waiting for.
     if (errno != EAGAIN && errno != EACCES) return r4locked;
     if (!forever && n >= tries) return r4locked;
-    std::this_thread::sleep_for(delay);
+    if (policy.pause)
+      policy.pause(static_cast<int>(delay.count()));
+    else
+      std::this_thread::sleep_for(delay);
   }
 }
 

@@ -13,6 +13,8 @@ enum class LockMode { Shared, Exclusive };
 struct LockPolicy {
   int attempts = -1;
   int delayHundredths = 100;
+  // The pause between tries; null sleeps. Tests count the pauses with it.
+  void (*pause)(int milliseconds) = nullptr;
 };
 
 namespace filelock {
@@ -22,7 +24,8 @@ namespace filelock {
 bool tryLock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode);
 void unlock(int fd, std::uint64_t offset, std::uint64_t length);
 // Tries by the policy: 0 when granted, r4locked (50) when refused.
-int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode, const LockPolicy& policy);
+int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
+         const LockPolicy& policy);
 
 }  // namespace filelock
 
@@ -30,7 +33,9 @@ int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode, cons
 namespace lockoffset {
 
 inline constexpr std::uint64_t kHeader = 0x7FFFFFFEull;  // append / header
-inline constexpr std::uint64_t record(std::uint32_t recno) { return kHeader - recno; }
+inline constexpr std::uint64_t record(std::uint32_t recno) {
+  return kHeader - recno;
+}
 // Whole-file lock: every record byte below the header byte, as the
 // VFP-compatible drivers do.
 inline constexpr std::uint64_t kFileStart = 0x77FFFFFFull;

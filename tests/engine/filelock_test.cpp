@@ -201,12 +201,12 @@ TEST_F(FileLockTest, LimitedTriesWaitBetweenTriesThenAnswerLocked) {
   Child holder = hold(rec, 1, LockMode::Exclusive);
   ASSERT_EQ(holder.readLine(), "granted");
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, LockPolicy{3, 10}), xb::r4locked);
-  const auto waited = std::chrono::steady_clock::now() - start;
+  static std::vector<int> pauses;
+  pauses.clear();
+  const LockPolicy policy{3, 10, [](int ms) { pauses.push_back(ms); }};
+  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, policy), xb::r4locked);
   // Three tries, two pauses of 0.1 s between them, none after the last.
-  EXPECT_GE(waited, std::chrono::milliseconds(180));
-  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+  EXPECT_EQ(pauses, (std::vector<int>{100, 100}));
 }
 
 TEST_F(FileLockTest, UnlimitedTriesWaitUntilTheHolderLetsGo) {

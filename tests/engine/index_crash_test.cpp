@@ -3,9 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "IndexTableFixture.h"
 
@@ -17,7 +15,9 @@ namespace {
 // deleted and made again from the tag descriptions) makes every tag true and
 // no record is lost. A reindex in place answers an error for a torn file,
 // never a false success.
-[[noreturn]] void appendUntilKilled(const std::string& path) {
+// It says on `ready` when it has flushed a first time, so the kill falls
+// in the middle of its work however slow the machine.
+[[noreturn]] void appendUntilKilled(const std::string& path, int ready) {
   Engine engine;
   engine.settings.lockDelay = 1;
   Table* table = Table::open(engine, path);
@@ -31,6 +31,7 @@ namespace {
                       i % 50, 2460000 + i % 9);
     if (table->append() != 0) ::_exit(203);
     if (i % 97 == 0) table->flush();
+    if (i == 97 * 3 && ::write(ready, "r", 1) != 1) ::_exit(204);
   }
 }
 
@@ -45,14 +46,20 @@ TEST(IndexCrash, RebuildRepairsTagsAfterAKillMidUpdate) {
     ASSERT_NE(indexes.create("", xbtest::roadTags()), nullptr);
     table->close();
   }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
-  if (pid == 0) appendUntilKilled(path);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (pid == 0) appendUntilKilled(path, ready[1]);
+  ::close(ready[1]);
+  char said = 0;
+  const bool appending = ::read(ready[0], &said, 1) == 1;
+  ::close(ready[0]);
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+  ASSERT_TRUE(appending && WIFSIGNALED(status))
+      << "the child ended by itself with " << WEXITSTATUS(status);
 
   Engine engine;
   std::string lastError;

@@ -2,9 +2,9 @@
 // the hover swap, the default and focus frames, and the disabled caption.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QImage>
+#include <QTest>
 
 #include "OffscreenApp.h"
 #include "framework/TColorButton.h"
@@ -139,10 +139,7 @@ TEST_F(ColorButton, DefaultAndFocusFrames) {
   other->move(0, 75);
   window.show();
   window.activateWindow();
-  QElapsedTimer waited;
-  waited.start();
-  while (!window.isActiveWindow() && waited.elapsed() < 5000) QCoreApplication::processEvents();
-  ASSERT_TRUE(window.isActiveWindow());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
   struct Case {
     bool isDefault, focus, frame, focusFrame;

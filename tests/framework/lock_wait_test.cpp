@@ -2,7 +2,9 @@
 // up at once on Esc, and the error reaches the main window's status line.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <functional>
+#include <vector>
+
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -31,13 +33,20 @@ class LockWait : public testing::Test {
   }
   ~LockWait() override { holder.Cancel(); }
   QString dir() const { return QString::fromStdString(folder.path()); }
+  // Counts the pauses of the wait, running each; `during` runs before the
+  // pause of that number (1 for the first).
+  void countPauses(int at = 0, std::function<void()> during = {}) {
+    auto pause = module->lockWait.sleep;
+    module->lockWait.sleep = [this, pause, at, during](int ms) {
+      pauses.push_back(ms);
+      if (static_cast<int>(pauses.size()) == at) during();
+      pause(ms);
+    };
+  }
   // Draws a number from an event handler, as a window's save does.
-  qint64 drawFromAnEvent() {
-    QElapsedTimer clock;
-    clock.start();
+  void drawFromAnEvent() {
     QTimer::singleShot(0, &frame, [this] { module->NextSeqNo("FLO", ""); });
     QCoreApplication::processEvents();
-    return clock.elapsed();
   }
 
   office::QorExtApplication& app = fwtest::offscreenApp();
@@ -46,24 +55,28 @@ class LockWait : public testing::Test {
   data::TCB4Table holder;
   framework::TFMAIN frame{QString(), QString(), QString()};
   std::unique_ptr<data::TDMAIN> module;
+  std::vector<int> pauses;
 };
 
 }  // namespace
 
 TEST_F(LockWait, ABoundedWaitEndsAsAnErrorOnTheStatusLine) {
   office::EscapeLockWait wait(module->lockWait, 1);
-  const qint64 ms = drawFromAnEvent();
-  EXPECT_GE(ms, 800);
-  EXPECT_LT(ms, 5000);
+  countPauses();
+  drawFromAnEvent();
+  // One second: ten tries, nine pauses of 100 ms between them.
+  EXPECT_EQ(pauses, std::vector<int>(9, 100));
   EXPECT_EQ(frame.StatusText(), QStringLiteral("CodeBase Error: Locked by another user (50)"));
 }
 
 TEST_F(LockWait, EscGivesTheWaitUp) {
   office::EscapeLockWait wait(module->lockWait, 600);
-  QTimer::singleShot(300, &frame, [this] {
+  // Esc comes while the third pause runs: the wait ends there.
+  countPauses(3, [this] {
     QCoreApplication::postEvent(&frame, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
   });
-  EXPECT_LT(drawFromAnEvent(), 5000);
+  drawFromAnEvent();
+  EXPECT_EQ(pauses.size(), 3u);
   EXPECT_TRUE(frame.StatusText().endsWith(QStringLiteral("(50)")));
   holder.Cancel();
   EXPECT_EQ(module->NextSeqNo("FLO", ""), 8);

@@ -55,12 +55,23 @@ class ScriptedHost : public hub::Host {
   }
   void tone(int hertz, int ms) override { tones.emplace_back(hertz, ms); }
   void bell() override { ++bells; }
+  // Recorded; with onPause set it stands for the time passing, else the
+  // pause is a real one.
+  void pause(int ms) override {
+    pauses.push_back(ms);
+    if (onPause)
+      onPause();
+    else
+      hub::Host::pause(ms);
+  }
 
   std::deque<int> answers;
   std::vector<ShownBox> boxes;
   std::vector<std::pair<int, int>> tones;
   std::string endedWith;
   std::function<void()> onEnd;
+  std::vector<int> pauses;
+  std::function<void()> onPause;
   int bells = 0;
   int cancelPolls = 0;
   int cancelAfter = -1;  // polls answered "no" before the first "yes"; -1 never

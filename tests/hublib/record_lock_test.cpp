@@ -2,9 +2,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <thread>
-
 #include "ChildProcess.h"
 #include "TableFixture.h"
 #include "hublib/RecordLock.h"
@@ -44,12 +41,11 @@ TEST_F(RecordLock, WaitEndsWithTheCancelHook) {
   ASSERT_EQ(holder.answer(), "ready");
   hubtest::ScriptedHost host;
   host.cancelAfter = 3;
+  host.onPause = [] {};
   cb.lockAttempts = -1;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(hub::rec_lock1(&cb, data, 2, "QOR.cpp", 12), -1);
-  const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(host.cancelPolls, 4);
-  EXPECT_GE(waited, std::chrono::milliseconds(500));  // three waits of 200 ms
+  EXPECT_EQ(host.pauses, (std::vector<int>{200, 200, 200}));
   EXPECT_EQ(cb.lockAttempts, -1);
   // Other records stay free.
   EXPECT_EQ(hub::rec_lock1(&cb, data, 3, "QOR.cpp", 13), 0);
@@ -60,13 +56,12 @@ TEST_F(RecordLock, WaitEndsWhenTheHolderLetsGo) {
   hubtest::ChildProcess holder({"hold-record", dir.path().string(), "REG_MAST", "2"});
   ASSERT_EQ(holder.answer(), "ready");
   hubtest::ScriptedHost host;
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    holder.release();
-  });
+  host.onPause = [&] {
+    if (host.pauses.size() == 2) holder.release();
+  };
   EXPECT_EQ(hub::rec_lock1(&cb, data, 2, "t", 1), 0);
-  release.join();
-  EXPECT_GE(host.cancelPolls, 1);
+  EXPECT_EQ(host.pauses.size(), 2u);
+  EXPECT_EQ(host.cancelPolls, 2);
 }
 
 TEST_F(RecordLock, AppendWaitsForTheAppendLock) {

@@ -148,7 +148,7 @@ TEST_F(Failures, AnErrorOfAnyHandlerReachesTheActiveWindowsStatusLine) {
   RitualWindow& w = open();
   w.edtRIT_NO->setFocus();
   QTimer::singleShot(0, &w, [] { throw ds::DatabaseError("Field 'RIT_NA' must have a value"); });
-  QTest::qWait(10);
+  QCoreApplication::processEvents();  // the zero timer fires
   EXPECT_EQ(lastStatus(), q("欄位 'RIT_NA' 不可空白"));
   EXPECT_EQ(beeps, 1);
 }

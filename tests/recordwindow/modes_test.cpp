@@ -41,7 +41,7 @@ TEST_F(Modes, EachModeShowsTheActionsOfItsTags) {
   for (const Case& c : cases) {
     w.SetMode(TFBaseForm7::Browse);
     if (c.enter) (w.*c.enter)();
-    QTest::qWait(5);  // the idle update runs too
+    QCoreApplication::processEvents();  // the idle update runs too
     EXPECT_EQ(w.Mode(), c.mode);
     EXPECT_EQ(shownActions(w), c.shown) << "mode " << c.mode;
   }
@@ -59,13 +59,13 @@ TEST_F(Modes, SevenActionsAtTagThreeLeaveFourInBrowseMode) {
 TEST_F(Modes, TheLookupActionShowsWhileTheTagOneEditHasTheFocus) {
   RitualWindow& w = open();
   w.A_ADDExecute();
-  QTest::qWait(5);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(w.A_LST->Shown());
   w.edtNOTE->setFocus();
-  QTest::qWait(5);
+  QCoreApplication::processEvents();
   EXPECT_TRUE(w.A_LST->Shown());
   w.edtRIT_NA->setFocus();
-  QTest::qWait(5);
+  QCoreApplication::processEvents();
   EXPECT_FALSE(w.A_LST->Shown());
 }
 

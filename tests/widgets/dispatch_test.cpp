@@ -88,12 +88,12 @@ TEST_F(Dispatch, UpdateRequestsRunTheHookOnceWhenIdle) {
   child->actions.OnUpdate = [&] { ++runs; };
   for (int i = 0; i < 3; ++i) child->actions.RequestUpdate();
   EXPECT_EQ(runs, 0);
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   EXPECT_EQ(runs, 1);
   auto* other = new QLineEdit(child);
   other->show();
   other->setFocus();  // a focus change asks for an update
-  QTest::qWait(20);
+  QCoreApplication::processEvents();
   EXPECT_EQ(runs, 2);
 }
 
