@@ -274,7 +274,7 @@ int filPack::rebuildTable(const fs::path& dbf) {
   }
   d4aliasSet(target, "TARGET");
   say("更正資料欄位.....");
-  const CopyOutcome copied = copyRecords(org, target, hub::codePage(), faults_);
+  const CopyOutcome copied = copyRecords(org, target, hub::codePage());
   auto abandon = [&](std::string text) {
     d4close(target);
     d4close(org);

@@ -135,7 +135,7 @@ class Copier {
 
 }  // namespace
 
-CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, UpgradeFaults* faults) {
+CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp) {
   CopyOutcome out;
   out.sourceCount = d4recCount(source);
   if (out.sourceCount < 0) {
@@ -157,8 +157,7 @@ CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, Upgrade
     for (const auto& p : pairs)
       if (!copier.copy(p, out.losses)) return failAt(recno, "欄位複製失敗");
     if (deleted) d4delete(target);
-    if ((faults && faults->appendFails(recno)) || d4append(target) != 0)
-      return failAt(recno, "新增失敗");
+    if (d4append(target) != 0) return failAt(recno, "新增失敗");
     ++out.copied;
   }
   if (d4flush(target) != 0) return failAt(out.copied, "寫入失敗");

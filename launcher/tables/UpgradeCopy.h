@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "compat/Data4.h"
-#include "launcher/tables/UpgradeFaults.h"
 #include "xbase/CodePage.h"
 
 namespace launcher {
@@ -21,6 +20,6 @@ struct CopyOutcome {
 // through the code page. Values that do not survive the conversion (cut,
 // not a number, a character the code page lacks) are listed; every engine
 // call is checked and the first failure ends the copy.
-CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, UpgradeFaults* faults);
+CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp);
 
 }  // namespace launcher

@@ -13,11 +13,6 @@ class UpgradeFaults {
     Replaced,  // the new data file is in place, its index not yet
   };
   virtual ~UpgradeFaults() = default;
-  // True when the append of that source record must fail.
-  virtual bool appendFails(long recno) {
-    (void)recno;
-    return false;
-  }
   // True when that rename must fail.
   virtual bool renameFails(const std::filesystem::path& from, const std::filesystem::path& to) {
     (void)from;

@@ -137,14 +137,9 @@ TEST_F(MaintenanceRun, AnsiNameIsFilledOnlyForDataBeforeVersion2) {
   }
 }
 
-// Fails the append of one source record.
-struct FailingAppend : launcher::UpgradeFaults {
-  explicit FailingAppend(long k) : at(k) {}
-  bool appendFails(long recno) override { return recno == at; }
-  long at;
-};
-
-// Fails every rename onto a table's data file.
+// Fails every rename onto a table's data file. A seam: within one folder no
+// real failure of a rename can be had cheaply (tests run as root, where
+// neither permissions nor read-only files refuse one).
 struct FailingRename : launcher::UpgradeFaults {
   bool renameFails(const std::filesystem::path&, const std::filesystem::path& to) override {
     return to.filename().string()[0] != '#';
@@ -152,19 +147,27 @@ struct FailingRename : launcher::UpgradeFaults {
 };
 
 TEST_F(MaintenanceRun, FailedAppendLeavesTheOldTableAndNoVersion) {
-  makeOldSesMast();
+  ASSERT_TRUE(run().versionWritten);
+  // SES_MAST in an older structure, large enough that its work copy cannot
+  // be written under a file size limit that its reference copy fits in.
+  std::vector<Row> rows;
+  for (int i = 0; i < 1000; ++i) rows.push_back({{{"SES_NO", std::to_string(1000 + i)}}});
+  std::filesystem::remove(data() / "SES_MAST.DBF");
+  std::filesystem::remove(data() / "SES_MAST.CDX");
+  makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}}, rows);
   indexTable("ses_mast");
   const std::string before = launchertest::readFile(data() / "ses_mast.dbf");
-  FailingAppend faults(3);
-  const auto out = run(launcher::MaintenanceJob::Upgrade, &faults);
-  ASSERT_EQ(out.failures.size(), 1u);
-  EXPECT_NE(out.failures[0].find("ses_mast"), std::string::npos);
-  EXPECT_NE(out.failures[0].find("原資料檔未變更"), std::string::npos);
+  launchertest::LauncherChild child(
+      {"upgrade-limited", data().string(), "ses_mast", std::to_string(before.size())});
+  const std::string answer = child.line();
+  EXPECT_EQ(answer.rfind("failed: 更正資料欄位失敗! ses_mast", 0), 0u) << answer;
+  EXPECT_NE(answer.find("原資料檔未變更"), std::string::npos) << answer;
   EXPECT_EQ(launchertest::readFile(data() / "ses_mast.dbf"), before);
-  EXPECT_FALSE(out.versionWritten);
-  EXPECT_TRUE(sys001().empty());
   EXPECT_TRUE(launcher::findFiles(data(), "#*").empty());
-  EXPECT_TRUE(lastBoxSays("資料版本未更新"));
+  // Without the limit the next run upgrades it and stamps the version.
+  const auto out = run();
+  EXPECT_TRUE(out.failures.empty()) << out.failures.front();
+  EXPECT_EQ(readRows("ses_mast.dbf").size(), 1000u);
 }
 
 TEST_F(MaintenanceRun, FailedRenameLeavesTheOldTableIndexed) {
