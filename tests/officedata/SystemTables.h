@@ -1,9 +1,12 @@
 #pragma once
-// The system's tables as the data files define them (fields and tags), for
-// tests that need real table files: made in a folder, filled with rows.
+// Real table files for tests: the system's tables from the launcher's own
+// definitions, or tables of any fields and tags, made in a folder and
+// filled with rows.
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "launcher/tables/TableDefinition.h"
 
 namespace systables {
 
@@ -28,9 +31,8 @@ struct TableSpec {
   std::vector<TagSpec> tags;
 };
 
-// Every table in the registry's order.
-const std::vector<TableSpec>& SystemTables();
-const TableSpec& SystemTable(const std::string& name);
+// Every table of the system, as the launcher defines it.
+const std::vector<launcher::TableDefinition>& SystemTables();
 
 // One row: field name and value (UTF-8; C fields are stored in CP950, W
 // fields as UTF-16). A deleted row is appended with its deletion mark.
@@ -39,8 +41,9 @@ struct Row {
   bool deleted = false;
 };
 
-// Creates NAME.DBF and its production index NAME.CDX in the folder
-// (replacing files of that name). Throws std::runtime_error on failure.
+// Creates NAME.DBF and its production index NAME.CDX in the folder as the
+// launcher defines them (replacing files of that name). Throws
+// std::runtime_error on failure.
 void CreateSystemTable(const std::string& folder, const std::string& name);
 // Creates a table of any fields and tags there.
 void CreateTable(const std::string& folder, const TableSpec& spec);
