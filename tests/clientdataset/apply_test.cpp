@@ -169,6 +169,10 @@ TEST_F(Apply, ADuplicateKeyIsRefusedWithTheKeyViolationCode) {
 
 TEST_F(Apply, AFailureInTheMiddleLeavesTheTablesAsBeforeAndKeepsTheLog) {
   changeBothLevels();
+  // The failure comes from the provider's own event, as a handler's error
+  // would. A real full disk cannot stand in here: a file size limit, the
+  // cheap way to make one, refuses the in-place writes that put the rows
+  // back as well, which a full disk does not.
   int writes = 0;
   provider.AfterUpdateRecord = [&](ds::DataSet&, const cds::ClientRow&, cds::UpdateKind) {
     if (++writes == 3) throw ds::DatabaseError("disk full");
