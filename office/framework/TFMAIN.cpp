@@ -71,6 +71,8 @@ void TFMAIN::ShowWindow(const QString& name) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = MdiArea()->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // However the window goes, its child window goes with it: no empty frame stays.
+  connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   instances_.insert(name, sub);
   WindowCascade1()->setEnabled(true);
   sub->show();

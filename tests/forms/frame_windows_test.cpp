@@ -89,6 +89,7 @@ TEST_F(FrameWindows, LeavingInBrowseModeClosesTheChildWindowToo) {
   const std::function<void(framework::TFBaseForm7&)> leaves[] = {
       [](framework::TFBaseForm7&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
       [](framework::TFBaseForm7& w) { w.A_EXIT->trigger(); },
+      [](framework::TFBaseForm7& w) { w.close(); },  // the window alone
   };
   for (const auto& leave : leaves) {
     QMdiSubWindow* sub = openWindow("SES_MAST");
@@ -97,8 +98,10 @@ TEST_F(FrameWindows, LeavingInBrowseModeClosesTheChildWindowToo) {
     auto* w = static_cast<framework::TFBaseForm7*>(sub->widget());
     w->findChild<QWidget*>(q("DBGrid1"))->setFocus();
     leave(*w);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle();
+    for (int i = 0; i < 2; ++i) {  // the window, then its child window
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      settle();
+    }
     EXPECT_TRUE(frame.MdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(frame.Instance(q("SES_MAST")), nullptr);
   }
