@@ -4,6 +4,7 @@
 #include "hublib/LocalText.h"
 #include "hublib/Messages.h"
 #include "launcher/tables/FilPack.h"
+#include "launcher/tables/FileFinder.h"
 #include "launcher/tables/MaintenanceLock.h"
 #include "launcher/tables/OpenFilesTest.h"
 #include "launcher/tables/SysMastWriters.h"
@@ -85,6 +86,20 @@ MaintenanceOutcome FileMaintenance::run(MaintenanceJob job) {
   cb.closeAll();
   cb.initUndo();
 
+  // A table left without its index must not be opened by the office program:
+  // its data version goes, and the launcher asks for maintenance first.
+  bool unindexed = false;
+  for (const auto& entry : registry_.entries())
+    if (entry.skip != 1 && findFile(entry.path, entry.name + ".dbf") &&
+        !findFile(entry.path, entry.name + ".cdx")) {
+      out.failures.push_back(entry.name + ": " + "索引檔不存在! " + entry.name + ".cdx");
+      unindexed = true;
+    }
+  if (unindexed) {
+    std::string error;
+    if (ClearSysMastVersion(dataDir_, error) != 0) out.failures.push_back(error);
+  }
+
   if (upgrade) {
     std::string error;
     if (FillFloNa5(dataDir_, error) != 0) out.failures.push_back(error);
@@ -101,7 +116,10 @@ MaintenanceOutcome FileMaintenance::run(MaintenanceJob job) {
     std::vector<std::string> lines{hub::localText("作業未完成!")};
     for (const auto& f : out.failures) lines.push_back(hub::localText(f));
     if (out.cancelled) lines.push_back(hub::localText("使用者中止作業!"));
-    if (upgrade) lines.push_back(hub::localText("資料版本未更新。"));
+    if (unindexed)
+      lines.push_back(hub::localText("資料版本已清除，請再進行【檔案維護】。"));
+    else if (upgrade)
+      lines.push_back(hub::localText("資料版本未更新。"));
     hub::msgLines(0, lines);
   } else {
     show(1, "作業完成!");

@@ -47,6 +47,15 @@ std::string rtrim(std::string s) {
   return s;
 }
 
+// Closes the table; 0 when it and every step before (rc) succeeded, else -1
+// with the failure as the error.
+int finish(DATA4* d, int rc, std::string& error, const char* failure) {
+  if (d4close(d) != 0 && rc == 0) rc = -1;
+  if (rc == 0) return 0;
+  error = failure;
+  return -1;
+}
+
 bool isBlank(FIELD4* f) {
   return rtrim(f4str(f)).empty();
 }
@@ -80,12 +89,22 @@ int UpdateSysMast(const std::filesystem::path& dataDir, std::string& error) {
   if (rc == 0 && isBlank(ftr)) rc = f4assign(ftr, footer.c_str());
   if (rc == 0) rc = found ? d4write(sys, -1) : d4append(sys);
   d4unlock(sys);
-  if (d4close(sys) != 0 && rc == 0) rc = -1;
-  if (rc != 0) {
-    error = "SYS_MAST 寫入版本失敗!";
-    return -1;
+  return finish(sys, rc, error, "SYS_MAST 寫入版本失敗!");
+}
+
+int ClearSysMastVersion(const std::filesystem::path& dataDir, std::string& error) {
+  DefaultEngine cb;
+  DATA4* sys = openWithTag(cb, dataDir, "SYS_MAST", error);
+  if (sys == nullptr) return -1;
+  FIELD4* els = d4field(sys, "ELS_VER");
+  int rc = els ? 0 : -1;
+  if (rc == 0 && d4seek(sys, "001") == 0) {
+    rc = d4lock(sys, d4recNo(sys));
+    if (rc == 0) rc = f4assign(els, "");
+    if (rc == 0) rc = d4write(sys, -1);
+    d4unlock(sys);
   }
-  return 0;
+  return finish(sys, rc, error, "SYS_MAST 清除版本失敗!");
 }
 
 int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
@@ -113,12 +132,7 @@ int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
     if (rc == 0) rc = d4skip(flo, 1);
     if (rc == r4eof) rc = 0;
   }
-  if (d4close(flo) != 0 && rc == 0) rc = -1;
-  if (rc != 0) {
-    error = "FLO_MAST 姓名轉換失敗!";
-    return -1;
-  }
-  return 0;
+  return finish(flo, rc, error, "FLO_MAST 姓名轉換失敗!");
 }
 
 }  // namespace launcher

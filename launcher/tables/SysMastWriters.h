@@ -15,4 +15,9 @@ int UpdateSysMast(const std::filesystem::path& dataDir, std::string& error);
 // UpdateSysMast stamps the new version. 0, or -1 with the reason in error.
 int FillFloNa5(const std::filesystem::path& dataDir, std::string& error);
 
+// Blanks ELS_VER of record "001", so that the launcher sends the user to
+// file maintenance before the office program starts. 0 (also when there is
+// no such record), or -1 with the reason in error.
+int ClearSysMastVersion(const std::filesystem::path& dataDir, std::string& error);
+
 }  // namespace launcher

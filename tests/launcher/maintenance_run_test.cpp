@@ -226,6 +226,26 @@ TEST_F(MaintenanceRun, FailedUpgradeAfterTheIndexWasDeletedRebuildsIt) {
     EXPECT_TRUE(launcher::findFile(data(), entry.name + ".cdx")) << entry.name;
 }
 
+TEST_F(MaintenanceRun, ATableLeftWithoutItsIndexClearsTheDataVersion) {
+  ASSERT_TRUE(run().versionWritten);
+  // The office program still writes SES_MAST; the user forces the run.
+  launchertest::LauncherChild child({"hold", (data() / "SES_MAST.DBF").string()});
+  ASSERT_EQ(child.line(), "ready");
+  host.answers = {hub::kIdOk, hub::kIdYes};
+  const auto out = run(launcher::MaintenanceJob::UpgradeAndReindex);
+  ASSERT_TRUE(out.started);
+  EXPECT_FALSE(out.versionWritten);
+  EXPECT_FALSE(launcher::findFile(data(), "SES_MAST.CDX"));
+  EXPECT_EQ(sys001().at("ELS_VER"), "");
+  EXPECT_TRUE(lastBoxSays("資料版本已清除"));
+  // Once the other program has gone, the next run puts everything right.
+  child.release();
+  const auto again = run();
+  EXPECT_TRUE(again.failures.empty()) << again.failures.front();
+  EXPECT_EQ(sys001().at("ELS_VER"), "2.002");
+  EXPECT_TRUE(launcher::findFile(data(), "SES_MAST.CDX"));
+}
+
 TEST_F(MaintenanceRun, CancelEndsAfterTheTableAndStampsNothing) {
   log.progress.cancelAtPoll = 3;
   const auto out = run();
