@@ -62,8 +62,10 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // One line of output, or "timeout" after the given wait.
-  std::string readLine(int timeoutMs = 5000) {
+  // One line of output, or "timeout" after the given wait; without one it
+  // waits for the line however slow the machine (the test's own time limit
+  // ends a child that never answers).
+  std::string readLine(int timeoutMs = -1) {
     std::string line;
     for (;;) {
       pollfd p{fromChild_, POLLIN, 0};
@@ -215,7 +217,8 @@ TEST_F(FileLockTest, UnlimitedTriesWaitUntilTheHolderLetsGo) {
 
   Child waiter({"wait", path_, std::to_string(rec), "1", "x", "-1", "2"});
   ASSERT_EQ(waiter.readLine(), "ready");
-  // Still waiting while we hold the byte.
+  // Still waiting while we hold the byte (a slow machine can only make this
+  // pass, never fail: the real check is the answer after the unlock).
   EXPECT_EQ(waiter.readLine(300), "timeout");
 
   filelock::unlock(fd_, rec, 1);
