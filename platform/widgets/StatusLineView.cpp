@@ -31,7 +31,10 @@ StatusLineView::StatusLineView(QWidget* parent) : QListView(parent) {
   setObjectName(QStringLiteral("ListBox1"));
   setItemDelegate(new LineDelegate(this));
   setUniformItemSizes(true);
-  setFixedHeight(2 * kLineHeight);
+  // Two whole lines inside the frame: a result stays in sight above the
+  // quiet empty line a mode change puts after it.
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFixedHeight(2 * kLineHeight + 2 * frameWidth());
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setContextMenuPolicy(Qt::ActionsContextMenu);
   // Keys typed here would go nowhere: it never takes the focus from an edit.

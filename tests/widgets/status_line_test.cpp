@@ -63,4 +63,16 @@ TEST_F(StatusLineTest, TheViewShowsTheLastLineWithNoneSelected) {
   EXPECT_EQ(lines.data(lines.index(5), Qt::ForegroundRole).value<QColor>(), kStatusBlue);
 }
 
+TEST_F(StatusLineTest, AResultStaysInSightAboveTheQuietLineAfterIt) {
+  wdg::StatusLineView view;
+  view.SetStatusLine(&lines);
+  view.resize(300, view.height());
+  view.show();
+  lines.Show(QStringLiteral("早先"), kStatusRed);
+  lines.Show(QString(200, u'長'), kStatusBlue);  // wider than the line
+  lines.Show(QString(), kStatusNavy);            // the mode changed after it
+  for (int row : {1, 2})
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(lines.index(row)))) << row;
+}
+
 }  // namespace
