@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     };
     add("SYS_MAST", {{{{"SEQ_NO", "001"},
                        {"CUS_STR", "松濤寺"},
-                       {"ELS_VER", "0.1.0"},
-                       {"PRI_VER", "00001"},
+                       {"ELS_VER", QOR_PRODUCT_VERSION},
+                       {"PRI_VER", QOR_PRIVATE_BUILD},
                        {"BAK_PATH", "BAK"}}}});
     add("EMP_MAST", {{{{"EMP_NO", "001"}, {"EMP_NA", "林淑芬"}, {"SEX_C", "2"}}}});
     add("SES_MAST", {{{{"SES_NO", "0001"}, {"SES_NA", "新春祈福"}}},

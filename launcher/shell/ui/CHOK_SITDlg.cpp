@@ -1,0 +1,158 @@
+#include "launcher/shell/ui/CHOK_SITDlg.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "hublib/Globals.h"
+#include "launcher/shell/Backup.h"
+#include "launcher/tables/ui/FilPackDlg.h"
+#include "launcher/tables/ui/ProgressDialog.h"
+
+namespace launcher {
+
+namespace {
+
+QString fontFace(bool codePage936) {
+  return codePage936 ? QStringLiteral("新宋体") : QStringLiteral("細明體");
+}
+
+QFont pixelFont(const QString& face, int pixels, bool bold) {
+  QFont f(face);
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  return f;
+}
+
+}  // namespace
+
+CHOK_SITDlg::CHOK_SITDlg(std::filesystem::path dataDir, MenuSettings settings, QWidget* parent)
+    : QDialog(parent), dataDir_(std::move(dataDir)), settings_(std::move(settings)) {
+  QScreen* screen = this->screen();
+  fonts_ = menuFontHeights(logicalDpiY(), screen ? screen->geometry().height() : 0,
+                           settings_.autoFont, settings_.codePage936);
+  const QString face = fontFace(settings_.codePage936);
+  titleFont_ = pixelFont(face, fonts_.title, true);
+  dialogFont_ = QFont(face);
+  dialogFont_.setPointSize(9);
+  setFont(dialogFont_);
+  setWindowTitle(settings_.title.isEmpty() ? QStringLiteral("松濤寺") : settings_.title);
+  setFixedSize(dialogRect(0, 0, 251, 196).size());
+
+  auto* temple = addButton(kTemple, "1.寺廟管理", 64, 37, 121, 14);
+  // The connect-and-update dialog and the remote-support screenshot are
+  // not part of this launcher yet.
+  addButton(kSupport, "2.連線及更版", 64, 58, 121, 14)->setEnabled(false);
+  auto* filPack = addButton(kFilPack, "4.檔案維護作業", 64, 100, 121, 14);
+  addButton(kSendScreen, "5.傳回劃面", 64, 121, 121, 14)->setEnabled(false);
+  auto* backup = addButton(kBackup, "6.備份作業", 64, 145, 121, 14);
+  auto* leave = addButton(kLeave, "脫離", 100, 173, 50, 16);
+  leave->setDefault(true);
+  connect(temple, &QPushButton::clicked, this, &CHOK_SITDlg::OnTemple);
+  connect(filPack, &QPushButton::clicked, this, &CHOK_SITDlg::OnFilPack);
+  connect(backup, &QPushButton::clicked, this, &CHOK_SITDlg::OnBackup);
+  connect(leave, &QPushButton::clicked, this, &QDialog::accept);
+
+  registerSystemTables(registry_, dataDir_);
+}
+
+CHOK_SITDlg::~CHOK_SITDlg() {
+  registry_.clear();
+}
+
+QRect CHOK_SITDlg::dialogRect(int x, int y, int w, int h) const {
+  // Dialog units: a quarter of the font's average width, an eighth of its
+  // height.
+  const QFontMetrics m(dialogFont_);
+  const int bx = m.averageCharWidth(), by = m.height();
+  return QRect(x * bx / 4, y * by / 8, w * bx / 4, h * by / 8);
+}
+
+QPushButton* CHOK_SITDlg::addButton(int id, const char* caption, int x, int y, int w, int h) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), this);
+  b->setObjectName(QString::number(id));
+  b->setAutoDefault(false);
+  b->setGeometry(dialogRect(x, y, w, h));
+  return b;
+}
+
+QPushButton* CHOK_SITDlg::button(int id) const {
+  return findChild<QPushButton*>(QString::number(id));
+}
+
+void CHOK_SITDlg::OnTemple() {
+  lastTemple_ = launcher::OnTemple(
+      dataDir_,
+      [this] {
+        FilPackDlg dlg(registry_, dataDir_, this);
+        dlg.exec();
+      },
+      settings_.start);
+}
+
+void CHOK_SITDlg::OnFilPack() {
+  FilPackDlg dlg(registry_, dataDir_, this);
+  dlg.exec();
+}
+
+void CHOK_SITDlg::OnBackup() {
+  launcher::OnBackup(registry_, dataDir_, progressWindows(this));
+}
+
+void CHOK_SITDlg::OnAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CHOK_SITDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // The background picture is not at hand: a deep temple red in its place,
+  // dark enough for the white title.
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(128, 24, 20));
+  g.setColorAt(1, QColor(60, 10, 8));
+  p.fillRect(rect(), g);
+  // The title on the grid of its font: row 1, column 12, a double-byte
+  // character two cells wide.
+  p.setFont(titleFont_);
+  p.setPen(Qt::white);
+  const QFontMetrics m(titleFont_);
+  const int cell = m.averageCharWidth();
+  int x = 12 * cell;
+  const int y = 1 * (m.height() + m.leading()) + m.ascent();
+  for (const QChar c : QStringLiteral("寺廟管理系統")) {
+    p.drawText(x, y, QString(c));
+    x += (c.unicode() < 0x80 ? 1 : 2) * cell;
+  }
+}
+
+void CHOK_SITDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("關於 松濤寺廟管理系統(&A)..."), this, &CHOK_SITDlg::OnAbout);
+  menu.exec(event->globalPos());
+}
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("關於QOR"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("松濤寺廟管理系統"), this));
+  layout->addWidget(new QLabel(versionLine(), this));
+  auto* ok = new QPushButton(QStringLiteral("確定"), this);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+QString CAboutDlg::versionLine() {
+  return QStringLiteral("版次：%1-%2")
+      .arg(QString::fromLatin1(hub::version_no), QString::fromLatin1(hub::private_no));
+}
+
+}  // namespace launcher
