@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   try {
-    std::filesystem::create_directories(dir);
+    // The backup folder that record "001" names, inside the data directory.
+    std::filesystem::create_directories(std::filesystem::path(dir) / "BAK");
     for (const auto& t : systables::SystemTables()) systables::CreateSystemTable(dir, t.name);
     auto add = [&](const char* table, std::vector<Row> rows) {
       systables::AppendRows(dir, table, rows);
