@@ -119,13 +119,17 @@ TEST_F(FrameWindows, AQuestionHasTheProgramsCaptionAndChineseButtons) {
   ASSERT_NE(sub, nullptr);
   QString title;
   QStringList buttons;
-  QTimer::singleShot(0, &frame, [&] {
+  // Answers the box once it is up (looked for at each turn of its event loop).
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, &frame, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
+    answerer.stop();
     title = box->windowTitle();
     for (QAbstractButton* b : box->buttons()) buttons << b->text();
     box->button(QMessageBox::No)->click();
   });
+  answerer.start(0);
   EXPECT_FALSE(framework::askYesNo(sub->widget(), q("是否確定刪除?")));
   EXPECT_EQ(title, q("松濤寺廟管理系統"));
   buttons.sort();
