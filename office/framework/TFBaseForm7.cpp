@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "dataset/DataSetTypes.h"
+#include "framework/ControlWalk.h"
 #include "widgets/ControlColor.h"
 #include "widgets/DataControl.h"
 
@@ -34,19 +35,6 @@ qint64 steadyMs() {
 bool isDataControlName(const QString& name) {
   return name.startsWith(QLatin1String("edt")) || name.startsWith(QLatin1String("DB")) ||
          name.startsWith(QLatin1String("DateTime"));
-}
-
-// A control that holds no controls of the window's own (its children, such
-// as a list's viewport or a combo box's line edit, are its inner parts).
-bool isLeafControl(QWidget* w) {
-  return dynamic_cast<wdg::DataControl*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) ||
-         qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w) ||
-         qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QLineEdit*>(w) ||
-         qobject_cast<QLabel*>(w);
-}
-
-bool hasChildWidgets(QWidget* w) {
-  return !w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "framework/ProgramPrinter.h"
+
+#include "report/FontTextMeasurer.h"
+#include "report/Report.h"
+#include "report/ReportJobs.h"
+
+namespace framework {
+
+ProgramPrinter::ProgramPrinter(rpt::PrinterCatalog& catalog, rpt::PrinterChooser& chooser,
+                               rpt::PrinterOpener& opener)
+    : catalog_(catalog), printer_(catalog, chooser, opener), index_(catalog.DefaultIndex()) {
+  preview = [this](rpt::Report& report, QWidget* parent) {
+    static const rpt::FontTextMeasurer measurer;
+    rpt::PreviewReport(report, printer_, measurer, parent);
+  };
+}
+
+void ProgramPrinter::Preview(rpt::Report& report, QWidget* parent) {
+  report.printerIndex = index_;
+  preview(report, parent);
+}
+
+}  // namespace framework
