@@ -131,7 +131,7 @@ BackupResult OnBackup(const TableRegistry& registry, const fs::path& dataDir,
 
   auto progress = makeProgress(kCaptionDefault);
   progress->setRange(0, 100);
-  progress->setText(hub::localText("備份至 ") + run.archive_.string());
+  progress->setText("備份至 " + run.archive_.string());  // the window takes UTF-8
   bool cancelled = false;
   auto phase = [&](int from, int to) -> ArchiveProgress {
     return [&, from, to](double done) {

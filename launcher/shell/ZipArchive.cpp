@@ -14,6 +14,7 @@ namespace launcher {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
+constexpr zip_uint32_t kLevel = 6;
 
 struct ProgressState {
   const ArchiveProgress* progress;
@@ -80,9 +81,14 @@ ArchiveStatus writeArchive(const std::filesystem::path& target,
   }
   for (const auto& e : entries) {
     zip_source_t* src = zip_source_file(za, e.source.string().c_str(), 0, -1);
-    if (src == nullptr || zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_GUESS) < 0) {
+    const zip_int64_t index =
+        src == nullptr ? -1 : zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_GUESS);
+    // Deflate's middle level: the best one takes three times as long for a
+    // few per cent of a backup's size.
+    if (index < 0 || zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                              kLevel) != 0) {
       error = e.name + ": " + errorOf(za);
-      if (src) zip_source_free(src);
+      if (src && index < 0) zip_source_free(src);
       zip_discard(za);
       return ArchiveStatus::Failed;
     }

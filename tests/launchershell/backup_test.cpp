@@ -7,6 +7,7 @@
 #include "ShellTestSupport.h"
 #include "launcher/shell/Backup.h"
 #include "launcher/shell/BackupFolder.h"
+#include "launcher/shell/WriterHold.h"
 #include "launcher/tables/FileFinder.h"
 
 namespace {
@@ -220,6 +221,22 @@ TEST_F(BackupOverOld, AWriterOfAnUnregisteredTableIsNamed) {
   EXPECT_EQ(backup(), launcher::BackupResult::TablesInUse);
   EXPECT_TRUE(lastBoxSays("NOTES.DBF"));
   expectOldKept();
+}
+
+// While the backup holds the tables, another program may open one to read
+// it, not to write to it.
+TEST_F(Backup, HeldTablesKeepWritersOut) {
+  const fs::path flo = data() / "FLO_MAST.DBF";
+  {
+    launcher::WriterHold hold;
+    ASSERT_TRUE(hold.take(flo));
+    launchertest::LauncherChild writer({"hold", flo.string()});
+    EXPECT_EQ(writer.line(), "failed");
+    launchertest::LauncherChild reader({"read", flo.string()});
+    EXPECT_EQ(reader.line(), "ready");
+  }
+  launchertest::LauncherChild writer({"hold", flo.string()});
+  EXPECT_EQ(writer.line(), "ready");
 }
 
 struct Corrupt : launcher::BackupFaults {
