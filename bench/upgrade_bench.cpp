@@ -77,15 +77,6 @@ struct QuietHost : hub::Host {
   void bell() override {}
 };
 
-struct NoProgress : launcher::Progress {
-  void setText(const std::string&) override {}
-  void setRange(int, int) override {}
-  void setStep(int) override {}
-  int setPos(int) override { return 0; }
-  int stepIt() override { return 0; }
-  int takeCancel() override { return 0; }
-};
-
 // The data directory of an older release: each table lacks its last field.
 const fs::path& oldData() {
   static const Scratch dir{[] {
@@ -135,7 +126,7 @@ void BM_UpgradeAllTables_Xbase(benchmark::State& state) {
     registry.clear();
     launcher::registerSystemTables(registry, work);
     launcher::FileMaintenance run(registry, work,
-                                  [](int) { return std::make_unique<NoProgress>(); });
+                                  [](int) { return std::make_unique<launcher::SilentProgress>(); });
     state.ResumeTiming();
     const auto out = run.run(launcher::MaintenanceJob::Upgrade);
     state.PauseTiming();

@@ -22,6 +22,17 @@ class Progress {
   virtual void flash(int n) { (void)n; }
 };
 
+// A job run without a window: nothing shown, never cancelled.
+class SilentProgress : public Progress {
+ public:
+  void setText(const std::string&) override {}
+  void setRange(int, int) override {}
+  void setStep(int) override {}
+  int setPos(int) override { return 0; }
+  int stepIt() override { return 0; }
+  int takeCancel() override { return 0; }
+};
+
 // Caption string ids of the launcher's jobs.
 inline constexpr int kCaptionUpgrade = 2012;   // "更新版本...."
 inline constexpr int kCaptionOpenTest = 109;   // "檢查是否有開啟資料檔"

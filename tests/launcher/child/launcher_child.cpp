@@ -32,15 +32,6 @@ void waitForRelease() {
   }
 }
 
-struct NoProgress : launcher::Progress {
-  void setText(const std::string&) override {}
-  void setRange(int, int) override {}
-  void setStep(int) override {}
-  int setPos(int) override { return 0; }
-  int stepIt() override { return 0; }
-  int takeCancel() override { return 0; }
-};
-
 // Says where it is and waits there to be killed.
 struct StopAfterReplace : launcher::UpgradeFaults {
   void reached(Stage stage, const std::string& table) override {
@@ -77,7 +68,8 @@ int hold(const char* path, bool readOnly) {
 int upgrade(const char* dir) {
   launcher::TableRegistry registry;
   launcher::registerSystemTables(registry, dir);
-  launcher::FileMaintenance run(registry, dir, [](int) { return std::make_unique<NoProgress>(); });
+  launcher::FileMaintenance run(registry, dir,
+                                [](int) { return std::make_unique<launcher::SilentProgress>(); });
   QuietHost host;
   hub::setHost(&host);
   StopAfterReplace faults;
@@ -94,7 +86,7 @@ int upgradeLimited(const char* dir, const std::string& table, const char* bytes)
   Code4 cb;
   hub::d0init(cb);
   cb.compatibility = 30;
-  NoProgress progress;
+  launcher::SilentProgress progress;
   launcher::filPack pack;
   pack.setCode(&cb);
   pack.setProgress(&progress);
