@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   services.codePage936 = settings.codePage936;
   services.beep = [] { QApplication::beep(); };
   services.lockWait = start.module->lockWait;
+  services.nextSeqNo = [module = start.module.get()](const QString& name, const QString& day) {
+    return module->NextSeqNo(name, day);
+  };
   forms::RegisterWindows(frame, services);
   // Without a window manager (Xvfb) maximizing does nothing: fill the screen.
   frame.setGeometry(frame.screen()->availableGeometry());

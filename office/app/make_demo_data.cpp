@@ -1,18 +1,22 @@
 // Makes a demo data directory: every table with its fields and tags, the
-// parameter record "001", and a few households, members, rituals and
+// parameter record "001", households with their members (40 unless the
+// number is given; 100000 for the large-table measurements), rituals and
 // registrations with the counters that numbered them.
-//   make_demo_data DIR
+//   make_demo_data DIR [HOUSEHOLDS]
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "DemoHouseholds.h"
 #include "SystemTables.h"
 
 using systables::Row;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_demo_data DIR\n");
+  const int households = argc == 3 ? std::atoi(argv[2]) : 40;
+  if ((argc != 2 && argc != 3) || households < 2 || households > 999999) {
+    std::fprintf(stderr, "usage: make_demo_data DIR [HOUSEHOLDS (2..999999)]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -52,6 +56,13 @@ int main(int argc, char** argv) {
            {"SEQ_NO", "01"},
            {"MEB_NA", "王美玲"},
            {"BIR_DAY", "19701105"}}}});
+    std::vector<Row> more, members;
+    for (int i = 3; i <= households; ++i) {
+      more.push_back(systables::DemoHousehold(i));
+      for (Row& m : systables::DemoMembers(i)) members.push_back(std::move(m));
+    }
+    add("FLO_MAST", std::move(more));
+    add("MEB_MAST", std::move(members));
     add("FSS_MAST", {{{{"FLO_NO", "000001"}, {"SES_NO", "0001"}}}});
     add("REG_MAST", {{{{"REG_NO", "11312010001"},
                        {"REG_DAY", "20241201"},
@@ -67,7 +78,7 @@ int main(int argc, char** argv) {
                        {"SEQ_NO", "02"},
                        {"MEB_NA", "陳小明"},
                        {"BIR_DAY", "19950823"}}}});
-    add("AUT_MAST", {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", "2"}}},
+    add("AUT_MAST", {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", std::to_string(households)}}},
                      {{{"AUT_NO", "REG"}, {"AUT_DAY", "20241201"}, {"SEQ_NO", "1"}}}});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_demo_data: %s\n", e.what());

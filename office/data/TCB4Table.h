@@ -38,6 +38,9 @@ class TCB4Table : public TCB4DataSet {
   void SetOptions(TCB4TableOptions value);
   bool HasOption(TCB4TableOption o) const { return (options_ & o) != 0; }
   QString About;
+  // The records read into the component so far: what a window over a large
+  // table costs is measured by it.
+  long long RecordReads = 0;
 
   DATA4* Handle() const { return handle_; }
   QString TableFileName();

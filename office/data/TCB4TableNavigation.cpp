@@ -61,6 +61,7 @@ void TCB4Table::fillRow(CB4Row& row) {
 }
 
 ds::GetResult TCB4Table::GetRecord(ds::RecordBuffer& buffer, ds::GetMode mode, bool doCheck) {
+  ++RecordReads;
   int answer = 0;
   if (pending_ != 0) {
     returnPosition_ = 0;

@@ -1,11 +1,14 @@
 #include "forms/FormWindows.h"
 
+#include "forms/TFLO_MAST.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
 
 namespace forms {
 
 void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services) {
+  frame.SetWindowFactory(QStringLiteral("FLO_MAST"),
+                         [services](framework::TFMAIN&) { return new TFLO_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SES_MAST"),
                          [services](framework::TFMAIN&) { return new TSES_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SYS_MAST"),

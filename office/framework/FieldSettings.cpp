@@ -6,7 +6,9 @@
 namespace framework {
 
 void FieldSettings::Declare(const QString& name, const QString& displayLabel, bool required) {
-  (*this)[name] = {displayLabel, required};
+  Setting& s = (*this)[name];
+  s.displayLabel = displayLabel;
+  s.required = required;
 }
 
 void FieldSettings::ApplyTo(ds::DataSet& dataSet) const {
@@ -15,6 +17,10 @@ void FieldSettings::ApplyTo(ds::DataSet& dataSet) const {
     if (f == nullptr) continue;
     if (!it->displayLabel.isEmpty()) f->SetDisplayLabel(it->displayLabel);
     f->Required = it->required;
+    f->OnChange = it->OnChange;
+    f->OnValidate = it->OnValidate;
+    f->OnGetText = it->OnGetText;
+    f->OnSetText = it->OnSetText;
   }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Display labels and required flags declared for a client dataset's fields,
-// given again to the fields each time it opens: it makes its fields anew.
+// Display labels, required flags and handlers declared for a client
+// dataset's fields, given again to the fields each time it opens: it makes
+// its fields anew.
 #include <QMap>
 #include <QString>
+
+#include "dataset/Field.h"
 
 namespace ds {
 class DataSet;
@@ -15,6 +18,10 @@ class FieldSettings {
   struct Setting {
     QString displayLabel;
     bool required = false;
+    decltype(ds::Field::OnChange) OnChange;
+    decltype(ds::Field::OnValidate) OnValidate;
+    decltype(ds::Field::OnGetText) OnGetText;
+    decltype(ds::Field::OnSetText) OnSetText;
   };
 
   void Declare(const QString& name, const QString& displayLabel, bool required);

@@ -74,8 +74,20 @@ void TFBaseForm2::DeclareDetailField(const QString& name, const QString& display
   detailSettings_.Declare(name, displayLabel, required);
 }
 
+void TFBaseForm2::AddDetail(data::TCB4Table* table, cds::ClientDataSet* nested,
+                            const QString& keyFields) {
+  table->SetDatabaseName(QStringLiteral("CB4Database1"));
+  table->SetOptions(cb4Detail.Options());
+  table->SetMasterSource(&dsCb4Master);
+  AddTable(table);
+  nested->SetMasterDataSet(&cdsMaster);
+  otherDetails_.push_back({table, keyFields});
+}
+
 void TFBaseForm2::FormCreate() {
   proMaster.AddDetail(&cb4Detail, DetailKeyFields);
+  // The provider's details in the order of the nested datasets.
+  for (const OtherDetail& d : otherDetails_) proMaster.AddDetail(d.table, d.keyFields);
   TFBaseForm7::FormCreate();
 }
 

@@ -35,6 +35,9 @@ class TFBaseForm2 : public TFBaseForm0 {
   QString DetailKeyFields;
   // Display label and required flag of a detail field, as DeclareField.
   void DeclareDetailField(const QString& name, const QString& displayLabel, bool required = false);
+  FieldSettings::Setting& DetailFieldSetting(const QString& name) { return detailSettings_[name]; }
+  // Another detail of the master, nested after cdsDetail (before FormCreate).
+  void AddDetail(data::TCB4Table* table, cds::ClientDataSet* nested, const QString& keyFields);
 
   // Hands the detail rows to the provider, then the record window's creation.
   void FormCreate();
@@ -46,6 +49,11 @@ class TFBaseForm2 : public TFBaseForm0 {
 
  private:
   FieldSettings detailSettings_;
+  struct OtherDetail {
+    data::TCB4Table* table;
+    QString keyFields;
+  };
+  std::vector<OtherDetail> otherDetails_;
 };
 
 }  // namespace framework

@@ -42,6 +42,8 @@ struct RecordWindowServices {
   std::function<void()> beep;  // the status line's beep
   bool codePage936 = false;    // the texts in simplified characters
   data::LockWait lockWait;     // how long a refused record lock is tried again
+  // The data module's counters (TDMAIN::NextSeqNo): name, day -> number.
+  std::function<int(const QString& name, const QString& day)> nextSeqNo;
 };
 
 class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::ErrorTarget {
@@ -76,6 +78,8 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   // Declared fields of cdsMaster: display label and required flag, given
   // again to the fields each time the client dataset opens.
   void DeclareField(const QString& name, const QString& displayLabel, bool required = false);
+  // The declared setting of a field, for its handlers.
+  FieldSettings::Setting& FieldSetting(const QString& name) { return fieldSettings_[name]; }
   // The provider's key fields (default: the key edits' fields).
   QString ProviderKeyFields;
   // Another table component of the window (opened and listed in Tables).
@@ -153,6 +157,7 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   void LayoutToolbar();
 
  protected:
+  const RecordWindowServices& Services() const { return services_; }
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   // Closes the client datasets, details first. A window with nested

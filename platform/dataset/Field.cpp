@@ -242,6 +242,13 @@ void Field::SetAsString(const QString& text) {
   SetValue(fromText(text));
 }
 
+void Field::SetText(const QString& text) {
+  if (OnSetText)
+    OnSetText(*this, text);
+  else
+    SetAsString(text);
+}
+
 void Field::SetAsBytes(const std::string& bytes) {
   if (dataType_ == FieldType::String || IsBlob())
     SetValue(bytes);

@@ -54,6 +54,13 @@ class Field {
   std::function<void(Field&)> OnChange;
   // Runs before a value is stored; it may throw to refuse it.
   std::function<void(Field&, const FieldValue&)> OnValidate;
+  // The text a control shows (displayText) or edits, and the store of a
+  // typed text; without them the value as text.
+  std::function<QString(const Field&, bool displayText)> OnGetText;
+  std::function<void(Field&, const QString&)> OnSetText;
+  QString DisplayText() const { return OnGetText ? OnGetText(*this, true) : AsString(); }
+  QString Text() const { return OnGetText ? OnGetText(*this, false) : AsString(); }
+  void SetText(const QString& text);
 
   // Reading. A null value reads as an empty text, 0, false or an invalid date.
   bool IsNull() const;

@@ -6,6 +6,7 @@
 
 #include "dataset/DataLink.h"
 #include "dataset/DataSet.h"
+#include "dataset/DatabaseError.h"
 
 namespace grid {
 
@@ -180,7 +181,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-      if (liveRow(row)) return f ? f->AsString() : QString();
+      if (liveRow(row))
+        return f ? (role == Qt::EditRole ? f->Text() : f->DisplayText()) : QString();
       const GridRow* r = rowAt(row);
       return r ? r->texts[static_cast<std::size_t>(col)] : QString();
     }
@@ -228,7 +230,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (index.row() != currentRow_) MoveTo(index.row());
     if (index.row() != currentRow_) return false;
     if (d->State() == ds::DataSetState::Browse) d->Edit();
-    f->SetAsString(value.toString());
+    f->SetText(value.toString());
+  } catch (const ds::AbortError&) {
+    return false;  // refused without a word: the handler said why on its own
   } catch (const std::exception& e) {
     emit Error(QString::fromUtf8(e.what()));
     return false;

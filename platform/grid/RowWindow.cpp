@@ -77,7 +77,7 @@ GridRow RowWindow::readRow() const {
   GridRow row;
   row.bookmark = dataSet_->GetBookmark();
   row.texts.reserve(fields_.size());
-  for (ds::Field* f : fields_) row.texts.push_back(f ? f->AsString() : QString());
+  for (ds::Field* f : fields_) row.texts.push_back(f ? f->DisplayText() : QString());
   return row;
 }
 

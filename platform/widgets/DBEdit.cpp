@@ -61,7 +61,8 @@ QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId cod
 
 void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
-  setText(f ? f->AsString() : QString());
+  // What is being edited shows as it is typed, what is shown as it reads.
+  setText(f ? (link_.Editing() ? f->Text() : f->DisplayText()) : QString());
   // A clerk in the edit types over the whole value; elsewhere its start shows.
   if (hasFocus() && inputMask().isEmpty())
     selectAll();

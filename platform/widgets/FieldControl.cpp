@@ -21,10 +21,10 @@ void FieldControl::SetDataField(const QString& fieldName) {
 void FieldControl::StoreTyped(const QString& text, bool keepEmpty) {
   ds::Field* f = link_.Field();
   if (!typed_ || f == nullptr || !link_.Editing()) return;
-  if (text.isEmpty() && !keepEmpty)
+  if (text.isEmpty() && !keepEmpty && !f->OnSetText)
     f->Clear();
   else
-    f->SetAsString(text);
+    f->SetText(text);
   typed_ = false;
 }
 

@@ -34,6 +34,12 @@ void FieldDataLink::ActiveChanged() {
   dataChanged();
 }
 
+void FieldDataLink::EditingChanged() {
+  // A field with texts of its own shows another text while it is edited.
+  const ds::Field* f = Field();
+  if (f && f->OnGetText) dataChanged();
+}
+
 void FieldDataLink::RecordChanged(ds::Field* field) {
   if (field == nullptr || field == Field()) dataChanged();
 }

@@ -23,11 +23,12 @@ class FieldDataLink : public ds::DataLink {
   // when the field cannot be changed now.
   bool Edit();
 
-  std::function<void()> OnDataChange;     // the field's value or the row changed
-  std::function<void()> OnUpdateData;     // store the control's value now
+  std::function<void()> OnDataChange;  // the field's value or the row changed
+  std::function<void()> OnUpdateData;  // store the control's value now
 
  protected:
   void ActiveChanged() override;
+  void EditingChanged() override;
   void RecordChanged(ds::Field* field) override;
   void UpdateData() override;
 
