@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "xbase/CacheTrim.h"
 #include "xbase/Codes.h"
 #include "xbase/IndexFault.h"
 
@@ -16,8 +17,6 @@ namespace xb {
 
 namespace {
 
-// Pages kept before trim() writes them out and starts afresh (32 MB).
-constexpr std::size_t kCacheLimit = 65536;
 // Bytes of neighbouring pages written at once.
 constexpr std::size_t kWriteRun = 1u << 20;
 
@@ -195,7 +194,7 @@ void IndexPageFile::release(bool commitChanges) {
     batchChanged_ = batchChanged_ || changed_;
     // A long batch writes its pages now and then; the counter waits for
     // its end, and the lock keeps readers away from the half-written file.
-    if (cache_.size() >= kCacheLimit) {
+    if (dirty_.size() >= cacheLimit_ / 2) {
       try {
         flush();
       } catch (const IndexFault& f) {
@@ -218,6 +217,7 @@ void IndexPageFile::release(bool commitChanges) {
   changed_ = false;
   abandoned_ = false;
   writeHold_ = false;
+  evict();
   if (!batchLocked_) {
     if (locked_) filelock::unlock(fd_, lockoffset::kIndex, 1);
     locked_ = false;
@@ -264,7 +264,14 @@ void IndexPageFile::revalidate() {
 
 void IndexPageFile::dropCache() {
   cache_.clear();
+  dirty_.clear();
   ++generation_;
+}
+
+void IndexPageFile::evict() {
+  if (cache_.size() <= cacheLimit_) return;
+  // Down to three quarters, so that one pass serves many loads.
+  cachetrim::dropOldest(cache_, cacheLimit_ / 4 * 3, [](const Page& p) { return !p.dirty; });
 }
 
 void IndexPageFile::checkOffset(std::uint32_t offset) const {
@@ -274,13 +281,31 @@ void IndexPageFile::checkOffset(std::uint32_t offset) const {
 
 IndexPageFile::Page& IndexPageFile::load(std::uint32_t offset) {
   auto it = cache_.find(offset);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end()) {
+    it->second.lastUse = ++tick_;
+    return it->second;
+  }
   if (optimistic_) lockForMiss();
   checkOffset(offset);
   Page page;
   if (::pread(fd_, page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
     throw IndexFault(e4read, "Cannot read index file " + path_);
-  return cache_.emplace(offset, page).first->second;
+  return insert(offset, page);
+}
+
+IndexPageFile::Page& IndexPageFile::insert(std::uint32_t offset, const Page& page) {
+  Page& p = cache_.insert_or_assign(offset, page).first->second;
+  p.lastUse = ++tick_;
+  if (p.dirty) {
+    p.dirty = false;
+    markDirty(offset, p);
+  }
+  return p;
+}
+
+void IndexPageFile::markDirty(std::uint32_t offset, Page& page) {
+  if (!page.dirty) dirty_.push_back(offset);
+  page.dirty = true;
 }
 
 const std::uint8_t* IndexPageFile::page(std::uint32_t offset) {
@@ -289,7 +314,7 @@ const std::uint8_t* IndexPageFile::page(std::uint32_t offset) {
 
 std::uint8_t* IndexPageFile::writablePage(std::uint32_t offset) {
   Page& p = load(offset);
-  p.dirty = true;
+  markDirty(offset, p);
   changed_ = true;
   return p.bytes.data();
 }
@@ -300,7 +325,7 @@ std::uint32_t IndexPageFile::allocateAtEnd(int pages) {
     Page page;
     page.bytes.fill(0);
     page.dirty = true;
-    cache_[first + i * kPageSize] = page;
+    insert(first + static_cast<std::uint32_t>(i) * kPageSize, page);
   }
   size_ += std::uint64_t(pages) * kPageSize;
   changed_ = true;
@@ -329,8 +354,8 @@ void IndexPageFile::flush() {
   // In file order, neighbouring pages in one write: a build writes
   // thousands of them.
   std::vector<std::pair<std::uint32_t, Page*>> dirty;
-  for (auto& [offset, p] : cache_)
-    if (p.dirty) dirty.emplace_back(offset, &p);
+  dirty.reserve(dirty_.size());
+  for (std::uint32_t offset : dirty_) dirty.emplace_back(offset, &cache_.at(offset));
   std::sort(dirty.begin(), dirty.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::uint8_t> run;
@@ -346,6 +371,7 @@ void IndexPageFile::flush() {
       throw IndexFault(e4write, "Cannot write index file " + path_ + ": " + std::strerror(errno));
     for (; i < j; ++i) dirty[i].second->dirty = false;
   }
+  dirty_.clear();
 }
 
 bool IndexPageFile::writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
@@ -360,11 +386,9 @@ bool IndexPageFile::writeAll(std::uint64_t offset, const std::uint8_t* data, std
 }
 
 void IndexPageFile::trim() {
-  if (cache_.size() < kCacheLimit) return;
+  if (cache_.size() <= cacheLimit_) return;
   if (writeHold_) flush();
-  // Keep the stamp: our own writes are not another process's change.
-  cache_.clear();
-  ++generation_;
+  evict();
 }
 
 }  // namespace xb

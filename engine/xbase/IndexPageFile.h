@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "xbase/FileLock.h"
 #include "xbase/FileMap.h"
@@ -83,18 +84,29 @@ class IndexPageFile {
   std::uint64_t size() const { return size_; }
   // Changes whenever the cache is dropped: pages may then differ from what
   // was read before (another process wrote). Our own writes leave it: each
-  // tree keeps its own pages and knows what it wrote.
+  // tree keeps its own pages and knows what it wrote, and a page let go
+  // unchanged reads back the same.
   std::uint64_t generation() const { return generation_; }
-  // Writes the changed pages and empties the cache when it grew large;
-  // pointers from page() are invalid afterwards.
+  // When the cache grew past its limit: writes the changed pages and lets
+  // the least recently used go; pointers from page() are invalid afterwards.
+  // The outermost release does the same without writing.
   void trim();
+  // Pages kept in memory (each tree keeps an eighth as many decoded nodes).
+  std::size_t cacheLimit() const { return cacheLimit_; }
+  void setCacheLimit(std::size_t pages) { cacheLimit_ = pages < 8 ? 8 : pages; }
+  static constexpr std::size_t kDefaultCacheLimit = 65536;  // 32 MB
 
  private:
   struct Page {
     std::array<std::uint8_t, kPageSize> bytes;
     bool dirty = false;
+    std::uint64_t lastUse = 0;
   };
   Page& load(std::uint32_t offset);
+  Page& insert(std::uint32_t offset, const Page& page);
+  void markDirty(std::uint32_t offset, Page& page);
+  // Lets the least recently used unchanged pages go once over the limit.
+  void evict();
   void revalidate();
   void revalidateHeld();  // revalidate, releasing the hold on a fault
   std::uint64_t mappedStamp();
@@ -111,6 +123,10 @@ class IndexPageFile {
   bool readOnly_ = false;
   std::string path_;
   std::unordered_map<std::uint32_t, Page> cache_;
+  // The changed pages, so that a commit never looks through the whole cache.
+  std::vector<std::uint32_t> dirty_;
+  std::uint64_t tick_ = 0;
+  std::size_t cacheLimit_ = kDefaultCacheLimit;
   std::uint64_t size_ = 0;
   std::uint64_t stamp_ = ~0ull;  // bytes 4-11 of page 0 when last seen
   std::uint64_t generation_ = 0;

@@ -6,16 +6,10 @@
 #include <limits>
 #include <unordered_set>
 
+#include "xbase/CacheTrim.h"
 #include "xbase/IndexFault.h"
 
 namespace xb {
-
-namespace {
-
-// Decoded nodes kept per tag (a million short keys take about 16000 leaves).
-constexpr std::size_t kNodeCacheLimit = 32768;
-
-}  // namespace
 
 IndexTree::IndexTree(IndexPageFile& file, std::uint32_t headerOffset)
     : file_(file), headerOffset_(headerOffset) {}
@@ -29,10 +23,15 @@ void IndexTree::setKind(KeyKind kind) {
 constexpr std::size_t kPendingLimit = 65536;
 
 void IndexTree::sync() {
-  if (nodesGeneration_ != file_.generation() || nodes_.size() > kNodeCacheLimit) {
+  if (nodesGeneration_ != file_.generation()) {
     nodes_.clear();
     nodesGeneration_ = file_.generation();
   }
+  // The root and upper levels are used by every call and stay; leaves come
+  // back from the page cache (a decoded leaf takes about six pages' room).
+  const std::size_t limit = file_.cacheLimit() / 8;
+  if (nodes_.size() > limit)
+    cachetrim::dropOldest(nodes_, limit / 4 * 3, [](const CachedNode&) { return true; });
   if (!pending_.empty() && !applying_) applyPending();
 }
 
@@ -159,12 +158,15 @@ void IndexTree::setRoot(std::uint32_t offset) {
 
 const IndexNode& IndexTree::node(std::uint32_t offset) {
   auto it = nodes_.find(offset);
-  if (it != nodes_.end()) return it->second;
+  if (it != nodes_.end()) {
+    it->second.lastUse = ++tick_;
+    return it->second.node;
+  }
   if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
     throwDamage(file_.path(), "node pointer at a tag header");
   IndexNode n;
   indexnode::decode(file_.page(offset), format(), n, file_.path());
-  return nodes_.emplace(offset, std::move(n)).first->second;
+  return nodes_.emplace(offset, CachedNode{std::move(n), ++tick_}).first->second.node;
 }
 
 void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n) {
@@ -179,7 +181,7 @@ void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, Index
   std::memcpy(file_.writablePage(offset), bytes, IndexPageFile::kPageSize);
   ++changes_;
   if (!nodesOk) nodes_.clear();
-  nodes_[offset] = std::move(n);
+  nodes_.insert_or_assign(offset, CachedNode{std::move(n), ++tick_});
   nodesGeneration_ = file_.generation();
   if (headerOk) headerGeneration_ = file_.generation();
 }
@@ -465,9 +467,10 @@ void IndexTree::build(SortedKeySource& source) {
     if (!sizer.fits(key, recno)) {
       close(0);
       sizer.reset();
+      // Built nodes are not read again: keep neither pages nor decoded
+      // nodes of them beyond the cache's limit.
       file_.trim();
       nodesGeneration_ = ~0ull;
-      headerGeneration_ = ~0ull;
     }
     sizer.add(key, recno);
     levels[0].open.entries.push_back(IndexNode::Entry{key, recno, IndexNode::kNone});
@@ -580,8 +583,26 @@ void IndexTree::relocate(Pos& pos, bool& exact) {
   exact = lowerBound(key, recno, pos) && pos.key == key && pos.recno == recno;
 }
 
+bool IndexTree::stepInLeaf(Pos& pos, bool forward) {
+  if (pos.leaf == IndexNode::kNone || pos.generation != file_.generation() ||
+      pos.changes != changes_)
+    return false;
+  const IndexNode& n = node(pos.leaf);
+  const int index = pos.index + (forward ? 1 : -1);
+  if (!n.leaf() || index < 0 || index >= static_cast<int>(n.entries.size())) return false;
+  const IndexNode::Entry& e = n.entries[static_cast<std::size_t>(index)];
+  const int order = compare(e, pos.key, pos.recno);
+  if (forward ? order <= 0 : order >= 0) throwDamage(file_.path(), "keys out of order in a leaf");
+  pos.index = index;
+  pos.key.assign(e.key);
+  pos.recno = e.recno;
+  return true;
+}
+
 bool IndexTree::next(Pos& pos) {
   sync();
+  // Within the leaf of the last answer: no search and no copies.
+  if (stepInLeaf(pos, true)) return true;
   const std::string oldKey = pos.key;
   const std::uint32_t oldRecno = pos.recno;
   bool exact;
@@ -596,6 +617,7 @@ bool IndexTree::next(Pos& pos) {
 
 bool IndexTree::prev(Pos& pos) {
   sync();
+  if (stepInLeaf(pos, false)) return true;
   const std::string oldKey = pos.key;
   const std::uint32_t oldRecno = pos.recno;
   bool exact;

@@ -114,6 +114,9 @@ class IndexTree {
   void dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& node);
   void setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value);
   bool settle(Pos& pos, std::uint32_t leaf, int index, bool forward);
+  // One step inside the leaf of a position still current; false when the
+  // step leaves the leaf or the position has to be found again.
+  bool stepInLeaf(Pos& pos, bool forward);
   void relocate(Pos& pos, bool& exact);
   std::uint32_t leftmostLeaf();
   std::uint32_t rightmostLeaf();
@@ -123,8 +126,16 @@ class IndexTree {
   KeyKind kind_ = KeyKind::Character;
   IndexTagHeader header_;
   std::uint64_t headerGeneration_ = ~0ull;
-  std::unordered_map<std::uint32_t, IndexNode> nodes_;
+  struct CachedNode {
+    IndexNode node;
+    std::uint64_t lastUse = 0;
+  };
+  // Decoded nodes, the least recently used let go past an eighth of the
+  // page file's cache limit (at the start of a call: references stay good
+  // through it).
+  std::unordered_map<std::uint32_t, CachedNode> nodes_;
   std::uint64_t nodesGeneration_ = ~0ull;
+  std::uint64_t tick_ = 0;
   std::uint64_t changes_ = 0;  // writes to this tree: positions move
   std::vector<std::pair<std::string, std::uint32_t>> pending_;
   std::uint64_t pendingGeneration_ = 0;

@@ -86,6 +86,55 @@ TEST_F(IndexTreeTest, RandomInsertsAndRemovesKeepTheTreeSound) {
   EXPECT_LE(after.st_size, before.st_size);
 }
 
+// A cache far smaller than the tree: pages and decoded nodes are let go
+// (least recently used first) and read again, also inside batches that
+// write their pages half way, and every answer stays right.
+TEST_F(IndexTreeTest, ASmallCacheLetsPagesGoAndKeepsEveryAnswer) {
+  IndexTree& tree = makeTag(10);
+  cdx.pages().setCacheLimit(16);
+  std::mt19937 rng(11);
+  Model model;
+  for (int round = 0; round < 30; ++round) {
+    const bool batch = round % 3 == 2;
+    if (batch) cdx.pages().beginBatch();
+    for (int hold = 0; hold < 4; ++hold) {
+      IndexHold h(cdx.pages(), {}, true);
+      for (int i = 0; i < 60; ++i) {
+        const std::uint32_t recno = rng() % 20000 + 1;
+        const std::string k = key(rng() % 5000 * 3, 10);
+        if (rng() % 4 == 0 && !model.empty()) {
+          auto it = model.begin();
+          std::advance(it, rng() % model.size());
+          EXPECT_TRUE(tree.remove(it->first, it->second));
+          model.erase(it);
+        } else if (model.insert({k, recno}).second) {
+          if (batch)
+            tree.insertLater(k, recno);
+          else
+            EXPECT_TRUE(tree.insert(k, recno));
+        }
+      }
+    }
+    if (batch) cdx.pages().endBatch();
+    IndexHold h(cdx.pages(), {}, false);
+    IndexTree::Pos pos;
+    for (int probe = 0; probe < 20 && !model.empty(); ++probe) {
+      auto it = model.begin();
+      std::advance(it, rng() % model.size());
+      EXPECT_TRUE(tree.find(it->first, it->second, pos));
+      EXPECT_FALSE(tree.find(it->first, 999999, pos));
+    }
+  }
+  expectMatches(tree, model);
+  CdxFile other;
+  std::string error;
+  ASSERT_EQ(other.open(scratch.file("T.CDX"), false, error), 0) << error;
+  IndexHold hold(other.pages(), {}, false);
+  auto check = xbtest::checkIndexTree(*other.tag("T"));
+  ASSERT_EQ(check.error, "");
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin(), check.entries.end()));
+}
+
 TEST_F(IndexTreeTest, LongestKeysSplitIntoOneOrTwoEntryLeaves) {
   IndexTree& tree = makeTag(240);
   Model model;
