@@ -143,6 +143,8 @@ int Table::openFile(const std::string& path) {
   fields_.clear();
   for (int i = 0; i < fieldCount(); ++i) fields_.emplace_back(*this, i);
   pendingMemo_.assign(header_.fields.size(), std::nullopt);
+  memoFields_ = std::any_of(header_.fields.begin(), header_.fields.end(),
+                            [](const FieldInfo& f) { return f.isMemo(); });
   buffer_.assign(header_.recordLength, ' ');
   blankBuffer();
 
@@ -273,6 +275,10 @@ Table* Table::create(Engine& engine, std::string_view path, const std::vector<Fi
 
 int Table::close() {
   int rc = flush();
+  if (heldAlone() && !observers_.empty()) {
+    const int ended = notifyFlushed();
+    if (rc == 0) rc = ended;
+  }
   for (RecordObserver* o : std::vector<RecordObserver*>(observers_)) o->tableClosing(*this);
   // Closing the descriptors releases every lock this table holds.
   if (memo_) memo_->close();

@@ -49,8 +49,9 @@ class Engine;
 // Bulk loads should hold the append lock: one append lock per record costs
 // several system calls each. While the append or file lock is held, or the
 // table is open exclusively, its indexes gather their changes too and keep
-// the index lock until the table flushes or unlocks: other processes wait
-// for those indexes meanwhile.
+// the index lock: until unlock or close while the lock is held (flushes and
+// writes of single records go on in the same batch), otherwise until the
+// table flushes. Other processes wait for those indexes meanwhile.
 //
 // Navigation follows the old engine: skip past the end answers r4eof with the
 // record number count + 1 and a blank buffer; skip before the first record
@@ -174,6 +175,9 @@ class Table : public RecordSource {
   void refreshCount();
   bool soleWriter() const { return accessMode_ != 0; }
   bool soleAppender() const { return soleWriter() || appendLock_ || fileLock_; }
+  // The append or file lock keeps other writers out: the indexes' batch
+  // then lasts across flushes until unlock or close.
+  bool heldAlone() const { return appendLock_ || fileLock_; }
   std::uint64_t offsetOf(std::uint32_t recno) const;
 
   int fail(int code, const std::string& text) const;
@@ -189,6 +193,12 @@ class Table : public RecordSource {
   }
   void setEof();
   void blankBuffer();
+  // Texts assigned to memo fields and not yet written are forgotten (a
+  // table without memo fields has none: each record load skips the loop).
+  void dropPendingMemos() {
+    if (memoFields_)
+      for (auto& p : pendingMemo_) p.reset();
+  }
   int writeMemos(bool gather);
   int writeRecord();
   int notify(std::uint32_t recno, std::string_view oldImage);
@@ -227,6 +237,7 @@ class Table : public RecordSource {
   std::string buffer_;
   std::string scratch_;  // old image for observers
   std::vector<std::optional<std::string>> pendingMemo_;
+  bool memoFields_ = false;
 
   // Records are read through this: current, and without a system call.
   FileMap map_;

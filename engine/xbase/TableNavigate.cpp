@@ -18,7 +18,7 @@ void Table::blankBuffer() {
   for (const FieldInfo& f : header_.fields) fieldcodec::blank(f, buffer_.data() + f.offset);
   if (header_.hasNullFlags)
     fieldcodec::blank(header_.nullFlags, buffer_.data() + header_.nullFlags.offset);
-  for (auto& p : pendingMemo_) p.reset();
+  dropPendingMemos();
 }
 
 void Table::setEof() {
@@ -34,7 +34,7 @@ int Table::leaveRecord() {
     // An append that was started but never appended is dropped.
     appending_ = false;
     changed_ = false;
-    for (auto& p : pendingMemo_) p.reset();
+    dropPendingMemos();
     return 0;
   }
   if (changed_ && !eof_ && recno_ >= 1 && recno_ <= count_) {
@@ -55,7 +55,7 @@ int Table::loadRecord(std::uint32_t recno) {
     return fail(e4read, "cannot read record " + std::to_string(recno) + " of " + path_);
   }
   std::memcpy(buffer_.data(), src, header_.recordLength);
-  for (auto& p : pendingMemo_) p.reset();
+  dropPendingMemos();
   ++bufferStamp_;
   recno_ = recno;
   eof_ = false;
@@ -152,7 +152,7 @@ int Table::readRecord(std::uint32_t recno, std::string& image) {
 int Table::refresh() {
   appending_ = false;
   changed_ = false;
-  for (auto& p : pendingMemo_) p.reset();
+  dropPendingMemos();
   if (int rc = flushAppends(); rc != 0) return rc;
   refreshCount();
   if (!eof_ && recno_ >= 1 && recno_ <= count_) return loadRecord(recno_);

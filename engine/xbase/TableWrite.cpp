@@ -145,8 +145,9 @@ int Table::flushAppends(bool observersToo) {
   if (headerDirty_) {
     if (int rc = writeHeaderCount(); rc != 0) return rc;
   }
-  // The records are in the file: now what the indexes gathered for them.
-  return observersToo && !observers_.empty() ? notifyFlushed() : 0;
+  // The records are in the file: now what the indexes gathered for them,
+  // unless the lock that keeps everyone else out stays (unlock ends it).
+  return observersToo && !observers_.empty() && !heldAlone() ? notifyFlushed() : 0;
 }
 
 int Table::append() {

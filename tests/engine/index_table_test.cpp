@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -11,7 +14,6 @@ namespace xb {
 namespace {
 
 using xbtest::putRecord;
-
 
 class IndexTableTest : public ::testing::Test {
  protected:
@@ -140,6 +142,47 @@ TEST_F(IndexTableTest, EditsDeletesAndRecallsMoveTheKeys) {
   ASSERT_EQ(table->recall(), 0);
   ASSERT_EQ(table->write(), 0);
   xbtest::expectTagsTrue(*indexes);
+}
+
+// Under the file lock, edits and flushes go on in one batch that keeps the
+// index to itself; at unlock another opener sees every key.
+TEST_F(IndexTableTest, EditsUnderTheFileLockShareOneBatchUntilUnlock) {
+  const std::string cdx = indexes->production()->path();
+  const int probe = ::open(cdx.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  auto indexFree = [&] {
+    if (!filelock::tryLock(probe, lockoffset::kIndex, 1, LockMode::Shared)) return false;
+    filelock::unlock(probe, lockoffset::kIndex, 1);
+    return true;
+  };
+  ASSERT_EQ(table->lockAll(), 0);
+  const char* roads[] = {"MM", "AB", "ZZ"};
+  for (std::uint32_t r = 2; r <= 4; ++r) {
+    ASSERT_EQ(table->go(r), 0);
+    table->field(1).assign(roads[r - 2]);
+    ASSERT_EQ(table->write(), 0);
+    ASSERT_EQ(table->flush(), 0);
+    EXPECT_FALSE(indexFree()) << "record " << r;
+  }
+  indexes->select(indexes->tag("ROADS"));
+  EXPECT_EQ(walk(), (std::vector<std::uint32_t>{5, 3, 6, 1, 2, 4}));
+  EXPECT_FALSE(indexFree());
+  ASSERT_EQ(table->unlock(), 0);
+  EXPECT_TRUE(indexFree());
+  ::close(probe);
+
+  Engine other;
+  Table* again = Table::open(other, table->path());
+  ASSERT_NE(again, nullptr);
+  {
+    TableIndexes seen(*again);
+    ASSERT_NE(seen.open(cdx), nullptr);
+    xbtest::expectTagsTrue(seen);
+    seen.select(seen.tag("ROADS"));
+    EXPECT_EQ(seen.seek("TPE ZZ"), 0);
+    EXPECT_EQ(again->recordNumber(), 4u);
+  }
+  again->close();
 }
 
 TEST_F(IndexTableTest, UniqueKeyPassesToTheNextRecordWhenItsHolderLeaves) {
