@@ -13,7 +13,8 @@ namespace xb::filelock {
 namespace {
 
 // Open-file-description locks need l_pid 0; the rest as for classic locks.
-int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type) {
+// With wait the call blocks in the kernel until the range is free.
+int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type, bool wait = false) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -22,7 +23,7 @@ int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type) {
   fl.l_pid = 0;
   int rc;
   do {
-    rc = fcntl(fd, F_OFD_SETLK, &fl);
+    rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
   } while (rc == -1 && errno == EINTR);
   return rc;
 }
@@ -40,17 +41,21 @@ void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
 
 int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
          const LockPolicy& policy) {
-  // Any negative count means "until granted"; zero still makes one try.
-  const bool forever = policy.attempts < 0;
+  // Until granted: wait in the kernel, which hands the range over as soon as
+  // it is let go; a waiter that polled would lose it to one that blocks.
+  if (policy.attempts < 0)
+    return setLock(fd, offset, length, mode == LockMode::Shared ? F_RDLCK : F_WRLCK, true) == 0
+               ? r4success
+               : r4locked;
+  // Zero still makes one try.
   const int tries = policy.attempts < 1 ? 1 : policy.attempts;
-  // A zero delay still sleeps a millisecond so that waiting forever does not spin.
   const auto delay = std::chrono::milliseconds(
       policy.delayHundredths > 0 ? static_cast<long long>(policy.delayHundredths) * 10 : 1);
   for (int n = 1;; ++n) {
     if (tryLock(fd, offset, length, mode)) return r4success;
     // Only a refusal by another holder is worth waiting for.
     if (errno != EAGAIN && errno != EACCES) return r4locked;
-    if (!forever && n >= tries) return r4locked;
+    if (n >= tries) return r4locked;
     if (policy.pause)
       policy.pause(static_cast<int>(delay.count()));
     else

@@ -8,8 +8,9 @@ namespace xb {
 // released when the descriptor closes.
 enum class LockMode { Shared, Exclusive };
 
-// How often and how long to try: attempts -1 = until granted, n >= 1 tries;
-// delay between tries in hundredths of a second.
+// How often and how long to try: attempts -1 = until granted (waiting in
+// the kernel, which grants the range at once when it is let go), n >= 1
+// tries; delay between tries in hundredths of a second.
 struct LockPolicy {
   int attempts = -1;
   int delayHundredths = 100;
