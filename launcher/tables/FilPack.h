@@ -30,6 +30,10 @@ class filPack : public CodGeni {
   void setMode(std::string_view mode) { mode_ = mode.empty() ? '\0' : mode[0]; }
   // Failure points for tests; null fails nowhere.
   void setFaults(UpgradeFaults* faults) { faults_ = faults; }
+  // FLO_NA5 is filled from FLO_NA while FLO_MAST's records are copied (data
+  // older than version 2.000); floNa5Filled() tells whether a copy did it.
+  void setFillFloNa5(bool fill) { fillFloNa5_ = fill; }
+  bool floNa5Filled() const { return floNa5Filled_; }
   // The short pauses of the tag listing; tests make them instant.
   void setPause(std::function<void(int milliseconds)> pause) { pause_ = std::move(pause); }
 
@@ -84,6 +88,8 @@ class filPack : public CodGeni {
   std::string errorText_;
   UpgradeFaults* faults_ = nullptr;
   std::function<void(int)> pause_;
+  bool fillFloNa5_ = false;
+  bool floNa5Filled_ = false;
 };
 
 }  // namespace launcher

@@ -57,6 +57,11 @@ MaintenanceOutcome FileMaintenance::run(MaintenanceJob job) {
   if (pause_) pack.setPause(pause_);
 
   const bool upgrade = job == MaintenanceJob::Upgrade || job == MaintenanceJob::UpgradeAndReindex;
+  if (upgrade) {
+    // Old data gets FLO_NA5 with the copy of FLO_MAST, when that is copied.
+    std::string ignored;
+    pack.setFillFloNa5(FloNa5Due(dataDir_, ignored) == 1);
+  }
   auto step = [&](const char* mode) {
     pack.setMode(mode);
     if (pack.process() == 0) return;
@@ -102,7 +107,7 @@ MaintenanceOutcome FileMaintenance::run(MaintenanceJob job) {
 
   if (upgrade) {
     std::string error;
-    if (FillFloNa5(dataDir_, error) != 0) out.failures.push_back(error);
+    if (!pack.floNa5Filled() && FillFloNa5(dataDir_, error) != 0) out.failures.push_back(error);
     // A version stamp over a table left in the old structure would let the
     // office program open data it does not understand.
     if (out.failures.empty() && !out.cancelled) {

@@ -11,6 +11,7 @@
 #include "hublib/TableOpen.h"
 #include "hublib/TempName.h"
 #include "launcher/tables/FileFinder.h"
+#include "launcher/tables/SysMastWriters.h"
 #include "launcher/tables/UpgradeCopy.h"
 #include "xbase/File.h"
 
@@ -274,7 +275,16 @@ int filPack::rebuildTable(const fs::path& dbf) {
   }
   d4aliasSet(target, "TARGET");
   say("更正資料欄位.....");
-  const CopyOutcome copied = copyRecords(org, target, hub::codePage());
+  // The names' code-page copy goes in with the records, before the tags are
+  // built, instead of one change per devotee afterwards.
+  const bool fillNa5 = fillFloNa5_ && name_ == "FLO_MAST";
+  FIELD4* wide = fillNa5 ? d4field(target, "FLO_NA") : nullptr;
+  FIELD4* ansi = fillNa5 ? d4field(target, "FLO_NA5") : nullptr;
+  cb->errorCode = 0;
+  RecordFill fill;
+  if (wide && ansi)
+    fill = [wide, ansi] { return f4assign(ansi, FloNa5Of(f4strUnicode(wide)).c_str()) >= 0; };
+  const CopyOutcome copied = copyRecords(org, target, hub::codePage(), fill);
   auto abandon = [&](std::string text) {
     d4close(target);
     d4close(org);
@@ -289,7 +299,9 @@ int filPack::rebuildTable(const fs::path& dbf) {
   if (takeCancel()) return abandon("使用者中止作業!" + untouched);
   if (!confirmLosses(copied.losses)) return abandon("使用者取消更版!" + untouched);
 
-  return replaceTable(target, org, dbf);
+  const int replaced = replaceTable(target, org, dbf);
+  if (replaced == 0 && fill) floNa5Filled_ = true;
+  return replaced;
 }
 
 int filPack::replaceTable(DATA4* target, DATA4* org, const fs::path& dbf) {

@@ -107,7 +107,7 @@ int ClearSysMastVersion(const std::filesystem::path& dataDir, std::string& error
   return finish(sys, rc, error, "SYS_MAST 清除版本失敗!");
 }
 
-int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
+int FloNa5Due(const std::filesystem::path& dataDir, std::string& error) {
   DefaultEngine cb;
   DATA4* sys = openWithTag(cb, dataDir, "SYS_MAST", error);
   if (sys == nullptr) return -1;
@@ -117,8 +117,19 @@ int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
     if (els) std::strncpy(version, f4str(els), 5);
   }
   d4close(sys);
-  if (std::memcmp(version, "2.000", 5) >= 0) return 0;
+  return std::memcmp(version, "2.000", 5) < 0 ? 1 : 0;
+}
 
+std::string FloNa5Of(std::u16string wide) {
+  while (!wide.empty() && (wide.back() == u' ' || wide.back() == 0)) wide.pop_back();
+  return xb::codepage::fromUtf16(wide.substr(0, 8), hub::codePage());
+}
+
+int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
+  const int due = FloNa5Due(dataDir, error);
+  if (due <= 0) return due;
+
+  DefaultEngine cb;
   DATA4* flo = openWithTag(cb, dataDir, "FLO_MAST", error);
   if (flo == nullptr) return -1;
   FIELD4* wide = d4field(flo, "FLO_NA");
@@ -126,9 +137,7 @@ int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
   int rc = wide && ansi ? d4top(flo) : -1;
   if (rc == r4eof) rc = 0;  // no devotees
   while (rc == 0 && !d4eof(flo)) {
-    std::u16string name = f4strUnicode(wide);
-    while (!name.empty() && (name.back() == u' ' || name.back() == 0)) name.pop_back();
-    rc = f4assign(ansi, xb::codepage::fromUtf16(name.substr(0, 8), hub::codePage()).c_str());
+    rc = f4assign(ansi, FloNa5Of(f4strUnicode(wide)).c_str());
     if (rc == 0) rc = d4skip(flo, 1);
     if (rc == r4eof) rc = 0;
   }

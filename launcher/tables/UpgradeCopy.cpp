@@ -135,7 +135,7 @@ class Copier {
 
 }  // namespace
 
-CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp) {
+CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, const RecordFill& fill) {
   CopyOutcome out;
   out.sourceCount = d4recCount(source);
   if (out.sourceCount < 0) {
@@ -156,6 +156,7 @@ CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp) {
     d4blank(target);
     for (const auto& p : pairs)
       if (!copier.copy(p, out.losses)) return failAt(recno, "欄位複製失敗");
+    if (fill && !fill()) return failAt(recno, "欄位複製失敗");
     if (deleted) d4delete(target);
     if (d4append(target) != 0) return failAt(recno, "新增失敗");
     ++out.copied;

@@ -109,13 +109,18 @@ TEST_F(MaintenanceRun, ExistingRecordKeepsItsTextsAndGetsTheVersion) {
   EXPECT_EQ(readRows("SYS_MAST.DBF").size(), 1u);
 }
 
+// Filled afterwards when FLO_MAST keeps its structure, and during the copy
+// when FLO_MAST is rebuilt (here: it lacks its last field, FLO_NA5).
 TEST_F(MaintenanceRun, AnsiNameIsFilledOnlyForDataBeforeVersion2) {
   struct Case {
     const char* version;
     std::string expectedNa5;
+    bool rebuilt;
   };
-  for (const Case& c : {Case{"1.900", "林小美"}, Case{"     ", "林小美"}, Case{"2.000", ""}}) {
-    SCOPED_TRACE(c.version);
+  for (const Case& c :
+       {Case{"1.900", "林小美", false}, Case{"     ", "林小美", false}, Case{"2.000", "", false},
+        Case{"1.900", "林小美", true}, Case{"2.000", "", true}}) {
+    SCOPED_TRACE(std::string(c.version) + (c.rebuilt ? " rebuilt" : ""));
     for (const auto& f : launcher::findFiles(data(), "*.*")) std::filesystem::remove(data() / f);
     makeTable("SYS_MAST.DBF",
               {{"SEQ_NO", 'C', 3},
@@ -130,6 +135,7 @@ TEST_F(MaintenanceRun, AnsiNameIsFilledOnlyForDataBeforeVersion2) {
     std::vector<Field> flo;
     for (const auto& f : launcher::findDefinition("FLO_MAST")->fields)
       flo.push_back({f.name, f.type, f.width});
+    if (c.rebuilt) flo.pop_back();
     makeTable("FLO_MAST.DBF", flo, {{{{"FLO_NO", "000001"}, {"FLO_NA", "林小美"}}}});
     ASSERT_TRUE(run().versionWritten);
     EXPECT_EQ(readRows("FLO_MAST.DBF").at(0).values.at("FLO_NA5"), c.expectedNa5);
