@@ -1,17 +1,25 @@
 #pragma once
 // Shared pieces of the engine benchmarks: a scratch folder, MEB_MAST-shaped
 // rows, and a small SQLite wrapper that fails loudly.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "xbase/Engine.h"
+#include "xbase/Field.h"
 #include "xbase/FieldInfo.h"
+#include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
+#include "xbase/TagDescription.h"
 
 namespace bench {
 
@@ -81,12 +89,58 @@ inline const char* kMembersDdl =
     " leap_mon TEXT, lun_mon TEXT, lun_day TEXT, an_c TEXT, rel_c TEXT, lun_tim TEXT)";
 inline const char* kMembersInsert = "INSERT INTO meb_mast VALUES(?,?,?,?,?,?,?,?,?,?,?)";
 
+inline void sqliteInsertMembers(Sqlite& db, long first, long rows);
+
 inline void sqliteFillMembers(Sqlite& db, long rows) {
   db.exec(kMembersDdl);
+  sqliteInsertMembers(db, 0, rows);
+}
+
+// MEB_MAST's three tags, and SQLite's indexes on the same columns (no FOR
+// filter: it has no deletion mark).
+inline const std::vector<xb::TagDescription> kMembersTags{
+    {"MEB_MAST", "FLO_NO+SEQ_NO", ".NOT. DELETED()", 0, 0},
+    {"MEB_ANCF", "AN_C+FLO_NO", ".NOT. DELETED()", 0, 0},
+    {"MEB_FMEB", "FLO_NO+MEB_NA", ".NOT. DELETED()", 0, 0},
+};
+inline const char* const kMembersIndexes =
+    "CREATE INDEX meb_mast_i ON meb_mast(flo_no, seq_no);"
+    "CREATE INDEX meb_ancf_i ON meb_mast(an_c, flo_no);"
+    "CREATE INDEX meb_fmeb_i ON meb_mast(flo_no, meb_na);";
+
+inline xb::Table* createMembers(xb::Engine& engine, const std::filesystem::path& dir) {
+  xb::Table* t = xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), membersFields());
+  if (!t) throw std::runtime_error("create failed");
+  return t;
+}
+
+// Rows first..first+rows-1 appended; under the append lock unless perRecord
+// (each append then takes and lets go of its own locks, as the windows do).
+inline void appendMembers(xb::Table& t, long first, long rows, bool perRecord = false) {
+  if (!perRecord && t.lockAppend() != 0) throw std::runtime_error("append lock refused");
+  MemberRow row;
+  for (long i = first; i < first + rows; ++i) {
+    row.fill(i);
+    t.appendStart();
+    for (int f = 0; f < 11; ++f) t.field(f).assign(row.values[f]);
+    if (t.append() != 0) throw std::runtime_error("append failed");
+  }
+  if (!perRecord && t.unlock() != 0) throw std::runtime_error("unlock failed");
+}
+
+// A database with a page cache the size of ours (64 MB).
+inline std::unique_ptr<Sqlite> openSqlite(const std::filesystem::path& file) {
+  auto db = std::make_unique<Sqlite>(file);
+  db->exec("PRAGMA cache_size = -65536");
+  return db;
+}
+
+// Rows first..first+rows-1 into an existing meb_mast, in one transaction.
+inline void sqliteInsertMembers(Sqlite& db, long first, long rows) {
   db.exec("BEGIN");
   sqlite3_stmt* st = db.prepare(kMembersInsert);
   MemberRow row;
-  for (long i = 0; i < rows; ++i) {
+  for (long i = first; i < first + rows; ++i) {
     row.fill(i);
     for (int f = 0; f < 11; ++f) sqlite3_bind_text(st, f + 1, row.values[f], -1, SQLITE_STATIC);
     if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.db()));
@@ -94,6 +148,160 @@ inline void sqliteFillMembers(Sqlite& db, long rows) {
   }
   sqlite3_finalize(st);
   db.exec("COMMIT");
+}
+
+// Row numbers (0-based, below limit) in a fixed random order, the same for
+// both engines.
+inline std::vector<long> randomRows(long n, long limit) {
+  std::vector<long> rows(static_cast<std::size_t>(n));
+  std::uint64_t x = 88172645463325252ull;
+  for (auto& r : rows) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    r = static_cast<long>(x % static_cast<std::uint64_t>(limit));
+  }
+  return rows;
+}
+
+// Processor time of this process so far (user and system), in seconds.
+inline double cpuSeconds() {
+  rusage use{};
+  ::getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// The highest resident size of this process so far, in MB.
+inline double peakMb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+  std::fclose(status);
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// Drops and makes again SQLite's three indexes, in one transaction.
+inline void sqliteRebuildIndexes(Sqlite& db) {
+  db.exec("BEGIN");
+  db.exec(
+      "DROP INDEX IF EXISTS meb_mast_i; DROP INDEX IF EXISTS meb_ancf_i;"
+      "DROP INDEX IF EXISTS meb_fmeb_i;");
+  db.exec(kMembersIndexes);
+  db.exec("COMMIT");
+}
+
+// A table of n rows with its production index (the first tag selected),
+// and SQLite with the same rows and indexes.
+struct IndexedMembers {
+  std::filesystem::path dir;
+  xb::Engine engine;
+  xb::Table* table = nullptr;
+  std::unique_ptr<xb::TableIndexes> indexes;
+  std::unique_ptr<Sqlite> db;
+  IndexedMembers(long rows, const std::string& name) : dir(scratchDir(name)) {
+    table = createMembers(engine, dir);
+    appendMembers(*table, 0, rows);
+    indexes = std::make_unique<xb::TableIndexes>(*table);
+    if (!indexes->create("", kMembersTags)) throw std::runtime_error("index failed");
+    indexes->select(indexes->tag("MEB_MAST"));
+    db = openSqlite(dir / "members.db");
+    sqliteFillMembers(*db, rows);
+    db->exec(kMembersIndexes);
+  }
+  ~IndexedMembers() {
+    indexes.reset();
+    table->close();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// The first tag's keys (FLO_NO+SEQ_NO) of the given rows.
+inline std::vector<std::string> seekKeys(const std::vector<long>& rows) {
+  std::vector<std::string> keys;
+  keys.reserve(rows.size());
+  MemberRow row;
+  for (long r : rows) {
+    row.fill(r);
+    keys.push_back(std::string(row.values[0]) + row.values[1]);
+  }
+  return keys;
+}
+
+// Appends of rows with the three tags kept, into a new table (ours) or
+// database (SQLite's, in one transaction), removed after each iteration.
+inline void appendIndexedRuns(benchmark::State& state, long rows) {
+  for (auto _ : state) {
+    auto dir = scratchDir("append-indexed");
+    {
+      xb::Engine engine;
+      xb::Table* t = createMembers(engine, dir);
+      {
+        xb::TableIndexes indexes(*t);
+        if (!indexes.create("", kMembersTags)) state.SkipWithError("index failed");
+        appendMembers(*t, 0, rows);
+      }
+      t->close();
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+inline void sqliteAppendIndexedRuns(benchmark::State& state, long rows) {
+  for (auto _ : state) {
+    auto dir = scratchDir("append-indexed-sqlite");
+    {
+      auto db = openSqlite(dir / "members.db");
+      db->exec(kMembersDdl);
+      db->exec(kMembersIndexes);
+      sqliteInsertMembers(*db, 0, rows);
+    }
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// Seeks of the first tag's keys of the given rows, every one found: ours,
+// and SQLite's with one prepared statement, each SELECT in autocommit or
+// all in one read transaction.
+inline void seekRuns(benchmark::State& state, xb::TableIndexes& indexes,
+                     const std::vector<long>& rows) {
+  const std::vector<std::string> keys = seekKeys(rows);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (const std::string& key : keys) found += indexes.seek(key) == 0;
+    if (found != keys.size()) state.SkipWithError("a key was not found");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+
+inline void sqliteSeekRuns(benchmark::State& state, Sqlite& db, const std::vector<long>& rows,
+                           bool oneTransaction) {
+  sqlite3_stmt* st = db.prepare("SELECT * FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
+  MemberRow row;
+  for (auto _ : state) {
+    if (oneTransaction) db.exec("BEGIN");
+    std::size_t found = 0;
+    for (long r : rows) {
+      row.fill(r);
+      sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_STATIC);
+      sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_STATIC);
+      found += sqlite3_step(st) == SQLITE_ROW;
+      sqlite3_reset(st);
+    }
+    if (oneTransaction) db.exec("COMMIT");
+    if (found != rows.size()) state.SkipWithError("a key was not found");
+  }
+  sqlite3_finalize(st);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }
 
 }  // namespace bench

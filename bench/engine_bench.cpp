@@ -16,22 +16,10 @@ namespace {
 constexpr long kRows = 1000000;
 constexpr long kMemoRows = 100000;
 
-xb::Table* createMembers(xb::Engine& engine, const std::filesystem::path& dir) {
-  xb::Table* t = xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), bench::membersFields());
-  if (!t) throw std::runtime_error("create failed");
-  return t;
-}
+using bench::createMembers;
 
 void appendMembers(xb::Table& t, long rows) {
-  if (t.lockAppend() != 0) throw std::runtime_error("append lock refused");
-  bench::MemberRow row;
-  for (long i = 0; i < rows; ++i) {
-    row.fill(i);
-    t.appendStart();
-    for (int f = 0; f < 11; ++f) t.field(f).assign(row.values[f]);
-    if (t.append() != 0) throw std::runtime_error("append failed");
-  }
-  t.unlock();
+  bench::appendMembers(t, 0, rows);
 }
 
 // One shared table and database for the read benchmarks, made once.

@@ -6,7 +6,8 @@
 //
 // SQLite's side: the same three indexes (no FOR filter: it has no deletion
 // mark), bulk work in one transaction, its default synchronous setting and a
-// 64 MB page cache (about what our index cache may hold); the
+// 64 MB page cache (about what our index cache may hold); seeks with one
+// prepared statement, in autocommit and in one read transaction; the
 // walk is SELECT * ... ORDER BY the first tag's columns; the pack is a DELETE
 // of the same tenth of the rows, then VACUUM (which rebuilds the indexes).
 //
@@ -39,99 +40,17 @@ constexpr long kSeeks = 1000000;
 // Every tenth row is deleted before a pack.
 constexpr long kDeleteEvery = 10;
 
-const std::vector<xb::TagDescription> kTags{
-    {"MEB_MAST", "FLO_NO+SEQ_NO", ".NOT. DELETED()", 0, 0},
-    {"MEB_ANCF", "AN_C+FLO_NO", ".NOT. DELETED()", 0, 0},
-    {"MEB_FMEB", "FLO_NO+MEB_NA", ".NOT. DELETED()", 0, 0},
-};
-const char* const kSqliteIndexes =
-    "CREATE INDEX meb_mast_i ON meb_mast(flo_no, seq_no);"
-    "CREATE INDEX meb_ancf_i ON meb_mast(an_c, flo_no);"
-    "CREATE INDEX meb_fmeb_i ON meb_mast(flo_no, meb_na);";
-const char* const kSqliteDropIndexes =
-    "DROP INDEX IF EXISTS meb_mast_i; DROP INDEX IF EXISTS meb_ancf_i;"
-    "DROP INDEX IF EXISTS meb_fmeb_i;";
+using bench::kMembersTags;
+using bench::openSqlite;
 
-// A database with a page cache the size of ours.
-std::unique_ptr<bench::Sqlite> openSqlite(const std::filesystem::path& file) {
-  auto db = std::make_unique<bench::Sqlite>(file);
-  db->exec("PRAGMA cache_size = -65536");
-  return db;
-}
-
-void appendMembers(xb::Table& t, long first, long rows) {
-  if (t.lockAppend() != 0) throw std::runtime_error("append lock refused");
-  bench::MemberRow row;
-  for (long i = first; i < first + rows; ++i) {
-    row.fill(i);
-    t.appendStart();
-    for (int f = 0; f < 11; ++f) t.field(f).assign(row.values[f]);
-    if (t.append() != 0) throw std::runtime_error("append failed");
-  }
-  if (t.unlock() != 0) throw std::runtime_error("unlock failed");
-}
-
-// Rows 0..rows-1 into an existing meb_mast, in one transaction.
-void sqliteInsertMembers(bench::Sqlite& db, long rows) {
-  db.exec("BEGIN");
-  sqlite3_stmt* st = db.prepare(bench::kMembersInsert);
-  bench::MemberRow row;
-  for (long i = 0; i < rows; ++i) {
-    row.fill(i);
-    for (int f = 0; f < 11; ++f) sqlite3_bind_text(st, f + 1, row.values[f], -1, SQLITE_STATIC);
-    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.db()));
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
-  db.exec("COMMIT");
-}
-
-xb::Table* createMembers(xb::Engine& engine, const std::filesystem::path& dir) {
-  xb::Table* t = xb::Table::create(engine, (dir / "MEB_MAST.DBF").string(), bench::membersFields());
-  if (!t) throw std::runtime_error("create failed");
-  return t;
-}
-
-// Row numbers (0-based) in a fixed random order, the same for both engines.
 std::vector<long> randomRows(long n) {
-  std::vector<long> rows(static_cast<std::size_t>(n));
-  std::uint64_t x = 88172645463325252ull;
-  for (auto& r : rows) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    r = static_cast<long>(x % static_cast<std::uint64_t>(kRows));
-  }
-  return rows;
+  return bench::randomRows(n, kRows);
 }
 
 // A million rows in a table with its production index and in SQLite with
 // the same indexes, made once.
-struct IndexedFixture {
-  std::filesystem::path dir = bench::scratchDir("indexed");
-  xb::Engine engine;
-  xb::Table* table = nullptr;
-  std::unique_ptr<xb::TableIndexes> indexes;
-  std::unique_ptr<bench::Sqlite> db;
-  IndexedFixture() {
-    table = createMembers(engine, dir);
-    appendMembers(*table, 0, kRows);
-    indexes = std::make_unique<xb::TableIndexes>(*table);
-    if (!indexes->create("", kTags)) throw std::runtime_error("index failed");
-    indexes->select(indexes->tag("MEB_MAST"));
-    db = openSqlite(dir / "members.db");
-    bench::sqliteFillMembers(*db, kRows);
-    db->exec(kSqliteIndexes);
-  }
-  ~IndexedFixture() {
-    indexes.reset();
-    table->close();
-    std::filesystem::remove_all(dir);
-  }
-};
-
-IndexedFixture& fixture() {
-  static IndexedFixture f;
+bench::IndexedMembers& fixture() {
+  static bench::IndexedMembers f(kRows, "indexed");
   return f;
 }
 
@@ -145,51 +64,16 @@ void BM_BuildTags1M_Xbase(benchmark::State& state) {
 
 void BM_BuildTags1M_Sqlite(benchmark::State& state) {
   auto& db = *fixture().db;
-  for (auto _ : state) {
-    db.exec("BEGIN");
-    db.exec(kSqliteDropIndexes);
-    db.exec(kSqliteIndexes);
-    db.exec("COMMIT");
-  }
+  for (auto _ : state) bench::sqliteRebuildIndexes(db);
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_Seek1M_Xbase(benchmark::State& state) {
-  auto& f = fixture();
-  const std::vector<long> rows = randomRows(kSeeks);
-  std::vector<std::string> keys;
-  keys.reserve(rows.size());
-  bench::MemberRow row;
-  for (long r : rows) {
-    row.fill(r);
-    keys.push_back(std::string(row.values[0]) + row.values[1]);
-  }
-  for (auto _ : state) {
-    long found = 0;
-    for (const std::string& key : keys) found += f.indexes->seek(key) == 0;
-    if (found != kSeeks) state.SkipWithError("a key was not found");
-  }
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  bench::seekRuns(state, *fixture().indexes, randomRows(kSeeks));
 }
 
 void BM_Seek1M_Sqlite(benchmark::State& state) {
-  auto& db = *fixture().db;
-  const std::vector<long> rows = randomRows(kSeeks);
-  sqlite3_stmt* st = db.prepare("SELECT * FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
-  bench::MemberRow row;
-  for (auto _ : state) {
-    long found = 0;
-    for (long r : rows) {
-      row.fill(r);
-      sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_STATIC);
-      found += sqlite3_step(st) == SQLITE_ROW;
-      sqlite3_reset(st);
-    }
-    if (found != kSeeks) state.SkipWithError("a key was not found");
-  }
-  sqlite3_finalize(st);
-  state.SetItemsProcessed(state.iterations() * kSeeks);
+  bench::sqliteSeekRuns(state, *fixture().db, randomRows(kSeeks), state.range(0) != 0);
 }
 
 void BM_KeyOrderWalk1M_Xbase(benchmark::State& state) {
@@ -216,39 +100,11 @@ void BM_KeyOrderWalk1M_Sqlite(benchmark::State& state) {
 }
 
 void BM_AppendIndexed100k_Xbase(benchmark::State& state) {
-  for (auto _ : state) {
-    auto dir = bench::scratchDir("append-indexed");
-    {
-      xb::Engine engine;
-      xb::Table* t = createMembers(engine, dir);
-      {
-        xb::TableIndexes indexes(*t);
-        if (!indexes.create("", kTags)) state.SkipWithError("index failed");
-        appendMembers(*t, 0, kAppendRows);
-      }
-      t->close();
-    }
-    state.PauseTiming();
-    std::filesystem::remove_all(dir);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppendRows);
+  bench::appendIndexedRuns(state, kAppendRows);
 }
 
 void BM_AppendIndexed100k_Sqlite(benchmark::State& state) {
-  for (auto _ : state) {
-    auto dir = bench::scratchDir("append-indexed-sqlite");
-    {
-      auto db = openSqlite(dir / "members.db");
-      db->exec(bench::kMembersDdl);
-      db->exec(kSqliteIndexes);
-      sqliteInsertMembers(*db, kAppendRows);
-    }
-    state.PauseTiming();
-    std::filesystem::remove_all(dir);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kAppendRows);
+  bench::sqliteAppendIndexedRuns(state, kAppendRows);
 }
 
 // The pack sources: the fixture's rows with every tenth one deleted, as a
@@ -275,12 +131,12 @@ struct PackSource {
     if (!t) throw std::runtime_error("cannot open the pack source");
     {
       xb::TableIndexes indexes(*t);
-      if (!indexes.create("", kTags)) throw std::runtime_error("index failed");
+      if (!indexes.create("", kMembersTags)) throw std::runtime_error("index failed");
     }
     t->close();
     auto db = openSqlite(dir / "members.db");
     bench::sqliteFillMembers(*db, kRows);
-    db->exec(kSqliteIndexes);
+    db->exec(bench::kMembersIndexes);
   }
   ~PackSource() { std::filesystem::remove_all(dir); }
   void copyTo(const std::filesystem::path& target, const char* name) const {
@@ -362,7 +218,7 @@ int buildForPeak(const char* table) {
     xb::TableIndexes indexes(*t);
     const auto target = std::filesystem::path(table).parent_path() / "PEAK.CDX";
     std::filesystem::remove(target);
-    if (!indexes.create(target.string(), kTags)) rc = 1;
+    if (!indexes.create(target.string(), kMembersTags)) rc = 1;
   }
   t->close();
   std::printf("%ld %ld\n", before, peakKb());
@@ -401,7 +257,14 @@ BENCHMARK(BM_BuildTags1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildTags1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BuildPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Seek1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Seek1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(2);
+// 0: each SELECT in autocommit (a lock and a look at the header each);
+// 1: all in one read transaction, the fair peer.
+BENCHMARK(BM_Seek1M_Sqlite)
+    ->ArgName("one_transaction")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_KeyOrderWalk1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KeyOrderWalk1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendIndexed100k_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,8 +1,10 @@
 // The structure upgrade of all eleven tables holding 100,000 households'
 // worth of rows (BENCH_HOUSEHOLDS changes the number), every table one field
 // short of its definition so that every record is copied and every index
-// built. SQLite does the same work in the same run: a new table of the
-// defined columns filled from the old one, swapped in, and its indexes.
+// built; the data is older than version 2.000, so the devotees' FLO_NA5 is
+// filled from FLO_NA. SQLite does the same work in the same run: a new
+// table of the defined columns filled from the old one (FLO_NA5 from
+// FLO_NA), swapped in, and its indexes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -187,7 +189,11 @@ void BM_UpgradeAllTables_Sqlite(benchmark::State& state) {
         const std::string old = columnsOf(def, def.fields.size() - 1);
         db.exec("BEGIN");
         db.exec(("CREATE TABLE new_t(" + columnsOf(def, def.fields.size()) + ")").c_str());
-        db.exec(("INSERT INTO new_t(" + old + ") SELECT " + old + " FROM " + name).c_str());
+        // Old data also gets the devotees' code-page names, as ours does.
+        const bool names = name == "FLO_MAST";
+        db.exec(("INSERT INTO new_t(" + old + (names ? ",FLO_NA5" : "") + ") SELECT " + old +
+                 (names ? ",FLO_NA" : "") + " FROM " + name)
+                    .c_str());
         db.exec(("DROP TABLE " + name).c_str());
         db.exec(("ALTER TABLE new_t RENAME TO " + name).c_str());
         for (const auto& t : def.tags) {
