@@ -18,6 +18,11 @@ import subprocess
 import sys
 
 
+def bare(name):
+    """The name without its fixed iteration count."""
+    return re.sub(r"/iterations:\d+", "", name)
+
+
 def names(binary, pattern):
     out = subprocess.run([binary, "--benchmark_list_tests", "--benchmark_filter=" + pattern],
                          check=True, capture_output=True, text=True).stdout
@@ -77,10 +82,10 @@ def main():
         if "_Sqlite" in name:
             continue
         ours = done[name]
-        target = name.replace("_Xbase", "_Sqlite")
+        target = bare(name).replace("_Xbase", "_Sqlite")
         # A peer run in several ways (arguments after a slash) gets a row each.
         peers = [n for n in found if "_Xbase" in name and
-                 (n == target or n.startswith(target + "/"))]
+                 (bare(n) == target or bare(n).startswith(target + "/"))]
         for peer_name in peers:
             peer = done[peer_name]
             print("| %s | %s | %s | %s | %s | %.2f | %s / %s | %.2f | %.0f / %.0f |" % (
@@ -95,8 +100,9 @@ def main():
     paired = set()
     for name in found:
         if "_Xbase" in name:
-            target = name.replace("_Xbase", "_Sqlite")
-            paired.update(n for n in found if n == target or n.startswith(target + "/"))
+            target = bare(name).replace("_Xbase", "_Sqlite")
+            paired.update(n for n in found
+                          if bare(n) == target or bare(n).startswith(target + "/"))
     for name in found:
         if "_Sqlite" in name and name not in paired:
             peer = done[name]
