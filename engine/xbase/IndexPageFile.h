@@ -91,7 +91,7 @@ class IndexPageFile {
   // the least recently used go; pointers from page() are invalid afterwards.
   // The outermost release does the same without writing.
   void trim();
-  // Pages kept in memory (each tree keeps an eighth as many decoded nodes).
+  // Pages kept in memory (each tree keeps half as many decoded nodes).
   std::size_t cacheLimit() const { return cacheLimit_; }
   void setCacheLimit(std::size_t pages) { cacheLimit_ = pages < 8 ? 8 : pages; }
   static constexpr std::size_t kDefaultCacheLimit = 65536;  // 32 MB

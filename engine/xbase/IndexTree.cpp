@@ -27,9 +27,8 @@ void IndexTree::sync() {
     nodes_.clear();
     nodesGeneration_ = file_.generation();
   }
-  // The root and upper levels are used by every call and stay; leaves come
-  // back from the page cache (a decoded leaf takes about six pages' room).
-  const std::size_t limit = file_.cacheLimit() / 8;
+  // The root and upper levels are used by every call and stay.
+  const std::size_t limit = file_.cacheLimit() / 2;
   if (nodes_.size() > limit)
     cachetrim::dropOldest(nodes_, limit / 4 * 3, [](const CachedNode&) { return true; });
   if (!pending_.empty() && !applying_) applyPending();

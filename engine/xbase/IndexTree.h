@@ -130,8 +130,8 @@ class IndexTree {
     IndexNode node;
     std::uint64_t lastUse = 0;
   };
-  // Decoded nodes, the least recently used let go past an eighth of the
-  // page file's cache limit (at the start of a call: references stay good
+  // Decoded nodes, the least recently used let go past half the page
+  // file's cache limit (at the start of a call: references stay good
   // through it).
   std::unordered_map<std::uint32_t, CachedNode> nodes_;
   std::uint64_t nodesGeneration_ = ~0ull;
