@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoHouseholds.h"
+#include "DemoPostal.h"
 #include "SystemTables.h"
 
 using systables::Row;
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     // The backup folder that record "001" names, inside the data directory.
     std::filesystem::create_directories(std::filesystem::path(dir) / "BAK");
     for (const auto& t : systables::SystemTables()) systables::CreateSystemTable(dir, t.name);
+    // Real towns and postal sections, with made-up roads.
+    systables::FillPostalTables(dir, TEMPLE_POSTAL_SECTIONS);
     auto add = [&](const char* table, std::vector<Row> rows) {
       systables::AppendRows(dir, table, rows);
     };

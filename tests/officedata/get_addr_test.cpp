@@ -2,6 +2,7 @@
 // table's postal-section rows.
 #include <gtest/gtest.h>
 
+#include "DemoPostal.h"
 #include "TableTestSupport.h"
 #include "data/TgetAddr.h"
 
@@ -92,3 +93,23 @@ TEST_F(GetAddrTest, AMissingTownTableReachesTheCaller) {
 }
 
 }  // namespace
+
+TEST_F(TableTest, AddressesOverTheTownTableOfTaiwansSections) {
+  create("CT2_MAST");
+  create("ROD_MAST");
+  systables::FillPostalTables(folder.path(), TEMPLE_POSTAL_SECTIONS);
+  const std::pair<const char*, const char*> cases[] = {
+      {"100", "臺北市中正區中山路1號"},
+      {"300", "新竹市中山路1號"},  // a section of three towns names the city
+      {"849", "高雄那瑪夏區中山路1號"},
+      {"290", "釣魚臺列嶼中山路1號"},
+  };
+  for (const auto& [section, expected] : cases) {
+    data::TgetAddr a(db.DatabaseName());
+    a.SetSecNo(QString::fromUtf8(section));
+    a.SetRoad(QStringLiteral("中山路"));
+    a.SetNoBgn(QStringLiteral("1"));
+    a.BuildAddress();
+    EXPECT_EQ(a.Address, QString::fromUtf8(expected)) << section;
+  }
+}
