@@ -27,11 +27,15 @@ void IndexTree::sync() {
     nodes_.clear();
     nodesGeneration_ = file_.generation();
   }
+  trimNodes();
+  if (!pending_.empty() && !applying_) applyPending();
+}
+
+void IndexTree::trimNodes() {
   // The root and upper levels are used by every call and stay.
   const std::size_t limit = file_.cacheLimit() / 2;
   if (nodes_.size() > limit)
     cachetrim::dropOldest(nodes_, limit / 4 * 3, [](const CachedNode&) { return true; });
-  if (!pending_.empty() && !applying_) applyPending();
 }
 
 void IndexTree::insertLater(std::string_view key, std::uint32_t recno) {
@@ -55,7 +59,13 @@ void IndexTree::applyPending() {
   } done{applying_};
   sync();
   std::sort(items.begin(), items.end());
-  for (std::size_t i = 0; i < items.size();) i = fillLeaf(items, i);
+  for (std::size_t i = 0; i < items.size();) {
+    i = fillLeaf(items, i);
+    // A long run touches thousands of leaves: the caches keep to their
+    // limits between leaves (nothing refers into them there).
+    trimNodes();
+    file_.trim();
+  }
 }
 
 std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,

@@ -95,6 +95,8 @@ class IndexTree {
   static constexpr int kMaxDepth = 32;
 
   void sync();
+  // Lets the least recently used decoded nodes go past the limit.
+  void trimNodes();
   // Inserts sorted entries from items[from] on into the leaf that takes
   // the first, as many as surely fit; answers where it stopped.
   std::size_t fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
