@@ -76,6 +76,24 @@ TEST_F(MainMenu, OffersItsButtonsAndRegistersTheTables) {
                                              "re1_mast", "emp_mast", "sys_mast"}));
 }
 
+TEST_F(MainMenu, TheTempleButtonStartsTheOfficeProgramOnTheData) {
+  makeSystemTables();
+  append("SYS_MAST", {{"SEQ_NO", "001"}, {"ELS_VER", "2.002"}, {"PRI_VER", "00003"}});
+  std::vector<std::string> started;
+  launcher::MenuSettings s;
+  s.start = [&](const std::filesystem::path& program, const std::vector<std::string>& args,
+                const std::filesystem::path& workDir) {
+    started = {program.filename().string(), workDir.string()};
+    started.insert(started.end(), args.begin(), args.end());
+    return true;
+  };
+  launcher::CHOK_SITDlg menu(data(), s);
+  menu.button(launcher::CHOK_SITDlg::kTemple)->click();
+  EXPECT_EQ(menu.lastTemple(), launcher::TempleResult::Started);
+  EXPECT_EQ(started, (std::vector<std::string>{"qor_ext", data().string(), data().string()}));
+  EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(MainMenu, TitleIsTheOrganisation) {
   launcher::MenuSettings s;
   s.title = QStringLiteral("慈雲宮");
