@@ -1,5 +1,5 @@
-// The backup of the demo data at 100,000 households (BENCH_HOUSEHOLDS
-// changes the number) into one ZIP archive, with the read-back check of
+// The backup of the demo data at 99,999 households, the most its five-digit
+// household counter numbers (BENCH_HOUSEHOLDS changes the number) into one ZIP archive, with the read-back check of
 // every entry, against Info-ZIP's `zip -r` packing the same files in the
 // same run (no check of its own).
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 long households() {
   const char* n = std::getenv("BENCH_HOUSEHOLDS");
-  return n ? std::atol(n) : 100000;
+  return n ? std::atol(n) : 99999;
 }
 
 // Runs a program with its arguments in a folder; its exit code.
