@@ -1,7 +1,7 @@
 // The backup of the demo data at 99,999 households, the most its five-digit
-// household counter numbers (BENCH_HOUSEHOLDS changes the number) into one ZIP archive, with the read-back check of
-// every entry, against Info-ZIP's `zip -r` packing the same files in the
-// same run (no check of its own).
+// household counter numbers (BENCH_HOUSEHOLDS changes the number), into one
+// ZIP archive with the read-back check of every entry, against Info-ZIP's
+// `zip -r` packing the same files in the same run (no check of its own).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
