@@ -9,8 +9,10 @@
 #include "app/ProgramStart.h"
 #include "app/QorExtApplication.h"
 #include "forms/FormWindows.h"
+#include "framework/ProgramPrinter.h"
 #include "framework/TFMAIN.h"
 #include "report/PrintFonts.h"
+#include "report/PrinterChoiceDialog.h"
 
 int main(int argc, char** argv) {
   office::QorExtApplication app(argc, argv);
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   office::EscapeLockWait lockWait(start.module->lockWait, 10);
+  // The program's printer: the list windows' printer box chooses it.
+  rpt::SystemPrinterCatalog printers;
+  rpt::DialogPrinterChooser printerDialog;
+  rpt::SystemPrinterOpener printerOpener;
+  framework::ProgramPrinter printer(printers, printerDialog, printerOpener);
   framework::TFMAIN frame(start.module->CusStr, start.module->ElsVer, start.module->PriVer);
   frame.codePage936 = settings.codePage936;
   app.SetFrame(&frame);
@@ -36,6 +43,10 @@ int main(int argc, char** argv) {
     return module->NextSeqNo(name, day);
   };
   forms::RegisterWindows(frame, services);
+  framework::ListWindowServices listServices;
+  listServices.printer = &printer;
+  listServices.beep = services.beep;
+  forms::RegisterPrintWindows(frame, listServices);
   // Without a window manager (Xvfb) maximizing does nothing: fill the screen.
   frame.setGeometry(frame.screen()->availableGeometry());
   frame.showMaximized();

@@ -1,6 +1,7 @@
 #include "forms/FormWindows.h"
 
 #include "forms/TFLO_MAST.h"
+#include "forms/TREG_PRNT.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
 
@@ -13,6 +14,11 @@ void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServ
                          [services](framework::TFMAIN&) { return new TSES_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SYS_MAST"),
                          [services](framework::TFMAIN&) { return new TSYS_MAST(services); });
+}
+
+void RegisterPrintWindows(framework::TFMAIN& frame, const framework::ListWindowServices& services) {
+  frame.SetWindowFactory(QStringLiteral("REG_PRNT"),
+                         [services](framework::TFMAIN&) { return new TREG_PRNT(services); });
 }
 
 }  // namespace forms

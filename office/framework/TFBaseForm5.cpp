@@ -141,9 +141,13 @@ void TFBaseForm5::btnOKClick() {
 }
 
 void TFBaseForm5::A_REINQExecute() {
+  EmptyResult();
+  ActionList1Update();
+}
+
+void TFBaseForm5::EmptyResult() {
   cdsResult.Close();
   cdsResult.CreateDataSet();
-  ActionList1Update();
 }
 
 void TFBaseForm5::btnCLOSEClick() {

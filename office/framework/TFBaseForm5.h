@@ -72,6 +72,8 @@ class TFBaseForm5 : public TFBaseForm3, public wdg::ErrorTarget {
   // The preview of the chosen layout: the print window's own.
   virtual void A_PREVIEWExecute() {}
   void A_REINQExecute();
+  // Empties the result; its grid follows (never while its controls are disabled).
+  void EmptyResult();
   void btnCLOSEClick();
   void ComboBoxPRTChange(int index);
   // Button and lock states, and the result count.

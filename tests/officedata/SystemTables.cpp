@@ -61,6 +61,29 @@ void CreateTable(const std::string& folder, const TableSpec& spec) {
   createFiles(folder, spec.name, fields.data(), spec.tags.empty() ? nullptr : tags.data());
 }
 
+namespace {
+
+std::u16string utf16Of(const std::string& utf8) {
+  std::u16string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t code = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    if (code >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(code));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void AppendRows(const std::string& folder, const std::string& name, const std::vector<Row>& rows) {
   Engine e;
   DATA4* d = d4open(e.cb, pathOf(folder, name).c_str());
@@ -71,9 +94,8 @@ void AppendRows(const std::string& folder, const std::string& name, const std::v
       FIELD4* f = d4field(d, field.c_str());
       if (f == nullptr) throw std::runtime_error("no field " + field + " in " + name);
       if (f4type(f) == 'W') {
-        const std::u16string wide = xb::codepage::toUtf16(
-            xb::codepage::fromUtf8(value, xb::CodePageId::Cp950), xb::CodePageId::Cp950);
-        f4assignUnicode(f, wide.c_str());
+        // Straight to UTF-16: a wide field holds what the code page cannot.
+        f4assignUnicode(f, utf16Of(value).c_str());
       } else if (f4type(f) == 'M') {
         f4memoAssign(f, xb::codepage::fromUtf8(value, xb::CodePageId::Cp950).c_str());
       } else {

@@ -1,0 +1,92 @@
+// The petition list window's query, picker and preview.
+#include <QApplication>
+
+#include "dataset/ScopeExit.h"
+#include "forms/TREG_PRNT.h"
+#include "framework/ResultRows.h"
+#include "framework/TWINLIST.h"
+
+namespace forms {
+
+namespace {
+
+QString text(const ds::DataSet& dataSet, const char* name) {
+  return dataSet.FieldByName(QString::fromLatin1(name)).AsString();
+}
+
+}  // namespace
+
+void TREG_PRNT::Button1Click() {
+  framework::TWINLIST picker(this);
+  cb4SES_MAST.FindNearest({DBEdit3->text()});
+  picker.DataSource1.SetDataSet(&cb4SES_MAST);
+  picker.AddColumn(QStringLiteral("SES_NO"), QStringLiteral("法會代號"), 64);
+  picker.AddColumn(QStringLiteral("SES_NA"), QStringLiteral("名稱"), 110);
+  if (picker.exec() != QDialog::Accepted) return;
+  if (cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  cdsTerm.FieldByName(QStringLiteral("SES_NO")).SetAsString(text(cb4SES_MAST, "SES_NO"));
+}
+
+void TREG_PRNT::btnOKClick() {
+  TFBaseForm5::btnOKClick();
+  cdsTerm.CheckBrowseMode();
+  cdsTerm.MergeChangeLog();
+  const QString sesNo = text(cdsTerm, "SES_NO");
+  const QString date1 = text(cdsTerm, "DATE1");
+  const QString date2 = text(cdsTerm, "DATE2");
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  EmptyResult();
+  cdsResult.DisableControls();
+  ds::ScopeExit restore([this] {
+    cdsResult.EnableControls();
+    QApplication::restoreOverrideCursor();
+  });
+  cb4RE1_MAST.SetIndexName(QStringLiteral("RE1_MAST"));
+  cb4REG_MAST.SetIndexName(QStringLiteral("REG_SESD"));
+  cb4REG_MAST.SetRange({sesNo, date1}, {sesNo, date2});
+  for (cb4REG_MAST.First(); !cb4REG_MAST.Eof(); cb4REG_MAST.Next()) {
+    const QString regNo = text(cb4REG_MAST, "REG_NO");
+    cb4RE1_MAST.SetRange({regNo}, {regNo});
+    for (cb4RE1_MAST.First(); !cb4RE1_MAST.Eof(); cb4RE1_MAST.Next())
+      framework::AppendMatchingRow(cb4RE1_MAST, cdsResult);
+  }
+  ShowStatus(QStringLiteral("作業完成！"), wdg::kStatusNavy);
+}
+
+reports::PetitionList TREG_PRNT::ResultList() {
+  reports::PetitionList list;
+  list.ritual = RitualText(text(cdsTerm, "SES_NO").trimmed());
+  list.persons.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
+  const ds::Bookmark at = cdsResult.GetBookmark();
+  cdsResult.DisableControls();
+  ds::ScopeExit restore([&] {
+    if (!at.empty() && cdsResult.BookmarkValid(at)) cdsResult.GotoBookmark(at);
+    cdsResult.EnableControls();
+  });
+  for (cdsResult.First(); !cdsResult.Eof(); cdsResult.Next())
+    list.persons.push_back(
+        {text(cdsResult, "REG_NO"), text(cdsResult, "SEQ_NO"), text(cdsResult, "MEB_NA").trimmed(),
+         text(cdsResult, "LUN_YEAR"), text(cdsResult, "LUN_MON"), text(cdsResult, "LUN_DAY"),
+         text(cdsResult, "AN_C"), text(cdsResult, "LUN_TIM"), text(cdsResult, "BIR_DAY")});
+  return list;
+}
+
+void TREG_PRNT::A_PREVIEWExecute() {
+  ds::ScopeExit backToEdit([this] {
+    if (cdsTerm.Active() && cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  });
+  cdsTerm.CheckBrowseMode();
+  cdsResult.CheckBrowseMode();
+  if (cdsTerm.ChangeCount() > 0 && cdsResult.RecordCount() > 0)
+    throw std::runtime_error("請重按【條件確定】！");
+  std::unique_ptr<reports::PetitionReport> layout;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ds::ScopeExit normal([] { QApplication::restoreOverrideCursor(); });
+    layout = reports::MakePetitionReport(RadioGroup1->ItemIndex(), ResultList(), Today());
+  }
+  Printer().Preview(layout->QuickRep1, this);
+}
+
+}  // namespace forms
