@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "PeakMemory.h"
 #include "compat/Code4.h"
 #include "compat/Data4.h"
 #include "compat/Field4.h"
@@ -110,12 +111,16 @@ void BM_GridScroll100k_DataSetModel(benchmark::State& state) {
     model.SetDataSource(nullptr);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
+  bench::ReportPeakMemory(state);
 }
 
+// As a user who cares would read: the statement prepared once, each pass
+// in one read transaction.
 void BM_GridScroll100k_SqliteCursor(benchmark::State& state) {
   Fixture& f = fixture();
+  sqlite3_stmt* st = f.sqlite->prepare("SELECT code, name FROM big ORDER BY code");
   for (auto _ : state) {
-    sqlite3_stmt* st = f.sqlite->prepare("SELECT code, name FROM big ORDER BY code");
+    f.sqlite->exec("BEGIN");
     int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
       benchmark::DoNotOptimize(
@@ -124,10 +129,13 @@ void BM_GridScroll100k_SqliteCursor(benchmark::State& state) {
           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
       ++rows;
     }
-    sqlite3_finalize(st);
+    sqlite3_reset(st);
+    f.sqlite->exec("COMMIT");
     if (rows != kRecords) state.SkipWithError("wrong row count");
   }
+  sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * kRecords);
+  bench::ReportPeakMemory(state);
 }
 
 #ifdef GRID_BENCH_QTSQL
@@ -157,6 +165,7 @@ void BM_GridScroll100k_QSqlQueryModel(benchmark::State& state) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("grid"));
   state.SetItemsProcessed(state.iterations() * kRecords);
+  bench::ReportPeakMemory(state);
 }
 BENCHMARK(BM_GridScroll100k_QSqlQueryModel)->Unit(benchmark::kMillisecond);
 #endif

@@ -114,6 +114,8 @@ class TCB4Table : public TCB4DataSet {
   bool GetFieldData(const ds::Field& field, ds::FieldValue* value) override;
   void SetFieldData(ds::Field& field, const ds::FieldValue* value) override;
   bool GetCurrentRecord(std::string& image) override;
+  int ReadTexts(const ds::Bookmark& from, bool forward, int count,
+                const std::vector<ds::Field*>& fields, std::vector<ds::RecordTexts>& out) override;
   std::unique_ptr<ds::BlobStream> CreateBlobStream(ds::Field& field,
                                                    ds::BlobStreamMode mode) override;
   std::string TranslateChars(const std::string& text, bool toOem) override;
@@ -172,6 +174,7 @@ class TCB4Table : public TCB4DataSet {
 
   // Values.
   bool readValue(const ds::Field& field, const char* image, ds::FieldValue* value);
+  QString textOf(const ds::Field& field, const char* image);
   void writeValue(ds::Field& field, char* image, const ds::FieldValue* value);
   bool readBinary(const ds::Field& field, const char* image, ds::FieldValue* value);
   void writeBinary(ds::Field& field, char* image, const ds::FieldValue* value);

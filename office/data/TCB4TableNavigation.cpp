@@ -1,5 +1,6 @@
 // The table component's walk through the table: GetRecord with the pending
 // first and last positioning, record numbers and bookmarks.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,39 @@ ds::GetResult TCB4Table::GetRecord(ds::RecordBuffer& buffer, ds::GetMode mode, b
   }
   fillRow(static_cast<CB4Row&>(buffer));
   return ds::GetResult::Ok;
+}
+
+// The grid's rows: the engine walks from the record on while the dataset
+// stays where it is.
+int TCB4Table::ReadTexts(const ds::Bookmark& from, bool forward, int count,
+                         const std::vector<ds::Field*>& fields, std::vector<ds::RecordTexts>& out) {
+  if (State() != ds::DataSetState::Browse || recnoOf(from) < 1) return -1;
+  for (const ds::Field* f : fields)
+    if (f && (f->dataSet() != this || f->Kind() != ds::FieldKind::Data || f->FieldNo() <= 0 ||
+              f->IsBlob() || f->OnGetText))
+      return -1;
+  CursorPosChanged();
+  InternalGotoBookmark(from);
+  out.reserve(out.size() + static_cast<std::size_t>(std::max(count, 0)));
+  int read = 0;
+  while (read < count) {
+    const int answer = forward ? skipForward() : skipBackward();
+    if (answer == 3 || answer == 4) break;
+    if (answer != 0) {
+      if (answer != 2) Check(answer);
+      resetPendingError();
+      break;
+    }
+    const char* image = d4record(handle_);
+    ds::RecordTexts& row = out.emplace_back();
+    const auto recno = static_cast<std::int32_t>(d4recNo(handle_));
+    row.bookmark.assign(reinterpret_cast<const char*>(&recno), sizeof recno);
+    for (const ds::Field* f : fields) row.texts.push_back(f ? textOf(*f, image) : QString());
+    ++read;
+  }
+  // Code that reads the engine's record itself finds the dataset's again.
+  UpdateCursorPos();
+  return read;
 }
 
 void TCB4Table::GoToRecordNo(std::int32_t recno) {

@@ -2,6 +2,7 @@
 // values in the raw record image, and new rows.
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "data/TCB4Database.h"
 #include "data/TCB4Table.h"
@@ -30,6 +31,14 @@ std::string utf8(const QString& s) {
 
 bool isBinaryColumn(char type) {
   return type == 'B' || type == 'I' || type == 'T' || type == 'Y';
+}
+
+// A character field's bytes up to a zero byte, without trailing blanks.
+std::string_view trimmedText(const char* p, int width) {
+  std::string_view text(p, static_cast<std::size_t>(width));
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 }  // namespace
@@ -185,9 +194,7 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
     if (value) *value = std::move(text);
     return true;
   }
-  std::string text(p, static_cast<std::size_t>(width));
-  if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::string text(trimmedText(p, width));
   if (text.empty()) return false;
   switch (field.DataType()) {
     case FieldType::String:
@@ -225,6 +232,17 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
       if (value) *value = std::monostate{};
       return true;
   }
+}
+
+// A field's text straight from a record image: a character field's bytes go
+// into the text at once, other kinds through their value.
+QString TCB4Table::textOf(const ds::Field& field, const char* image) {
+  const int n = field.FieldNo();
+  if (field.DataType() == FieldType::String &&
+      !isBinaryColumn(types_[static_cast<std::size_t>(n - 1)]))
+    return ds::textFromBytes(trimmedText(image + fieldOffset(n), fieldWidth(n)), CodePage);
+  FieldValue value;
+  return readValue(field, image, &value) ? ds::Field::TextOf(value, CodePage) : QString();
 }
 
 bool TCB4Table::readBinary(const ds::Field& field, const char* image, FieldValue* value) {

@@ -119,6 +119,16 @@ class DataSet {
   virtual bool GetFieldData(const Field& field, FieldValue* value) = 0;
   virtual void SetFieldData(Field& field, const FieldValue* value) = 0;
   virtual bool GetCurrentRecord(std::string&) { return false; }
+  // Reads up to count records next to the one with bookmark from (forward:
+  // those after it in the dataset's order, else those before it, nearest
+  // first) without moving the dataset, and appends each one's bookmark and
+  // the display texts of fields (nullptr: an empty text) to out. Returns how many it
+  // read, fewer at an end of the dataset; -1, having read nothing, when it
+  // cannot read so (its reader then walks the dataset).
+  virtual int ReadTexts(const Bookmark& /*from*/, bool /*forward*/, int /*count*/,
+                        const std::vector<Field*>& /*fields*/, std::vector<RecordTexts>& /*out*/) {
+    return -1;
+  }
 
   // Buffers, for data links and the concrete dataset.
   int BufferCount() const { return bufferCount_; }

@@ -60,12 +60,19 @@ bool Field::IsNull() const {
   return !dataSet_->GetFieldData(*this, nullptr);
 }
 
+QString textFromBytes(std::string_view bytes, xb::CodePageId codePage) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 QString Field::AsString() const {
-  const FieldValue v = Value();
-  if (const auto* s = std::get_if<std::string>(&v)) {
-    const std::u16string u = xb::codepage::toUtf16(*s, codePageOf(*this));
-    return QString::fromStdU16String(u);
-  }
+  return TextOf(Value(), codePageOf(*this));
+}
+
+QString Field::TextOf(const FieldValue& v, xb::CodePageId codePage) {
+  if (const auto* s = std::get_if<std::string>(&v)) return textFromBytes(*s, codePage);
   if (const auto* w = std::get_if<std::u16string>(&v)) return QString::fromStdU16String(*w);
   if (const auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
   if (const auto* d = std::get_if<double>(&v)) return QString::number(*d, 'g', 15);
@@ -253,7 +260,7 @@ void Field::SetAsBytes(const std::string& bytes) {
   if (dataType_ == FieldType::String || IsBlob())
     SetValue(bytes);
   else
-    SetAsString(QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePageOf(*this))));
+    SetAsString(textFromBytes(bytes, codePageOf(*this)));
 }
 
 void Field::SetAsInteger(std::int32_t value) {

@@ -9,8 +9,10 @@
 #include <QVariant>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "dataset/DataSetTypes.h"
+#include "xbase/CodePage.h"
 
 namespace ds {
 
@@ -88,6 +90,8 @@ class Field {
 
   // A native value as a number (text parsed, 0 when it is none).
   static double NumberOf(const FieldValue& value);
+  // A native value as AsString gives it (String bytes in the code page).
+  static QString TextOf(const FieldValue& value, xb::CodePageId codePage);
 
   // The dataset's hooks: validation before a store and the change event.
   void Validate(const FieldValue& value);
@@ -109,6 +113,9 @@ class Field {
   DataSet* dataSet_ = nullptr;
   bool validating_ = false;
 };
+
+// Code-page bytes as text; plain ASCII, the usual case, is copied straight.
+QString textFromBytes(std::string_view bytes, xb::CodePageId codePage);
 
 // Julian day numbers and Qt dates.
 QDate dateFromJulian(std::int32_t julianDay);

@@ -183,8 +183,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       if (liveRow(row))
         return f ? (role == Qt::EditRole ? f->Text() : f->DisplayText()) : QString();
+      // Straight into the variant: a temporary copy would cost two more
+      // atomic counts per cell.
       const GridRow* r = rowAt(row);
-      return r ? r->texts[static_cast<std::size_t>(col)] : QString();
+      if (r) return QVariant(r->texts[col]);
+      return QString();
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(

@@ -23,10 +23,7 @@ struct GridColumn {
 };
 
 // A row read from the dataset: its bookmark and the text of each column.
-struct GridRow {
-  ds::Bookmark bookmark;
-  std::vector<QString> texts;
-};
+using GridRow = ds::RecordTexts;
 
 // The cell being drawn. The bookmark is empty for a row not yet posted.
 struct GridCell {

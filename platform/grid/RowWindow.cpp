@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "grid/QuietWalk.h"
+#include "dataset/ScopeExit.h"
 
 namespace grid {
 
@@ -76,13 +76,31 @@ int RowWindow::Find(const ds::Bookmark& bookmark) const {
 GridRow RowWindow::readRow() const {
   GridRow row;
   row.bookmark = dataSet_->GetBookmark();
-  row.texts.reserve(fields_.size());
   for (ds::Field* f : fields_) row.texts.push_back(f ? f->DisplayText() : QString());
   return row;
 }
 
+// Before the dataset moves: the walk remembers where it stood.
+void RowWindow::moving() {
+  if (walk_ && !*walk_) walk_->emplace(*dataSet_, walking_);
+}
+
 void RowWindow::goTo(const ds::Bookmark& bookmark) {
+  moving();
   if (dataSet_->GetBookmark() != bookmark) dataSet_->GotoBookmark(bookmark);
+}
+
+// The rows next to the one with from (nearest first), fewer at an end: read
+// beside the dataset when it can, else by walking it.
+void RowWindow::readNext(const ds::Bookmark& from, bool forward, int count,
+                         std::vector<GridRow>& out) {
+  out.clear();
+  if (dataSet_->ReadTexts(from, forward, count, fields_, out) >= 0) return;
+  goTo(from);
+  while (static_cast<int>(out.size()) < count) {
+    if (forward ? dataSet_->MoveBy(1) != 1 : QuietWalk::StepBack(*dataSet_) != -1) break;
+    out.push_back(readRow());
+  }
 }
 
 void RowWindow::pushBack(GridRow row) {
@@ -110,7 +128,14 @@ void RowWindow::startAt(int row, bool fromTop, bool fromBottom) {
 const GridRow* RowWindow::Row(int row) {
   if (const GridRow* r = cached(row)) return r;
   if (!readable(row)) return nullptr;
-  QuietWalk walk(*dataSet_, walking_);
+  // Declared before the walk: the walk ends first, still unheard by the owner.
+  ds::ScopeExit done([this] {
+    walk_ = nullptr;
+    walking_ = false;
+  });
+  std::optional<QuietWalk> walk;
+  walk_ = &walk;
+  walking_ = true;
   // A walk that finds the window's numbering wrong starts again from an end.
   for (int attempt = 0; attempt < 3 && cached(row) == nullptr; ++attempt) {
     if (row < topGap_ || row >= endLimit_) break;
@@ -121,7 +146,7 @@ const GridRow* RowWindow::Row(int row) {
     else if (row < first_)
       extendBackward(row - kHalfPage);
   }
-  walk.Restore();
+  if (walk) walk->Restore();
   return cached(row);
 }
 
@@ -141,6 +166,7 @@ void RowWindow::anchorNear(int row) {
 
 // An estimate: the rows met from here on are counted from this one.
 bool RowWindow::jumpTo(int row) {
+  moving();
   const ds::Bookmark before = dataSet_->GetBookmark();
   const int records = endLimit_ - topGap_;
   if (positioner_.SetPosition) {
@@ -167,19 +193,24 @@ int RowWindow::estimateCurrent() {
 }
 
 void RowWindow::anchorFirst() {
+  moving();
   dataSet_->First();
   startAt(topGap_, true, false);
 }
 
 void RowWindow::anchorLast() {
+  moving();
   dataSet_->Last();
   startAt(endLimit_ - 1, false, true);
 }
 
 bool RowWindow::extendForward(int target) {
-  goTo(rows_.back().bookmark);
+  std::vector<GridRow>& batch = batch_;
   while (end() <= target && end() < endLimit_) {
-    if (dataSet_->MoveBy(1) != 1) {
+    const int count = std::min(target + 1, endLimit_) - end();
+    readNext(rows_.back().bookmark, true, count, batch);
+    for (GridRow& r : batch) pushBack(std::move(r));
+    if (static_cast<int>(batch.size()) < count) {
       if (fromTop_) {
         endLimit_ = end();
         fromBottom_ = true;
@@ -188,11 +219,11 @@ bool RowWindow::extendForward(int target) {
       anchorLast();
       return false;
     }
-    pushBack(readRow());
   }
   // On the last row nothing may follow, or the rows are not counted right.
   if (end() == endLimit_ && !fromBottom_) {
-    if (dataSet_->MoveBy(1) == 1) {
+    readNext(rows_.back().bookmark, true, 1, batch);
+    if (!batch.empty()) {
       anchorLast();
       return false;
     }
@@ -202,9 +233,13 @@ bool RowWindow::extendForward(int target) {
 }
 
 bool RowWindow::extendBackward(int target) {
-  goTo(rows_.front().bookmark);
-  while (first_ > std::max(target, topGap_)) {
-    if (QuietWalk::StepBack(*dataSet_) != -1) {
+  std::vector<GridRow>& batch = batch_;
+  const int stop = std::max(target, topGap_);
+  while (first_ > stop) {
+    const int count = first_ - stop;
+    readNext(rows_.front().bookmark, false, count, batch);
+    for (GridRow& r : batch) pushFront(std::move(r));
+    if (static_cast<int>(batch.size()) < count) {
       if (fromBottom_) {
         topGap_ = first_;
         fromTop_ = true;
@@ -213,10 +248,10 @@ bool RowWindow::extendBackward(int target) {
       anchorFirst();
       return false;
     }
-    pushFront(readRow());
   }
   if (first_ == topGap_ && !fromTop_) {
-    if (QuietWalk::StepBack(*dataSet_) == -1) {
+    readNext(rows_.front().bookmark, false, 1, batch);
+    if (!batch.empty()) {
       anchorFirst();
       return false;
     }

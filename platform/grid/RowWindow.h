@@ -10,10 +10,12 @@
 // rows without a record become a pending gap at the top or the end, which
 // the owner applies when it may change its row count (ApplyCount).
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "dataset/DataSet.h"
 #include "grid/GridTypes.h"
+#include "grid/QuietWalk.h"
 
 namespace grid {
 
@@ -53,7 +55,9 @@ class RowWindow {
   bool readable(int row) const;
   bool reachable(int row) const;
   GridRow readRow() const;
+  void moving();
   void goTo(const ds::Bookmark& bookmark);
+  void readNext(const ds::Bookmark& from, bool forward, int count, std::vector<GridRow>& out);
   void pushBack(GridRow row);
   void pushFront(GridRow row);
   void startAt(int row, bool fromTop, bool fromBottom);
@@ -76,6 +80,10 @@ class RowWindow {
   bool fromTop_ = false;     // the rows are counted exactly from the first record
   bool fromBottom_ = false;  // ... from the last
   bool walking_ = false;
+  // While a row is read: the walk that moves the dataset, begun by the
+  // first move (rows read beside the dataset need none).
+  std::optional<QuietWalk>* walk_ = nullptr;
+  std::vector<GridRow> batch_;  // rows on their way into the window
 };
 
 }  // namespace grid
