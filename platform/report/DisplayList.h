@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QRectF>
 #include <QSizeF>
-#include <QString>
-#include <variant>
 #include <vector>
 
-#include "report/Element.h"
+#include "report/PageItems.h"
 #include "report/PageSetup.h"
 
 namespace rpt {
@@ -15,42 +12,10 @@ namespace rpt {
 // paper's top left corner. Plain data: the preview, the printer, PDF files
 // and images all replay the same list.
 
-struct TextStyle {
-  QString family;  // a face installed here (the Windows name mapped)
-  double pointSize = 10;
-  bool bold = false;
-  bool vertical = false;
-  Align align = Align::Left;
-
-  bool operator==(const TextStyle&) const = default;
-};
-
-struct TextItem {
-  QString source;  // the element's name
-  QRectF box;
-  QString text;
-  TextStyle style;
-};
-
-struct ShapeItem {
-  QString source;
-  ShapeKind shape = ShapeKind::Line;
-  QRectF box;
-  double penMm = kDefaultPenMm;
-};
-
-struct PictureItem {
-  QString source;
-  QRectF box;
-  PictureDraw draw;
-};
-
-using PageItem = std::variant<TextItem, ShapeItem, PictureItem>;
-
 struct Page {
   int number = 0;  // from 1
   QSizeF sizeMm;
-  std::vector<PageItem> items;
+  PageItems items;
 };
 
 struct Document {

@@ -1,35 +1,19 @@
 #include "report/PageRenderer.h"
 
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
-#include "report/PrintFonts.h"
-#include "report/VerticalText.h"
+#include "report/Overloaded.h"
+#include "report/TextShaper.h"
 
 namespace rpt {
 
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-
-class DeviceScale {
- public:
-  explicit DeviceScale(const QPaintDevice& device)
-      : x_(device.logicalDpiX() / kMmPerInch), y_(device.logicalDpiY() / kMmPerInch) {}
-
-  QRectF Map(const QRectF& mm) const {
-    return QRectF(mm.left() * x_, mm.top() * y_, mm.width() * x_, mm.height() * y_);
-  }
-  double Length(double mm) const { return mm * x_; }
-
- private:
-  double x_;
-  double y_;
-};
 
 // Lines and frames at least one device pixel wide, on whole pixels.
 QRect Snap(const QRectF& box) {
@@ -40,79 +24,102 @@ QRect Snap(const QRectF& box) {
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
-// The font of the last text drawn: a page sets few fonts over many texts.
-class FontInUse {
- public:
-  const QFontMetricsF& Set(QPainter& painter, const TextStyle& style) {
-    if (!metrics_ || style.family != family_ || style.pointSize != pointSize_ ||
-        style.bold != bold_) {
-      family_ = style.family;
-      pointSize_ = style.pointSize;
-      bold_ = style.bold;
-      font_ = MakeFont(style);
-      metrics_.emplace(font_, painter.device());
-    }
-    if (painter.font() != font_) painter.setFont(font_);
-    return *metrics_;
-  }
-
- private:
-  QString family_;
-  double pointSize_ = 0;
-  bool bold_ = false;
-  QFont font_;
-  std::optional<QFontMetricsF> metrics_;
-};
-
-void DrawText(QPainter& painter, const DeviceScale& scale, FontInUse& fonts, const TextItem& item) {
-  const QFontMetricsF& metrics = fonts.Set(painter, item.style);
-  QRectF box = scale.Map(item.box);
-  if (item.style.vertical) {
-    VerticalRun line = LayoutVertical(item.text, metrics);
-    double left = box.left();
-    if (item.style.align == Align::Right) left = box.right() - line.advance;
-    if (item.style.align == Align::Center) left = box.center().x() - line.advance / 2;
-    DrawVertical(painter, line, QPointF(left, box.top()), metrics);
-    return;
-  }
-  double width = metrics.horizontalAdvance(item.text);
-  double left = box.left();
-  if (item.style.align == Align::Right) left = box.right() - width;
-  if (item.style.align == Align::Center) left = box.center().x() - width / 2;
-  painter.drawText(QPointF(left, box.top() + metrics.ascent()), item.text);
-}
-
-void DrawShape(QPainter& painter, const DeviceScale& scale, const ShapeItem& item) {
-  QRect box = Snap(scale.Map(item.box));
-  if (item.shape == ShapeKind::Line) {
-    painter.fillRect(box, Qt::black);
-    return;
-  }
-  int pen = std::max(1, static_cast<int>(std::lround(scale.Length(item.penMm))));
-  // The frame's outline lies inside its box.
-  painter.fillRect(QRect(box.left(), box.top(), box.width(), pen), Qt::black);
-  painter.fillRect(QRect(box.left(), box.bottom() - pen + 1, box.width(), pen), Qt::black);
-  painter.fillRect(QRect(box.left(), box.top(), pen, box.height()), Qt::black);
-  painter.fillRect(QRect(box.right() - pen + 1, box.top(), pen, box.height()), Qt::black);
-}
-
 }  // namespace
 
-void RenderPage(QPainter& painter, const Page& page) {
-  DeviceScale scale(*painter.device());
-  FontInUse fonts;
-  painter.setPen(Qt::black);
-  for (const PageItem& item : page.items) {
-    if (const auto* text = std::get_if<TextItem>(&item)) {
-      DrawText(painter, scale, fonts, *text);
-    } else if (const auto* shape = std::get_if<ShapeItem>(&item)) {
-      DrawShape(painter, scale, *shape);
-    } else if (const auto* picture = std::get_if<PictureItem>(&item)) {
-      painter.save();
-      picture->draw(painter, scale.Map(picture->box));
-      painter.restore();
-    }
+PageRenderer::PageRenderer(QPainter& painter)
+    : painter_(painter),
+      xScale_(painter.device()->logicalDpiX() / kMmPerInch),
+      yScale_(painter.device()->logicalDpiY() / kMmPerInch),
+      shaper_(std::make_unique<TextShaper>(painter.device())) {}
+
+PageRenderer::~PageRenderer() = default;
+
+QRectF PageRenderer::ToDevice(const QRectF& box, QPointF origin) const {
+  const QRectF mm = box.translated(origin);
+  return QRectF(mm.left() * xScale_, mm.top() * yScale_, mm.width() * xScale_,
+                mm.height() * yScale_);
+}
+
+void PageRenderer::AddShape(const QRectF& deviceBox, ShapeKind shape, double penMm) {
+  const QRect box = Snap(deviceBox);
+  if (shape == ShapeKind::Line) {
+    fills_.emplace_back(box);
+    return;
   }
+  const int pen = std::max(1, static_cast<int>(std::lround(penMm * xScale_)));
+  // The frame's outline lies inside its box.
+  fills_.emplace_back(box.left(), box.top(), box.width(), pen);
+  fills_.emplace_back(box.left(), box.bottom() - pen + 1, box.width(), pen);
+  fills_.emplace_back(box.left(), box.top(), pen, box.height());
+  fills_.emplace_back(box.right() - pen + 1, box.top(), pen, box.height());
+}
+
+PageRenderer::GlyphGroup& PageRenderer::Group(std::uint16_t font, bool turned) {
+  for (GlyphGroup& group : groups_)
+    if (group.font == font && group.turned == turned) return group;
+  return groups_.emplace_back(GlyphGroup{font, turned, {}, {}});
+}
+
+void PageRenderer::AddText(const TextItem& item, QPointF origin, QStringView text) {
+  const QRectF box = ToDevice(item.box, origin);
+  const ShapedText& shaped = shaper_->Shape(item.style, text);
+  double left = box.left();
+  if (item.style.align == Align::Right) left = box.right() - shaped.advance;
+  if (item.style.align == Align::Center) left = box.center().x() - shaped.advance / 2;
+  const QPointF upright(left, box.top());
+  const QPointF turned(-box.top(), left);
+  for (const ShapedGlyph& glyph : shaped.glyphs) {
+    GlyphGroup& group = Group(glyph.font, glyph.turned);
+    group.indexes.push_back(glyph.index);
+    group.positions.push_back(glyph.pos + (glyph.turned ? turned : upright));
+  }
+}
+
+void PageRenderer::Flush() {
+  if (!fills_.empty()) {
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(Qt::black);
+    painter_.drawRects(fills_.data(), static_cast<int>(fills_.size()));
+    fills_.clear();
+  }
+  painter_.setPen(Qt::black);
+  painter_.setBrush(Qt::NoBrush);
+  const QTransform upright = painter_.transform();
+  for (GlyphGroup& group : groups_) {
+    if (group.indexes.isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(shaper_->RawFont(group.font));
+    run.setGlyphIndexes(group.indexes);
+    run.setPositions(group.positions);
+    // A quarter turn to the left, about the page's corner.
+    if (group.turned) painter_.setTransform(QTransform(0, -1, 1, 0, 0, 0) * upright);
+    painter_.drawGlyphRun(QPointF(), run);
+    if (group.turned) painter_.setTransform(upright);
+    group.indexes.clear();
+    group.positions.clear();
+  }
+}
+
+void PageRenderer::Render(const Page& page) {
+  page.items.Visit(
+      Overloaded{[&](const ShapeItem& shape, QPointF origin) {
+                   AddShape(ToDevice(shape.box, origin), shape.shape, shape.penMm);
+                 },
+                 [&](const TextItem& text, QPointF origin, QStringView value) {
+                   AddText(text, origin, value);
+                 },
+                 [&](const PictureItem& picture, QPointF origin, const PictureDraw& draw) {
+                   // What came before lies under the picture.
+                   Flush();
+                   painter_.save();
+                   draw(painter_, ToDevice(picture.box, origin));
+                   painter_.restore();
+                 }});
+  Flush();
+}
+
+void RenderPage(QPainter& painter, const Page& page) {
+  PageRenderer(painter).Render(page);
 }
 
 QImage RenderPageImage(const Page& page, double dotsPerInch) {

@@ -31,6 +31,7 @@ int Paginator::Run(PageSink& sink) {
   CollectBands();
   sink_ = &sink;
   pageCount_ = 0;
+  layouts_.clear();
   sink.Begin(report_.page);
   bool hasRows = report_.data && report_.data->First();
   if (hasRows || report_.options.printIfEmpty) {
@@ -195,37 +196,54 @@ void Paginator::FinishPage(bool last) {
     Emit(*pageFooter_, QPointF(setup.margins.left, top), setup.BodyWidthMm());
   }
   ++pageCount_;
+  page_.items.Squeeze();
   sink_->AddPage(std::move(page_));
   page_ = Page{};
 }
 
+std::shared_ptr<const BandLayout>& Paginator::LastLayout(const Band& band) {
+  for (auto& [printed, layout] : layouts_)
+    if (printed == &band) return layout;
+  return layouts_.emplace_back(&band, nullptr).second;
+}
+
+// Items are placed from the band's corner: the page keeps the band's layout
+// once and each print's origin and values.
 void Paginator::Emit(Band& band, QPointF origin, double width) {
+  std::shared_ptr<const BandLayout>& last = LastLayout(band);
+  print_.Begin(last);
   for (Element& element : band.elements) {
     if (!element.enabled) continue;
     switch (element.kind) {
       case ElementKind::Text:
-        EmitText(element, origin, width);
+        EmitText(element, width);
         break;
       case ElementKind::Shape:
-        page_.items.push_back(
-            ShapeItem{element.name, element.shape, element.box.translated(origin), element.penMm});
+        print_.AddShape(element.name, element.shape, element.box, element.penMm);
         break;
       case ElementKind::Picture:
-        if (element.picture)
-          page_.items.push_back(
-              PictureItem{element.name, element.box.translated(origin), element.picture});
+        if (element.picture) print_.AddPicture(element.name, element.box, element.picture);
         break;
     }
   }
+  last = print_.PlaceOn(page_.items, origin);
 }
 
-void Paginator::EmitText(Element& element, QPointF origin, double bandWidth) {
+const FontFace& Paginator::Face(const QString& windowsName) {
+  if (!face_ || faceName_ != windowsName) {
+    face_ = ResolveFace(windowsName);
+    faceName_ = windowsName;
+  }
+  return *face_;
+}
+
+void Paginator::EmitText(Element& element, double bandWidth) {
   QString value = element.field ? element.field() : element.text;
   if (element.onPrint) element.onPrint(element, value);
   if (!element.enabled || value.isEmpty()) return;
 
   FontSpec spec = report_.FontOf(element);
-  FontFace face = ResolveFace(spec.name);
+  const FontFace& face = Face(spec.name);
   TextStyle style{face.family, spec.pointSize, spec.bold, face.vertical, element.align};
   QRectF box = element.box;
   if (element.autoSize) {
@@ -257,7 +275,7 @@ void Paginator::EmitText(Element& element, QPointF origin, double bandWidth) {
         break;
     }
   }
-  page_.items.push_back(TextItem{element.name, box.translated(origin), value, style});
+  print_.AddText(element.name, box, style, value);
 }
 
 Document Paginate(Report& report, const TextMeasurer& measurer) {

@@ -2,9 +2,14 @@
 
 #include <QPointF>
 #include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "report/BandPrint.h"
 #include "report/DisplayList.h"
+#include "report/PrintFonts.h"
 #include "report/Report.h"
 #include "report/TextMeasurer.h"
 
@@ -35,7 +40,9 @@ class Paginator {
   void StartPage();
   void FinishPage(bool last);
   void Emit(Band& band, QPointF origin, double width);
-  void EmitText(Element& element, QPointF origin, double bandWidth);
+  void EmitText(Element& element, double bandWidth);
+  std::shared_ptr<const BandLayout>& LastLayout(const Band& band);
+  const FontFace& Face(const QString& windowsName);
 
   Report& report_;
   const TextMeasurer& measurer_;
@@ -50,6 +57,11 @@ class Paginator {
   std::vector<QString> groupKeys_;
 
   Page page_;
+  BandPrint print_;
+  // Each band's last layout: its next print shares it when nothing changed.
+  std::vector<std::pair<const Band*, std::shared_ptr<const BandLayout>>> layouts_;
+  QString faceName_;  // the Windows face last resolved, and what it became
+  std::optional<FontFace> face_;
   int pageCount_ = 0;
   int column_ = 0;
   double columnTop_ = 0;   // below the page and column headers

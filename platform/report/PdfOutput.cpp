@@ -12,6 +12,7 @@ namespace rpt {
 PdfPageSink::PdfPageSink(QString path) : path_(std::move(path)) {}
 
 PdfPageSink::~PdfPageSink() {
+  renderer_.reset();
   if (painter_ && painter_->isActive()) painter_->end();
 }
 
@@ -23,15 +24,20 @@ void PdfPageSink::Begin(const PageSetup& setup) {
 }
 
 void PdfPageSink::AddPage(Page page) {
+  WritePage(page);
+}
+
+void PdfPageSink::WritePage(const Page& page) {
   if (!painter_) {
     painter_ = std::make_unique<QPainter>();
     // QPdfWriter opens its file when painting begins.
     if (!painter_->begin(writer_.get()))
       throw ReportError(QStringLiteral("無法寫入檔案：%1").arg(path_).toStdString());
+    renderer_ = std::make_unique<PageRenderer>(*painter_);
   } else {
     writer_->newPage();
   }
-  RenderPage(*painter_, page);
+  renderer_->Render(page);
   ++pages_;
 }
 
@@ -41,6 +47,7 @@ void PdfPageSink::End() {
     // rather than none at all.
     AddPage(Page{});
   }
+  renderer_.reset();
   painter_->end();
   painter_.reset();
   writer_.reset();
@@ -49,7 +56,7 @@ void PdfPageSink::End() {
 void WritePdf(const Document& document, const QString& path) {
   PdfPageSink sink(path);
   sink.Begin(document.setup);
-  for (const Page& page : document.pages) sink.AddPage(page);
+  for (const Page& page : document.pages) sink.WritePage(page);
   sink.End();
 }
 

@@ -10,6 +10,8 @@ class QPdfWriter;
 
 namespace rpt {
 
+class PageRenderer;
+
 // Writes pages to a PDF file as they come, one sheet of the report's paper
 // each, so a long report never has to be held whole.
 class PdfPageSink : public PageSink {
@@ -20,11 +22,14 @@ class PdfPageSink : public PageSink {
   void Begin(const PageSetup& setup) override;
   void AddPage(Page page) override;
   void End() override;
+  // The same, for a page that stays with its owner.
+  void WritePage(const Page& page);
 
  private:
   QString path_;
   std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<PageRenderer> renderer_;
   int pages_ = 0;
 };
 

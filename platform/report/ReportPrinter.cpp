@@ -18,9 +18,12 @@ void PrintDocument(const Document& document, QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer))
     throw ReportError(QStringLiteral("無法列印：%1").arg(printer.printerName()).toStdString());
-  for (size_t i = 0; i < document.pages.size(); ++i) {
-    if (i > 0) printer.newPage();
-    RenderPage(painter, document.pages[i]);
+  {
+    PageRenderer renderer(painter);
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+      if (i > 0) printer.newPage();
+      renderer.Render(document.pages[i]);
+    }
   }
   painter.end();
 }

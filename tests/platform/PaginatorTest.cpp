@@ -127,8 +127,8 @@ TEST(PaginatorTest, LabelsFillTheColumnsInTheReportsOrder) {
     ASSERT_EQ(document.pages.size(), 2u);  // seventeen labels need two sheets
     EXPECT_EQ(Texts(document.pages[0], "QRDBText1").size(), 16u);
     const Page& page = document.pages[static_cast<size_t>(c.page - 1)];
-    const TextItem* found = nullptr;
-    for (const TextItem* item : Texts(page, "QRDBText1"))
+    std::shared_ptr<const TextItem> found;
+    for (const auto& item : Texts(page, "QRDBText1"))
       if (item->text == QString::number(c.row)) found = item;
     ASSERT_NE(found, nullptr);
     EXPECT_NEAR(found->box.left(), c.column * 105.0 + 14.02, 1e-9);
@@ -340,6 +340,48 @@ TEST(PaginatorTest, AHiddenBandTakesNoRoomAndAHiddenElementOnlyItsOwnRow) {
   EXPECT_EQ(Texts(document.pages[0], "Note").size(), 2u);
 }
 
+// Prints of a band share what stays the same; what hooks change shows in
+// the print they changed, and stays for the later ones, across pages.
+TEST(PaginatorTest, ElementsChangedByHooksPrintAsTheyStoodAtEachPrint) {
+  RowCursor cursor(7);
+  Report report;
+  report.data = &cursor;
+  report.page.paper = Paper::Custom(100, 50);
+  Band& detail = report.AddBand(BandKind::Detail, 10, "Detail");
+  Element& row =
+      detail.Add(Field("Row", QRectF(0, 0, 10, 5), [&] { return QString::number(cursor.Row()); }));
+  Element& mark = detail.Add(HorizontalLine("Mark", 0, 6, 5));
+  detail.beforePrint = [&](Band&, bool&) {
+    const int r = cursor.Row();
+    mark.enabled = r % 3 != 2;
+    mark.box.moveLeft(r % 3 == 1 ? 20 : 0);
+    if (r == 4) row.box.setWidth(30);
+  };
+
+  FixedMeasurer measurer;
+  Document document = Paginate(report, measurer);
+  ASSERT_EQ(document.pages.size(), 2u);  // five rows of 10 mm a page
+  std::vector<std::shared_ptr<const TextItem>> rows;
+  std::vector<std::shared_ptr<const ShapeItem>> marks;
+  for (const Page& page : document.pages) {
+    for (const auto& t : Texts(page, "Row")) rows.push_back(t);
+    for (const auto& m : Shapes(page, "Mark")) marks.push_back(m);
+  }
+  ASSERT_EQ(rows.size(), 7u);
+  ASSERT_EQ(marks.size(), 5u);  // none on rows 2 and 5
+  const int marked[] = {0, 1, 3, 4, 6};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i]->text, QString::number(i));
+    ExpectBox(rows[i]->box, QRectF(0, (i % 5) * 10, i >= 4 ? 30 : 10, 5));
+  }
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(marked[k]);
+    const int r = marked[k];
+    ExpectBox(marks[k]->box, QRectF(r % 3 == 1 ? 20 : 0, (r % 5) * 10 + 6, 5, kDefaultPenMm));
+  }
+}
+
 TEST(PaginatorTest, PageHeadersAndFootersFollowTheirOptions) {
   struct Case {
     const char* name;
@@ -378,7 +420,7 @@ TEST(PaginatorTest, PageHeadersAndFootersFollowTheirOptions) {
     std::vector<int> footers;
     for (const Page& page : document.pages) {
       if (!Texts(page, "H").empty()) headers.push_back(page.number);
-      for (const TextItem* footer : Texts(page, "F")) {
+      for (const auto& footer : Texts(page, "F")) {
         footers.push_back(page.number);
         EXPECT_NEAR(footer->box.top(), 210 - 11 - 30 + 2, 1e-9);  // at the foot of the page
       }

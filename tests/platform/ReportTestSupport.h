@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "report/DisplayList.h"
@@ -44,25 +45,27 @@ class FixedMeasurer : public TextMeasurer {
   }
 };
 
-inline std::vector<const TextItem*> Texts(const Page& page, const QString& source) {
-  std::vector<const TextItem*> found;
-  for (const PageItem& item : page.items)
-    if (const auto* text = std::get_if<TextItem>(&item); text && text->source == source)
-      found.push_back(text);
+// A page's items of one element as they stand on the page.
+inline std::vector<std::shared_ptr<const TextItem>> Texts(const Page& page, const QString& source) {
+  std::vector<std::shared_ptr<const TextItem>> found;
+  for (PageItem& item : page.items.All())
+    if (auto* text = std::get_if<TextItem>(&item); text && text->source == source)
+      found.push_back(std::make_shared<const TextItem>(std::move(*text)));
   return found;
 }
 
-inline std::vector<const ShapeItem*> Shapes(const Page& page, const QString& source) {
-  std::vector<const ShapeItem*> found;
-  for (const PageItem& item : page.items)
-    if (const auto* shape = std::get_if<ShapeItem>(&item); shape && shape->source == source)
-      found.push_back(shape);
+inline std::vector<std::shared_ptr<const ShapeItem>> Shapes(const Page& page,
+                                                            const QString& source) {
+  std::vector<std::shared_ptr<const ShapeItem>> found;
+  for (PageItem& item : page.items.All())
+    if (auto* shape = std::get_if<ShapeItem>(&item); shape && shape->source == source)
+      found.push_back(std::make_shared<const ShapeItem>(std::move(*shape)));
   return found;
 }
 
 inline QStringList TextsOf(const Page& page, const QString& source) {
   QStringList texts;
-  for (const TextItem* item : Texts(page, source)) texts << item->text;
+  for (const auto& item : Texts(page, source)) texts << item->text;
   return texts;
 }
 
