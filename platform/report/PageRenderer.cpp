@@ -79,7 +79,9 @@ void PageRenderer::Flush() {
   if (!fills_.empty()) {
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(Qt::black);
-    painter_.drawRects(fills_.data(), static_cast<int>(fills_.size()));
+    // A rectangle a path: viewers keep a lone rectangle's edges on their
+    // pixels, not those of many in one path.
+    for (const QRectF& fill : fills_) painter_.drawRect(fill);
     fills_.clear();
   }
   painter_.setPen(Qt::black);

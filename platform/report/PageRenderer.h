@@ -19,9 +19,10 @@ class TextShaper;
 // device pixels at the device's resolution; the painter is left
 // untransformed so that lines and bars can keep to whole pixels.
 //
-// A page's lines and bars go in one fill, its texts in one run of glyphs per
-// face and direction (a PDF then changes its state a few times a page, not
-// at every name), and each text is shaped once for all the pages drawn.
+// A page's lines and bars are filled under one brush, its texts drawn in
+// one run of glyphs per face and direction (a PDF then changes its state a
+// few times a page, not at every name), and each text is shaped once for
+// all the pages drawn.
 class PageRenderer {
  public:
   explicit PageRenderer(QPainter& painter);

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
 
 #include "ReportTestSupport.h"
+#include "SampleLayouts.h"
 #include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
@@ -202,6 +204,42 @@ TEST(PdfOutputTest, PagesStreamedToTheFileEqualTheCollectedDocument) {
   EXPECT_EQ(RunTool("pdftotext", {"-layout", dir.filePath("streamed.pdf"), "-"}),
             RunTool("pdftotext", {"-layout", dir.filePath("collected.pdf"), "-"}));
   EXPECT_EQ(SheetSizes(dir.filePath("streamed.pdf"), 3).size(), 3u);
+}
+
+// The vertical names, drawn as turned glyphs, read back from the file as
+// poppler draws it: each column's first and last name inside its cell.
+TEST(PdfOutputTest, VerticalNamesStandInTheirCells) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::vector<QString> names(310, QStringLiteral("王大明"));
+  NameList list(names);
+  FontTextMeasurer measurer;
+  WritePdf(Paginate(list.report, measurer), dir.filePath("list.pdf"));
+  const double dpi = 100;
+  RunTool("pdftoppm", {"-r", QString::number(dpi), "-gray", "-singlefile", dir.filePath("list.pdf"),
+                       dir.filePath("list")});
+  QImage page(dir.filePath("list.pgm"));
+  ASSERT_FALSE(page.isNull());
+  auto ink = [&](const QRectF& mm) {
+    const double scale = dpi / 25.4;
+    int count = 0;
+    for (int y = static_cast<int>(mm.top() * scale); y <= static_cast<int>(mm.bottom() * scale);
+         ++y)
+      for (int x = static_cast<int>(mm.left() * scale); x <= static_cast<int>(mm.right() * scale);
+           ++x)
+        count += page.valid(x, y) && qGray(page.pixel(x, y)) < 128;
+    return count;
+  };
+  const double columnTop = 10 + 19.8;
+  for (int column = 0; column < 10; ++column) {
+    SCOPED_TRACE(column);
+    const double left = 10 + column * 19;
+    // The name's cell, inside the rules around it.
+    EXPECT_GT(ink(QRectF(left + 1.9, columnTop + 2.4, 12, 3.7)), 20);
+    EXPECT_GT(ink(QRectF(left + 1.9, columnTop + 30 * 8.2 + 2.4, 12, 3.7)), 20);
+    // Nothing between the name and the rule on its right.
+    EXPECT_EQ(ink(QRectF(left + 15.5, columnTop + 1, 2, 5)), 0);
+  }
 }
 
 TEST(PdfOutputTest, AFileThatCannotBeWrittenIsReported) {
