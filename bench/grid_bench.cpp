@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "BenchSupport.h"
-#include "PeakMemory.h"
 #include "compat/Code4.h"
 #include "compat/Data4.h"
 #include "compat/Field4.h"
@@ -111,7 +110,7 @@ void BM_GridScroll100k_DataSetModel(benchmark::State& state) {
     model.SetDataSource(nullptr);
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
-  bench::ReportPeakMemory(state);
+  state.counters["peak_MB"] = bench::peakMb();
 }
 
 // As a user who cares would read: the statement prepared once, each pass
@@ -135,7 +134,7 @@ void BM_GridScroll100k_SqliteCursor(benchmark::State& state) {
   }
   sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * kRecords);
-  bench::ReportPeakMemory(state);
+  state.counters["peak_MB"] = bench::peakMb();
 }
 
 #ifdef GRID_BENCH_QTSQL
@@ -165,7 +164,7 @@ void BM_GridScroll100k_QSqlQueryModel(benchmark::State& state) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("grid"));
   state.SetItemsProcessed(state.iterations() * kRecords);
-  bench::ReportPeakMemory(state);
+  state.counters["peak_MB"] = bench::peakMb();
 }
 BENCHMARK(BM_GridScroll100k_QSqlQueryModel)->Unit(benchmark::kMillisecond);
 #endif

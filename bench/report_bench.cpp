@@ -3,9 +3,11 @@
 // page drawn straight with QPainter on QPdfWriter, with no report model,
 // paginator or display list between: what our layer costs on top of Qt.
 // Laying out alone and the preview are timed too.
-// Peak memory: see PeakMemory.h.
+// Peak memory is the process's high-water mark: run one benchmark at a
+// time (--benchmark_filter) to read it for that one.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +19,6 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "PeakMemory.h"
 #include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
@@ -62,7 +63,9 @@ class Rows : public ReportCursor {
 };
 
 void ReportPeakMemory(benchmark::State& state) {
-  bench::ReportPeakMemory(state);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
   state.counters["pages"] = kPages;
 }
 
