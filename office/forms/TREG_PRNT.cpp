@@ -57,9 +57,10 @@ TREG_PRNT::TREG_PRNT(framework::ListWindowServices services, QWidget* parent)
       {"REG_NO", "報名單號"}, {"SEQ_NO", "序"},  {"MEB_NA", "姓名"}, {"LUN_YEAR", "歲次"},
       {"LUN_MON", "月"},      {"LUN_DAY", "日"}, {"AN_C", "生肖"},   {"LUN_TIM", "生辰"}};
   for (auto [name, title] : columns)
-    DBGrid1->AddColumn(
-        QString::fromLatin1(name), QString::fromUtf8(title),
-        name == std::string_view("MEB_NA") || name == std::string_view("REG_NO") ? 90 : 40);
+    DBGrid1->AddColumn(QString::fromLatin1(name), QString::fromUtf8(title),
+                       name == std::string_view("REG_NO")   ? 100
+                       : name == std::string_view("MEB_NA") ? 90
+                                                            : 40);
 
   PanelEdits panel(*Panel1, dsTerm);
   Label1 = panel.Label(QStringLiteral("Label1"), QStringLiteral("登錄日期(起)"), {8, 12});

@@ -148,6 +148,8 @@ TEST_F(PetitionList, FindsThePersonsOfTheRitualAndDaysInRegistrationOrder) {
   // Both ends included; persons by SEQ_NO within their registration.
   EXPECT_EQ(names(*w), (QStringList{q("張三"), q("李四"), q("王五"), q("趙六")}));
   EXPECT_EQ(w->labRCNT->text(), q("4"));
+  if (const QString keep = qEnvironmentVariable("REPORT_SAMPLE_DIR"); !keep.isEmpty())
+    w->grab().save(QDir(keep).filePath(QStringLiteral("petition-window.png")));
   w->cdsResult.First();
   EXPECT_EQ(w->cdsResult.FieldByName(q("REG_NO")).AsString(), q("11512010001"));
   EXPECT_EQ(w->cdsResult.FieldByName(q("LUN_YEAR")).AsString(), q("癸卯"));
