@@ -39,6 +39,8 @@ TFLO_MASTSearch::TFLO_MASTSearch(const Design& d, QWidget* owner)
   titleFont.setPixelSize(13);
   DBGrid1->horizontalHeader()->setFont(titleFont);
   for (const grid::GridColumn& c : d.columns) DBGrid1->AddColumn(c);
+  // Every column in sight, with the indicator and the scroll bar.
+  DBGrid1->setMinimumSize(DBGrid1->ColumnWidthsSum() + 48, 240);
   DBGrid1->Model().SetPositioner(framework::TagPosition(cb4FLO_MAST));
   DBGrid1->SetDataSource(&dsFLO_MAST);
   Button1 = new QPushButton(QStringLiteral("確定"), this);

@@ -61,8 +61,10 @@ QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId cod
 
 void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
-  // What is being edited shows as it is typed, what is shown as it reads.
-  setText(f ? (link_.Editing() ? f->Text() : f->DisplayText()) : QString());
+  // What can be typed over shows as it is typed, what is shown as it reads.
+  const bool editing =
+      f && f->dataSet() && (ds::isEditMode(f->dataSet()->State()) || !isReadOnly());
+  setText(f ? (editing ? f->Text() : f->DisplayText()) : QString());
   // A clerk in the edit types over the whole value; elsewhere its start shows.
   if (hasFocus() && inputMask().isEmpty())
     selectAll();
@@ -86,6 +88,14 @@ void DBEdit::edited(const QString& text) {
     }
   }
   typed_ = true;
+}
+
+void DBEdit::SetReadOnly(bool value) {
+  const bool changed = value != isReadOnly();
+  setReadOnly(value);
+  // A field with texts of its own shows the other one now.
+  const ds::Field* f = link_.Field();
+  if (changed && !typed_ && f && f->OnGetText) LoadField();
 }
 
 void DBEdit::StoreText() {

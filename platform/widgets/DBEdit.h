@@ -17,7 +17,7 @@ class DBEdit : public QLineEdit, public FieldControl {
 
   DataControlKind ControlKind() const override { return DataControlKind::Edit; }
   bool ReadOnly() const override { return isReadOnly(); }
-  void SetReadOnly(bool value) override { setReadOnly(value); }
+  void SetReadOnly(bool value) override;
   QColor Color() const override;
   void SetColor(const QColor& value) override;
 

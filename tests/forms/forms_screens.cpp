@@ -1,5 +1,6 @@
-// Draws the rituals and parameters windows, and the main window with the
-// rituals window open, into PNG files for a look by eye:
+// Draws the rituals, parameters and household windows (and the household
+// window's dialogs), and the main window with the rituals window open,
+// into PNG files for a look by eye:
 //   forms_screens OUTPUT_FOLDER
 // Runs on any Qt platform; QT_QPA_PLATFORM=offscreen needs no display.
 #include <QApplication>
@@ -8,9 +9,14 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "DemoHouseholds.h"
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
 #include "forms/FormWindows.h"
+#include "forms/TFLO_MAST.h"
+#include "forms/TFLO_MASTA.h"
+#include "forms/TFLO_MASTD.h"
+#include "forms/TFLO_MASTSearch.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
 #include "framework/TFMAIN.h"
@@ -35,6 +41,35 @@ void makeTables(const std::string& folder) {
                            {"PAGE_HDR", "97年度光明燈報名單"},
                            {"PAGE_FTR", "松濤寺，詳背面說明。"},
                            {"QOR_ADDR", "台北市中山區松江路一號"}}}});
+  for (const char* t : {"AUT_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST"})
+    systables::CreateSystemTable(folder, t);
+  std::vector<systables::Row> households, members;
+  for (int i = 1; i <= 40; ++i) {
+    households.push_back(systables::DemoHousehold(i));
+    for (systables::Row& m : systables::DemoMembers(i)) members.push_back(std::move(m));
+  }
+  members[0].values.push_back({"BIR_DAY", "19650312"});
+  for (auto [f, v] :
+       {std::pair{"LUN_YEAR", "乙巳"}, std::pair{"LUN_MON", "02"}, std::pair{"LUN_DAY", "10"},
+        std::pair{"AN_C", "6"}, std::pair{"LUN_TIM", "C"}})
+    members[0].values.push_back({f, v});
+  systables::AppendRows(folder, "FLO_MAST", households);
+  systables::AppendRows(folder, "MEB_MAST", members);
+  systables::AppendRows(
+      folder, "FSS_MAST",
+      {{{{"FLO_NO", "000001"}, {"SES_NO", "001"}}}, {{{"FLO_NO", "000001"}, {"SES_NO", "004"}}}});
+}
+
+// Shows a dialog for its picture.
+bool saveDialog(QDialog& d, const QDir& out, const char* name) {
+  d.show();
+  d.adjustSize();
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  const QString file = out.filePath(QString::fromLatin1(name));
+  const bool ok = d.grab().save(file);
+  std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+  d.hide();
+  return ok;
 }
 
 bool save(QWidget& w, const QDir& out, const char* name) {
@@ -80,6 +115,47 @@ int main(int argc, char** argv) {
     ok &= save(parameters, out, "parameters.png");
     parameters.A_MOD->trigger();
     ok &= save(parameters, out, "parameters-modify.png");
+  }
+  {
+    cal::LunarCalendar calendar;
+    framework::RecordWindowServices answered = services;
+    answered.question = [](QWidget*, const QString&) { return true; };  // leave the new household
+    forms::TFLO_MAST households(answered);
+    households.Calendar = &calendar;
+    households.resize(745, 560);
+    households.show();
+    ok &= save(households, out, "households.png");
+    households.A_ADD->trigger();
+    households.cdsMaster.FieldByName(QStringLiteral("FLO_NA")).SetText(QStringLiteral("林美華"));
+    households.cdsMaster.FieldByName(QStringLiteral("TEL_NO1"))
+        .SetText(QStringLiteral("0227771234"));
+    households.cdsDetail.FieldByName(QStringLiteral("BIR_DAY")).SetText(QStringLiteral("0650312"));
+    households.cdsDetail.Append();
+    households.cdsDetail.FieldByName(QStringLiteral("REL_C")).SetText(QStringLiteral("子女"));
+    households.cdsDetail.FieldByName(QStringLiteral("MEB_NA")).SetText(QStringLiteral("林小芳"));
+    households.cdsDetail.FieldByName(QStringLiteral("BIR_DAY")).SetText(QStringLiteral("1090523"));
+    households.cdsDetail.FieldByName(QStringLiteral("LUN_TIM")).SetText(QStringLiteral("C.亥"));
+    households.cdsDetail.Post();
+    ok &= save(households, out, "households-add.png");
+    households.A_EXIT->trigger();
+
+    forms::TFLO_MASTA rituals(&households);
+    rituals.DstList->addItem(QStringLiteral("004.光明燈"));
+    ok &= saveDialog(rituals, out, "households-rituals.png");
+    forms::TFLO_MASTB byName(&households);
+    byName.DBEdit1->setText(QStringLiteral("林"));
+    byName.DBEdit1Change(QStringLiteral("林"));
+    ok &= saveDialog(byName, out, "households-name-search.png");
+    forms::TFLO_MASTC byTelephone(&households);
+    ok &= saveDialog(byTelephone, out, "households-telephone-search.png");
+    forms::TFLO_MASTD lunar(QDate(2025, 6, 1), {}, &households, calendar);
+    lunar.SetName(QStringLiteral("林阿公"));
+    lunar.ComboBox1->setCurrentIndex(3);
+    lunar.ComboBox2->setCurrentIndex(7);
+    lunar.ComboBox3->setCurrentIndex(11);
+    lunar.ComboBox4->setCurrentIndex(11);
+    lunar.ComboBox5->setCurrentIndex(0);
+    ok &= saveDialog(lunar, out, "households-lunar-birthday.png");
   }
   {
     framework::TFMAIN frame(QStringLiteral("松濤寺"), QStringLiteral("2.100"),

@@ -1,0 +1,134 @@
+// The household window opened over 10,000 and 100,000 households (the most
+// a temple keeps, and ten times that): made, its tables opened, its first
+// household with members and rituals fetched and its browse grid's first
+// page drawn; against SQLite reading the same rows in the same run (the
+// grid's first page in number order, the first household, its members and
+// its standing rituals) over a fresh connection.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <map>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "DemoHouseholds.h"
+#include "SystemTables.h"
+#include "data/TCB4Database.h"
+#include "forms/TFLO_MAST.h"
+
+namespace {
+
+// One data folder and one SQLite file of n households, made once.
+struct Households {
+  std::filesystem::path dir;
+
+  explicit Households(int n) : dir(bench::scratchDir("households-" + std::to_string(n))) {
+    const std::string d = dir.string();
+    for (const char* t : {"SYS_MAST", "AUT_MAST", "SES_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST"})
+      systables::CreateSystemTable(d, t);
+    std::vector<systables::Row> households, members;
+    for (int i = 1; i <= n; ++i) {
+      households.push_back(systables::DemoHousehold(i));
+      for (systables::Row& m : systables::DemoMembers(i)) members.push_back(std::move(m));
+    }
+    systables::AppendRows(d, "FLO_MAST", households);
+    systables::AppendRows(d, "MEB_MAST", members);
+    systables::AppendRows(d, "FSS_MAST", {{{{"FLO_NO", "000001"}, {"SES_NO", "0001"}}}});
+
+    bench::Sqlite sqlite(dir / "households.db");
+    sqlite.exec(
+        "CREATE TABLE flo_mast(flo_no TEXT, flo_na TEXT, tel_no1 TEXT, cty_al TEXT,"
+        " road TEXT, no_bgn TEXT, sex_c TEXT, flo_na5 TEXT)");
+    sqlite.exec("CREATE TABLE meb_mast(flo_no TEXT, seq_no TEXT, rel_c TEXT, meb_na TEXT)");
+    sqlite.exec("CREATE TABLE fss_mast(flo_no TEXT, ses_no TEXT)");
+    sqlite.exec("BEGIN");
+    insert(sqlite, "INSERT INTO flo_mast VALUES(?,?,?,?,?,?,?,?)", households);
+    insert(sqlite, "INSERT INTO meb_mast VALUES(?,?,?,?)", members);
+    sqlite.exec("INSERT INTO fss_mast VALUES('000001','0001')");
+    sqlite.exec("COMMIT");
+    sqlite.exec("CREATE INDEX flo_no ON flo_mast(flo_no)");
+    sqlite.exec("CREATE INDEX meb_no ON meb_mast(flo_no, seq_no)");
+    sqlite.exec("CREATE INDEX fss_no ON fss_mast(flo_no, ses_no)");
+  }
+  ~Households() { std::filesystem::remove_all(dir); }
+
+  static void insert(bench::Sqlite& sqlite, const char* sql,
+                     const std::vector<systables::Row>& rows) {
+    sqlite3_stmt* st = sqlite.prepare(sql);
+    for (const systables::Row& r : rows) {
+      for (std::size_t f = 0; f < r.values.size(); ++f)
+        sqlite3_bind_text(st, static_cast<int>(f) + 1, r.values[f].second.c_str(), -1,
+                          SQLITE_STATIC);
+      if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error("sqlite insert");
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  }
+};
+
+Households& households(int n) {
+  static std::map<int, std::unique_ptr<Households>> made;
+  auto& h = made[n];
+  if (!h) h = std::make_unique<Households>(n);
+  return *h;
+}
+
+data::TCB4Database& connection() {
+  static data::TCB4Database db;
+  db.SetDatabaseName(QStringLiteral("CB4Database1"));
+  return db;
+}
+
+void BM_HouseholdWindowOpen(benchmark::State& state) {
+  Households& h = households(static_cast<int>(state.range(0)));
+  data::TCB4Database& db = connection();
+  db.Close();
+  db.SetTablePath(QString::fromStdString(h.dir.string()));
+  db.SetIndexPath(QString::fromStdString(h.dir.string()));
+  cal::LunarCalendar calendar;
+  framework::RecordWindowServices services;
+  services.beep = [] {};
+  for (auto _ : state) {
+    auto w = std::make_unique<forms::TFLO_MAST>(services);
+    w->Calendar = &calendar;
+    w->resize(745, 560);
+    w->show();
+    QCoreApplication::processEvents();
+    w->DBGrid1->viewport()->grab();  // the first page is read for it
+    benchmark::DoNotOptimize(w->cdsDetail.RecordCount());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HouseholdWindowOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void readAll(sqlite3_stmt* st) {
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c)
+      benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+  sqlite3_finalize(st);
+}
+
+void BM_SqliteFirstHousehold(benchmark::State& state) {
+  Households& h = households(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    bench::Sqlite sqlite(h.dir / "households.db");
+    readAll(sqlite.prepare("SELECT flo_no, flo_na FROM flo_mast ORDER BY flo_no LIMIT 30"));
+    readAll(sqlite.prepare("SELECT * FROM flo_mast ORDER BY flo_no LIMIT 1"));
+    readAll(sqlite.prepare("SELECT * FROM meb_mast WHERE flo_no='000001' ORDER BY seq_no"));
+    readAll(sqlite.prepare("SELECT * FROM fss_mast WHERE flo_no='000001' ORDER BY ses_no"));
+  }
+}
+BENCHMARK(BM_SqliteFirstHousehold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
