@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "compat/File4.h"
 #include "hublib/Globals.h"
+#include "xbase/DbfHeader.h"
 #include "xbase/FileLock.h"
 
 namespace hub {
@@ -17,24 +19,32 @@ struct HeaderCounts {
 };
 
 // Reads the header and the length; false when they cannot tell a count.
+// The whole header is checked as the engine's open checks it: a header the
+// open would refuse is never written to.
 bool readCounts(FILE4& f, HeaderCounts& c, int& rc) {
   const long length = file4len(&f);
-  if (length < 32) {
+  if (length < static_cast<long>(xb::dbfheader::kPrefixSize)) {
     rc = xb::e4data;
     return false;
   }
-  unsigned char header[32];
-  rc = file4read(&f, 0, header, sizeof header);
+  std::string bytes(xb::dbfheader::kPrefixSize, '\0');
+  rc = file4read(&f, 0, bytes.data(), static_cast<unsigned>(bytes.size()));
   if (rc < 0) return false;
-  const long headerLength = header[8] | (header[9] << 8);
-  const long recordLength = header[10] | (header[11] << 8);
-  if (recordLength == 0 || headerLength > length) {
+  xb::DbfHeader header;
+  std::string error;
+  if (xb::dbfheader::parsePrefix(bytes, header, error) != 0 || header.headerLength > length) {
     rc = xb::e4data;
     return false;
   }
-  c.stored = static_cast<long>(header[4] | (header[5] << 8) | (header[6] << 16) |
-                               (static_cast<unsigned long>(header[7]) << 24));
-  c.computed = (length - headerLength) / recordLength;
+  bytes.assign(header.headerLength, '\0');
+  rc = file4read(&f, 0, bytes.data(), static_cast<unsigned>(bytes.size()));
+  if (rc < 0) return false;
+  if (xb::dbfheader::parse(bytes, header, error) != 0) {
+    rc = xb::e4data;
+    return false;
+  }
+  c.stored = static_cast<long>(header.recordCount);
+  c.computed = (length - header.headerLength) / header.recordLength;
   return true;
 }
 

@@ -127,6 +127,38 @@ TEST_F(TableOpen, CheckDbfHeaderLeavesFilesThatCannotTellACount) {
   cb.errorCode = 0;
 }
 
+// A header the open refuses is left as it is, whatever its count says:
+// no fields at all (header length 33), or a record length that differs
+// from the fields' widths.
+TEST_F(TableOpen, CheckDbfHeaderWritesNothingToAHeaderTheOpenRefuses) {
+  const std::string good = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  struct Case {
+    const char* name;
+    int headerLength;
+    int recordLengthDelta;
+  };
+  for (const Case c : {Case{"NOFIELDS", 33, 0}, Case{"WIDTH", 0, 7}}) {
+    std::string bytes = good;
+    if (c.headerLength) {
+      bytes =
+          bytes.substr(0, 32) + '\x0d' + bytes.substr(static_cast<std::size_t>(bytes[8] & 0xFF));
+      bytes[8] = static_cast<char>(c.headerLength);
+      bytes[9] = 0;
+    }
+    bytes[10] = static_cast<char>(bytes[10] + c.recordLengthDelta);
+    bytes[4] = 99;  // a count the length does not give
+    const fs::path bad = dir / (std::string(c.name) + ".DBF");
+    std::ofstream(bad, std::ios::binary) << bytes;
+    EXPECT_EQ(hub::checkDbfHeader(cb, bad.c_str()), xb::e4data) << c.name;
+    std::ifstream in(bad, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << c.name;
+    cb.errorCode = 0;
+  }
+}
+
 TEST_F(TableOpen, RepairSkipsWhileAnotherProgramHoldsTheAppendLock) {
   hubtest::ChildProcess child({"hold-append", dir.path().string(), "AUT_MAST"});
   ASSERT_EQ(child.answer(), "ready");
