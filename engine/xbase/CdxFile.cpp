@@ -50,14 +50,20 @@ std::string CdxFile::directoryKey(std::string_view name) {
   return key;
 }
 
+namespace {
+IndexTagHeader directoryHeader() {
+  IndexTagHeader h;
+  h.keyLength = kNameLength;
+  h.options = IndexTagHeader::kCompact | IndexTagHeader::kCompound | IndexTagHeader::kDirectory;
+  return h;
+}
+}  // namespace
+
 int CdxFile::create(const std::string& path, std::string& error) {
   close();
   const int rc = indexfile::create(pages_, path, error, [&] {
     directory_ = std::make_unique<IndexTree>(pages_, 0);
-    IndexTagHeader h;
-    h.keyLength = kNameLength;
-    h.options = IndexTagHeader::kCompact | IndexTagHeader::kCompound | IndexTagHeader::kDirectory;
-    directory_->initialize(h);
+    directory_->initialize(directoryHeader());
   });
   if (rc != 0) close();
   return rc;
@@ -121,6 +127,27 @@ IndexTree* CdxFile::addTag(const IndexTagParams& spec, int& code, std::string& e
   tree.initialize(h);
   directory_->insert(directoryKey(spec.name), header);
   return &tree;
+}
+
+void CdxFile::relay(std::vector<std::pair<std::uint32_t, IndexTagParams>> tags) {
+  std::sort(tags.begin(), tags.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  pages_.restart();
+  std::vector<std::uint32_t> spare;
+  for (const auto& [header, spec] : tags) {
+    if (header < pages_.size() || header % IndexPageFile::kPageSize != 0)
+      throwDamage(path(), "tag headers overlap");
+    while (pages_.size() < header) spare.push_back(pages_.allocateAtEnd(1));
+    pages_.allocateAtEnd(2);
+  }
+  for (std::uint32_t page : spare) pages_.free(page);
+  directory_->initialize(directoryHeader());
+  for (const auto& [header, spec] : tags) {
+    IndexTree& tree = tagAt(header);
+    tree.setKind(spec.kind);
+    tree.initialize(indexfile::tagHeader(spec, IndexTagHeader::kCompound));
+    directory_->insert(directoryKey(spec.name), header);
+  }
 }
 
 bool CdxFile::removeTag(std::string_view name) {

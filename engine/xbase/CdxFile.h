@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xbase/IndexPageFile.h"
@@ -51,6 +52,11 @@ class CdxFile {
   // expressions too long; the new tag's tree on success.
   IndexTree* addTag(const IndexTagParams& spec, int& code, std::string& error);
   bool removeTag(std::string_view name);
+  // Lays the file out anew with these tags, empty, each header at the
+  // offset it had (so open trees stay valid), without reading any old node:
+  // the first step of a rebuild in place, which also mends a torn file.
+  // Inside a write hold.
+  void relay(std::vector<std::pair<std::uint32_t, IndexTagParams>> tags);
   IndexTree& directory() { return *directory_; }
 
   static std::string directoryKey(std::string_view name);

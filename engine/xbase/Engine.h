@@ -33,6 +33,12 @@ struct EngineSettings {
   bool errDefaultUnique = false;
   std::string indexExtension = "cdx";
   int memoBlockSize = 64;
+  // Changes of a table go through its rollback journal, so that a program
+  // killed half way leaves no half-made change behind.
+  bool journal = true;
+  // Syncs the journal and the files at the journal's commit points, which
+  // also covers a power loss (several fdatasync calls per change).
+  bool durable = false;
   CodePageId codePage = CodePageId::Cp950;
 
   LockPolicy lockPolicy() const { return LockPolicy{lockAttempts, lockDelay}; }

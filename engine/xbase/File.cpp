@@ -55,7 +55,20 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t n) const {
   return r >= 0 && static_cast<std::size_t>(r) == n;
 }
 
+namespace writehook {
+namespace {
+Hook current = nullptr;
+}
+void set(Hook hook) {
+  current = hook;
+}
+void run(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (current) current(fd, offset, data, n);
+}
+}  // namespace writehook
+
 bool File::writeAt(std::uint64_t offset, const void* data, std::size_t n) const {
+  writehook::run(fd_, offset, data, n);
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {

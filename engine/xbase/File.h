@@ -42,4 +42,13 @@ class File {
   int fd_ = -1;
 };
 
+// Test seam for crash tests: a hook run before every write to a table,
+// memo, index or journal file. It may write part of the data itself and end
+// the process there, as a kill between two pages of a write does.
+namespace writehook {
+using Hook = void (*)(int fd, std::uint64_t offset, const void* data, std::size_t n);
+void set(Hook hook);
+void run(int fd, std::uint64_t offset, const void* data, std::size_t n);
+}  // namespace writehook
+
 }  // namespace xb

@@ -46,6 +46,8 @@ inline constexpr std::uint64_t kFileLength = 0x07FFFFFFull;
 // shared and a deny-read/write opener holds it exclusively.
 inline constexpr std::uint64_t kWriters = 0x7FFFFFFFull;
 inline constexpr std::uint64_t kOpeners = 0x80000000ull;
+// Held by the process that changes the table under its rollback journal.
+inline constexpr std::uint64_t kJournal = 0x80000001ull;
 // Index and memo files: one byte.
 inline constexpr std::uint64_t kIndex = 0x7FFFFFFEull;
 inline constexpr std::uint64_t kMemo = 0;

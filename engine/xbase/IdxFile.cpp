@@ -34,6 +34,12 @@ int IdxFile::open(const std::string& path, bool readOnly, std::string& error,
   return rc;
 }
 
+void IdxFile::relay(const IndexTagParams& spec) {
+  pages_.restart();
+  tree_->setKind(spec.kind);
+  tree_->initialize(indexfile::tagHeader(spec, 0));
+}
+
 void IdxFile::close() {
   tree_.reset();
   pages_.close();

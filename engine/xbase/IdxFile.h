@@ -24,6 +24,8 @@ class IdxFile {
   IndexPageFile& pages() { return pages_; }
   const std::string& path() const { return pages_.path(); }
   IndexTree& tree() { return *tree_; }
+  // Lays the file out anew with the tag empty (see CdxFile::relay).
+  void relay(const IndexTagParams& spec);
 
  private:
   IndexPageFile pages_;

@@ -7,6 +7,7 @@
 #include "xbase/IndexFault.h"
 #include "xbase/IndexHold.h"
 #include "xbase/IndexKeySorter.h"
+#include "xbase/PathCase.h"
 #include "xbase/RecordView.h"
 #include "xbase/Table.h"
 
@@ -15,10 +16,7 @@ namespace xb {
 namespace {
 
 bool isIdxName(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return ext == ".idx";
+  return pathcase::hasExtension(path, ".idx");
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -52,6 +50,7 @@ IndexPageFile& IndexFile::pages() {
   // it now. A deny-write or exclusive open, or a lock of the whole table,
   // keeps other writers out; only an exclusive open keeps readers out too.
   p.setSharing(table_.accessMode() == 0 && !table_.fileLocked(), table_.accessMode() != 2);
+  p.setJournal(&table_.journal());
   return p;
 }
 
@@ -65,7 +64,7 @@ IndexTag* IndexFile::tag(std::string_view name) const {
   return nullptr;
 }
 
-int IndexFile::loadTags() {
+int IndexFile::loadTags(bool check) {
   tags_.clear();
   std::string error;
   try {
@@ -83,6 +82,7 @@ int IndexFile::loadTags() {
     for (auto& t : tags_) {
       int code = t->compile(table_, table_.codePage(), table_.alias(), error);
       if (code != 0) return fail(code, error);
+      if (check) t->tree().checkRoot();
     }
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());
@@ -90,7 +90,7 @@ int IndexFile::loadTags() {
   return 0;
 }
 
-std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path) {
+std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path, bool check) {
   std::unique_ptr<IndexFile> file(new IndexFile(table));
   std::string error;
   int rc;
@@ -105,7 +105,7 @@ std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path
     table.engine().error(rc, error);
     return nullptr;
   }
-  if (file->loadTags() != 0) return nullptr;
+  if (file->loadTags(check) != 0) return nullptr;
   return file;
 }
 
@@ -147,7 +147,7 @@ std::unique_ptr<IndexFile> IndexFile::create(Table& table, const std::string& pa
       }
     }
     IndexTagParams spec{d.name,       0,       KeyKind::Character, d.unique != 0, d.descending != 0,
-                      d.expression, d.filter};
+                        d.expression, d.filter};
     code = IndexTag::keyShape(*key, spec.kind, spec.keyLength, error);
     if (code == 0) code = validateTagSpec(spec, error);
     for (const auto& other : specs)
@@ -185,7 +185,7 @@ std::unique_ptr<IndexFile> IndexFile::create(Table& table, const std::string& pa
     engine.error(rc, error);
     return nullptr;
   }
-  if (file->loadTags() != 0 || file->reindex() != 0) return nullptr;
+  if (file->loadTags(false) != 0 || file->reindex() != 0) return nullptr;
   return file;
 }
 
@@ -218,6 +218,15 @@ int IndexFile::reindex() {
   try {
     IndexHold hold(pages(), holdPolicy(), true);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
+    // Laid out anew from the tags' descriptions: no old node is read, so a
+    // torn file is mended too.
+    if (cdx_) {
+      std::vector<std::pair<std::uint32_t, IndexTagParams>> layout;
+      for (const auto& t : tags_) layout.emplace_back(t->tree().headerOffset(), t->params());
+      cdx_->relay(std::move(layout));
+    } else {
+      idx_->relay(tags_.front()->params());
+    }
     rebuildTags();
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());

@@ -34,8 +34,9 @@ class IndexFile {
  public:
   ~IndexFile();
 
-  // Opens an existing file; nullptr when it fails (reported).
-  static std::unique_ptr<IndexFile> open(Table& table, const std::string& path);
+  // Opens an existing file; nullptr when it fails (reported). The root of
+  // every tag is checked unless `check` is off (a file opened to be rebuilt).
+  static std::unique_ptr<IndexFile> open(Table& table, const std::string& path, bool check = true);
   // Creates the file (compound unless the name ends in .idx, which takes the
   // first tag only), then builds every tag from the table's records. With
   // the engine's safety on an existing file is left alone: nullptr with the
@@ -53,7 +54,8 @@ class IndexFile {
   IndexPageFile& pages();
   static LockPolicy holdPolicy() { return LockPolicy{-1, 1}; }
 
-  // Rebuilds every tag from the records. 0 or a negative code.
+  // Rebuilds every tag from the records, the file laid out anew from the
+  // tags' descriptions (so a torn file is mended too). 0 or a negative code.
   int reindex();
   // Follows one record from its old image (empty for an append) to its new.
   int recordChanged(std::uint32_t recno, std::string_view oldImage, std::string_view newImage);
@@ -67,7 +69,7 @@ class IndexFile {
 
  private:
   explicit IndexFile(Table& table);
-  int loadTags();
+  int loadTags(bool check);
   void rebuildTags();
   void insertKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
   void removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno);

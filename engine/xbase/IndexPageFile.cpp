@@ -72,6 +72,7 @@ void IndexPageFile::close() {
   locked_ = false;
   optimistic_ = false;
   batch_ = batchLocked_ = batchChanged_ = false;
+  truncate_ = false;
   head_.reset();
   dropCache();
   stamp_ = ~0ull;
@@ -173,6 +174,11 @@ void IndexPageFile::commit() {
   ++counter;
   for (int i = 0; i < 4; ++i) p0[8 + i] = static_cast<std::uint8_t>(counter >> (8 * (3 - i)));
   flush();
+  if (truncate_) {
+    truncate_ = false;
+    if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
+      throw IndexFault(e4write, "Cannot cut index file " + path_ + ": " + std::strerror(errno));
+  }
   stamp_ = stampOf(p0);
 }
 
@@ -263,6 +269,7 @@ void IndexPageFile::revalidate() {
 }
 
 void IndexPageFile::dropCache() {
+  truncate_ = false;
   cache_.clear();
   dirty_.clear();
   ++generation_;
@@ -342,6 +349,18 @@ std::uint32_t IndexPageFile::allocate() {
   return head;
 }
 
+void IndexPageFile::restart() {
+  std::uint8_t counter[4] = {};
+  if (size_ >= kPageSize) std::memcpy(counter, page(0) + 8, sizeof counter);
+  dropCache();
+  size_ = 0;
+  allocateAtEnd(2);
+  std::uint8_t* p0 = writablePage(0);
+  writeLe32(p0 + 4, kNone);
+  std::memcpy(p0 + 8, counter, sizeof counter);
+  truncate_ = true;
+}
+
 void IndexPageFile::free(std::uint32_t offset) {
   std::uint32_t head = readLe32(page(0) + 4);
   std::uint8_t* p = writablePage(offset);
@@ -358,6 +377,12 @@ void IndexPageFile::flush() {
   for (std::uint32_t offset : dirty_) dirty.emplace_back(offset, &cache_.at(offset));
   std::sort(dirty.begin(), dirty.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (journal_ && journal_->active() && !dirty.empty()) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> regions;
+    for (const auto& d : dirty) regions.emplace_back(d.first, kPageSize);
+    std::string error;
+    if (journal_->save(path_, fd_, regions, error) != 0) throw IndexFault(e4write, error);
+  }
   std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < dirty.size();) {
     std::size_t j = i;
@@ -375,6 +400,7 @@ void IndexPageFile::flush() {
 }
 
 bool IndexPageFile::writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
+  writehook::run(fd_, offset, data, n);
   std::size_t done = 0;
   while (done < n) {
     const ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));

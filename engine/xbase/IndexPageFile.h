@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "xbase/File.h"
 #include "xbase/FileLock.h"
 #include "xbase/FileMap.h"
+#include "xbase/Journal.h"
 
 namespace xb {
 
@@ -51,6 +53,9 @@ class IndexPageFile {
   // without other writers reads need neither the lock nor a look at the
   // change counter; without other readers either, writes need no lock.
   void setSharing(bool othersMayWrite, bool othersMayRead);
+  // The table's journal keeps the pages a flush overwrites while a change
+  // is on.
+  void setJournal(Journal* journal) { journal_ = journal; }
 
   // 0, r4locked when refused, or e4lock/e4permiss.
   int holdRead(const LockPolicy& policy, bool optimistic = false);
@@ -80,6 +85,11 @@ class IndexPageFile {
   // them in file order keeps the tags in creation order).
   std::uint32_t allocateAtEnd(int pages);
   void free(std::uint32_t offset);
+  // Inside a write hold: forgets every page but keeps the change counter,
+  // leaving two zeroed header pages and an empty free list. The file is cut
+  // to the new size when the hold commits. A rebuild in place lays the file
+  // out anew this way without reading any of its old nodes.
+  void restart();
 
   std::uint64_t size() const { return size_; }
   // Changes whenever the cache is dropped: pages may then differ from what
@@ -140,9 +150,11 @@ class IndexPageFile {
   bool optimistic_ = false;
   LockPolicy policy_;
   FileMap head_;
+  Journal* journal_ = nullptr;
   bool batch_ = false;
   bool batchLocked_ = false;   // a batch holds the lock between holds
   bool batchChanged_ = false;  // and has pages to write at its end
+  bool truncate_ = false;      // restarted: cut the file at the commit
 };
 
 }  // namespace xb

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "xbase/Expression.h"
+#include "xbase/IndexTagParams.h"
 #include "xbase/IndexTree.h"
 #include "xbase/RecordSource.h"
 #include "xbase/TagDescription.h"
@@ -37,6 +38,10 @@ class IndexTag {
   // The key expression's type letter: C, N, D, L or T (W keys are C).
   char keyType() const { return key_ ? key_->type() : 'C'; }
   TagDescription description() const;
+  // What the file layer needs to lay the tag out again.
+  IndexTagParams params() const {
+    return {name_, keyLength_, kind_, unique_, descending_, expression_, filter_};
+  }
 
   // The key of a record; false when the FOR filter leaves the record out.
   bool keyOf(const RecordSource& record, std::string& key) const;

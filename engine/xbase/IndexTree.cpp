@@ -175,7 +175,47 @@ const IndexNode& IndexTree::node(std::uint32_t offset) {
     throwDamage(file_.path(), "node pointer at a tag header");
   IndexNode n;
   indexnode::decode(file_.page(offset), format(), n, file_.path());
+  checkNode(offset, n);
   return nodes_.emplace(offset, CachedNode{std::move(n), ++tick_}).first->second.node;
+}
+
+bool IndexTree::linkOutside(std::uint32_t link, std::uint32_t self) const {
+  return link == self || link % IndexPageFile::kPageSize != 0 ||
+         std::uint64_t(link) + IndexPageFile::kPageSize > file_.size();
+}
+
+void IndexTree::checkNode(std::uint32_t offset, const IndexNode& n) {
+  const std::string where = " (node at " + std::to_string(offset) + ")";
+  for (std::uint32_t link : {n.left, n.right})
+    if (link != IndexNode::kNone && linkOutside(link, offset))
+      throwDamage(file_.path(), "sibling link outside the file" + where);
+  if (n.root() && (n.left != IndexNode::kNone || n.right != IndexNode::kNone))
+    throwDamage(file_.path(), "a root node with siblings" + where);
+  for (std::size_t i = 0; i < n.entries.size(); ++i) {
+    const IndexNode::Entry& e = n.entries[i];
+    if (!n.leaf() && linkOutside(e.child, offset))
+      throwDamage(file_.path(), "child pointer outside the file" + where);
+    if (i > 0 && compare(n.entries[i - 1], e.key, e.recno) >= 0)
+      throwDamage(file_.path(), "keys out of order" + where);
+  }
+}
+
+void IndexTree::checkRoot() {
+  sync();
+  const std::uint32_t r = root();
+  if (r == IndexNode::kNone || linkOutside(r, IndexNode::kNone))
+    throwDamage(file_.path(), "root pointer outside the file");
+  const IndexNode& n = node(r);
+  if (!n.root()) throwDamage(file_.path(), "the root node is not marked as a root");
+  if (!n.leaf() && n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+}
+
+const IndexNode& IndexTree::sibling(std::uint32_t from, std::uint32_t to, bool forward) {
+  const IndexNode& n = node(to);
+  if ((forward ? n.left : n.right) != from)
+    throwDamage(file_.path(), "sibling links disagree (nodes at " + std::to_string(from) + " and " +
+                                  std::to_string(to) + ")");
+  return n;
 }
 
 void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n) {
@@ -237,7 +277,17 @@ void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector
     if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
     if (index == static_cast<int>(n.entries.size())) --index;
     path.push_back({offset, index});
-    offset = n.entries[static_cast<std::size_t>(index)].child;
+    const IndexNode::Entry& sep = n.entries[static_cast<std::size_t>(index)];
+    const IndexNode::Entry* before =
+        index > 0 ? &n.entries[static_cast<std::size_t>(index - 1)] : nullptr;
+    offset = sep.child;
+    // The child's keys lie between the separators around it.
+    const IndexNode& child = node(offset);
+    if (!child.entries.empty() &&
+        (compare(child.entries.back(), sep.key, sep.recno) > 0 ||
+         (before && compare(child.entries.front(), before->key, before->recno) <= 0)))
+      throwDamage(file_.path(),
+                  "keys of node " + std::to_string(offset) + " outside its separators");
   }
 }
 
@@ -535,9 +585,10 @@ std::uint32_t IndexTree::rightmostLeaf() {
 
 bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
   const std::uint64_t limit = file_.size() / IndexPageFile::kPageSize + 1;
+  std::uint32_t from = IndexNode::kNone;
   for (std::uint64_t steps = 0; leaf != IndexNode::kNone; ++steps) {
     if (steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
-    const IndexNode& n = node(leaf);
+    const IndexNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, forward);
     if (!n.leaf()) throwDamage(file_.path(), "a leaf's sibling is not a leaf");
     // Walking backwards, an index past the end means the node's last entry.
     if (!forward && index >= static_cast<int>(n.entries.size()))
@@ -552,6 +603,7 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
       pos.changes = changes_;
       return true;
     }
+    from = leaf;
     leaf = forward ? n.right : n.left;
     index = forward ? 0 : std::numeric_limits<int>::max();
   }
@@ -644,9 +696,13 @@ std::uint64_t IndexTree::count() {
   std::uint64_t total = 0;
   const std::uint64_t limit = file_.size() / IndexPageFile::kPageSize + 1;
   std::uint64_t steps = 0;
-  for (std::uint32_t leaf = leftmostLeaf(); leaf != IndexNode::kNone; leaf = node(leaf).right) {
+  std::uint32_t from = IndexNode::kNone;
+  for (std::uint32_t leaf = leftmostLeaf(); leaf != IndexNode::kNone;) {
     if (++steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
-    total += node(leaf).entries.size();
+    const IndexNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, true);
+    total += n.entries.size();
+    from = leaf;
+    leaf = n.right;
   }
   return total;
 }

@@ -85,6 +85,9 @@ class IndexTree {
 
   // Visits every node below the root: (offset, node, depth). For checkers.
   void walk(const std::function<void(std::uint32_t, const IndexNode&, int)>& visit);
+  // Every node read is checked (links inside the file, keys in order,
+  // children and siblings that agree); this checks the root on open.
+  void checkRoot();
   const IndexNode& node(std::uint32_t offset);
 
  private:
@@ -97,6 +100,11 @@ class IndexTree {
   void sync();
   // Lets the least recently used decoded nodes go past the limit.
   void trimNodes();
+  // Throws IndexFault naming the file when a decoded node cannot be sound.
+  void checkNode(std::uint32_t offset, const IndexNode& n);
+  bool linkOutside(std::uint32_t link, std::uint32_t self) const;
+  // The node a sibling link leads to, checked to link back.
+  const IndexNode& sibling(std::uint32_t from, std::uint32_t to, bool forward);
   // Inserts sorted entries from items[from] on into the leaf that takes
   // the first, as many as surely fit; answers where it stopped.
   std::size_t fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,

@@ -259,6 +259,17 @@ int MemoFile::flush(std::string& error) {
   if (!gathering_) return 0;
   char nextFree[4];
   bytes::putU32BE(nextFree, static_cast<std::uint32_t>(gatherNext_));
+  if (journal_) {
+    if (int rc = journal_->save(
+            path_, file_.fd(),
+            {{0, sizeof nextFree}, {gatherFirst_ * blockSize_, gathered_.size()}}, error);
+        rc != 0) {
+      gathering_ = false;
+      gathered_.clear();
+      releaseLock();
+      return rc;
+    }
+  }
   // The data first, then the header that hands the space out.
   bool ok = file_.writeAt(gatherFirst_ * blockSize_, gathered_.data(), gathered_.size()) &&
             file_.writeAt(0, nextFree, sizeof nextFree);

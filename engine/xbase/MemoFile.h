@@ -7,6 +7,7 @@
 #include "xbase/File.h"
 #include "xbase/FileLock.h"
 #include "xbase/FileMap.h"
+#include "xbase/Journal.h"
 
 namespace xb {
 
@@ -66,6 +67,8 @@ class MemoFile {
   // Writes gathered memos and the header, and releases the memo lock.
   int flush(std::string& error);
   bool gathering() const { return gathering_; }
+  // The table's journal keeps what a write overwrites while a change is on.
+  void setJournal(Journal* journal) { journal_ = journal; }
 
   std::uint32_t blockSize() const { return blockSize_; }
   const std::string& path() const { return path_; }
@@ -82,6 +85,7 @@ class MemoFile {
   File file_;
   std::string path_;
   std::uint32_t blockSize_ = 64;
+  Journal* journal_ = nullptr;
   // Gathered memos: blocks gatherFirst_ .. gatherNext_ - 1 in gathered_.
   bool gathering_ = false;
   std::uint64_t gatherFirst_ = 0;

@@ -75,4 +75,10 @@ std::string find(std::string_view path) {
   return built;
 }
 
+bool hasExtension(std::string_view path, std::string_view ext) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name.size() > ext.size() && equalNoCase(name.substr(name.size() - ext.size()), ext);
+}
+
 }  // namespace xb::pathcase

@@ -15,5 +15,7 @@ std::string find(std::string_view path);
 // Same upper-casing of ASCII letters as the names of tables and aliases.
 std::string upper(std::string_view text);
 bool equalNoCase(std::string_view a, std::string_view b);
+// Whether the file name ends in `ext` (".idx"), without regard to case.
+bool hasExtension(std::string_view path, std::string_view ext);
 
 }  // namespace xb::pathcase

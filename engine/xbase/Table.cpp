@@ -155,6 +155,16 @@ int Table::openFile(const std::string& path) {
   header_.year = static_cast<std::uint8_t>(std::clamp(local.tm_year, 0, 255));
   header_.month = static_cast<std::uint8_t>(local.tm_mon + 1);
   header_.day = static_cast<std::uint8_t>(local.tm_mday);
+
+  journal_.setup(path_, file_.fd(), engine_.settings.durable);
+  if (memo_) memo_->setJournal(&journal_);
+  rc = recoverOnOpen();
+  if (rc == 0) rc = repairLostRecords();
+  if (rc != 0) {
+    if (memo_) memo_->close();
+    file_.close();
+    return rc;
+  }
   return 0;
 }
 
@@ -169,6 +179,9 @@ void Table::repairCount(std::int64_t size) {
   // short; a partly written record is dropped by the whole division.
   count_ = countFromSize(size);
   if (count_ == header_.recordCount || readOnly_) return;
+  // Records cut off the file may still have keys in the production index:
+  // the count is mended with the index (repairLostRecords).
+  if (header_.recordCount > count_ && (header_.flags & dbfheader::kFlagProductionIndex)) return;
   if (!filelock::tryLock(file_.fd(), lockoffset::kHeader, 1, LockMode::Exclusive)) return;
   char stored[4];
   std::int64_t now = file_.size();
@@ -276,10 +289,11 @@ Table* Table::create(Engine& engine, std::string_view path, const std::vector<Fi
 int Table::close() {
   int rc = flush();
   if (heldAlone() && !observers_.empty()) {
-    const int ended = notifyFlushed();
+    const int ended = endChange(notifyFlushed());
     if (rc == 0) rc = ended;
   }
   for (RecordObserver* o : std::vector<RecordObserver*>(observers_)) o->tableClosing(*this);
+  journal_.close();
   // Closing the descriptors releases every lock this table holds.
   if (memo_) memo_->close();
   map_.reset();

@@ -11,6 +11,7 @@
 #include "xbase/Field.h"
 #include "xbase/File.h"
 #include "xbase/FileMap.h"
+#include "xbase/Journal.h"
 #include "xbase/MemoFile.h"
 #include "xbase/RecordObserver.h"
 #include "xbase/RecordSource.h"
@@ -46,6 +47,14 @@ class Engine;
 // file in large writes at unlock, flush, close, refresh, a write of an
 // existing record, a lock, or when the buffer is full; they read back from
 // memory meanwhile. A crash loses the gathered appends, never the count.
+// Changes go through the table's rollback journal (see Journal): a record
+// write with its memos and index keys, an append with its keys, and the
+// gathered appends of a run up to each write of the buffer are each all or
+// nothing against a crash of the program making them. A dead writer's
+// journal is rolled back by the next process that opens the table or
+// changes it: the old bytes go back, and appended records that reached the
+// file whole stay, with their keys put in the indexes the change touched
+// and the production index.
 // Bulk loads should hold the append lock: one append lock per record costs
 // several system calls each. While the append or file lock is held, or the
 // table is open exclusively, its indexes gather their changes too and keep
@@ -161,6 +170,9 @@ class Table : public RecordSource {
   // The memo stored at a block (0 = none). 0 or a negative code.
   int readMemo(std::uint32_t block, std::string& out) const;
 
+  // The journal the table's index files keep their pages in during a change.
+  Journal& journal() { return journal_; }
+
  private:
   friend class Field;
   friend struct std::default_delete<Table>;
@@ -201,6 +213,8 @@ class Table : public RecordSource {
   }
   int writeMemos(bool gather);
   int writeRecord();
+  int writeRecordChange();
+  int appendRecord(std::uint32_t recno, bool alone);
   int notify(std::uint32_t recno, std::string_view oldImage);
   // Writes the gathered appends; with observersToo the indexes then write
   // what they gathered too (not when only the buffer is full: they keep
@@ -212,6 +226,20 @@ class Table : public RecordSource {
   int lockHeader();
   void unlockHeader();
   int rebuild(const std::function<bool(std::uint32_t, const char*)>& keep, bool compressMemos);
+  // A change under the journal: begin takes its lock (rolling back what a
+  // dead writer left), keep saves table bytes before they change, endChange
+  // commits and answers `result` (or the commit's failure).
+  int beginChange();
+  int keep(std::uint64_t offset, std::size_t n);
+  int endChange(int result);
+  // Puts back what a dead writer's journal holds; the journal stays open.
+  int recoverJournal();
+  // At open: a journal left by a dead writer is rolled back at once.
+  int recoverOnOpen();
+  // At open: a file cut off inside its records (the header counts more than
+  // it holds) gets its production index rebuilt, then its count mended; a
+  // read-only open of it is refused.
+  int repairLostRecords();
 
   Engine& engine_;
   std::string path_;
@@ -254,6 +282,7 @@ class Table : public RecordSource {
   bool fileLock_ = false;
   bool headerByFileLock_ = false;
   std::vector<RecordObserver*> observers_;
+  Journal journal_;
 };
 
 }  // namespace xb

@@ -87,12 +87,16 @@ IndexFile* TableIndexes::open(std::string_view path) {
   return files_.insert(at, std::move(f))->get();
 }
 
+std::string TableIndexes::targetOf(std::string_view path) const {
+  return path.empty()
+             ? productionPath()
+             : withExtension(pathcase::normalize(path), table_->engine().settings.indexExtension);
+}
+
 IndexFile* TableIndexes::create(std::string_view path, const std::vector<TagDescription>& tags) {
   if (!table_) return nullptr;
   const bool isProduction = path.empty();
-  std::string target = isProduction ? productionPath()
-                                    : withExtension(pathcase::normalize(path),
-                                                    table_->engine().settings.indexExtension);
+  const std::string target = targetOf(path);
   // A file of the same name open here is replaced by the new one, unless
   // safety keeps the file.
   std::error_code ec;
@@ -110,6 +114,36 @@ IndexFile* TableIndexes::create(std::string_view path, const std::vector<TagDesc
   auto at = isProduction || pathcase::equalNoCase(target, productionPath()) ? files_.begin()
                                                                             : files_.end();
   return files_.insert(at, std::move(f))->get();
+}
+
+IndexFile* TableIndexes::repair(std::string_view path, const std::vector<TagDescription>& tags) {
+  if (!table_) return nullptr;
+  const bool isProduction = path.empty();
+  std::string target = targetOf(path);
+  if (IndexFile* old = file(target)) close(old);
+  std::string found = pathcase::find(target);
+  if (!found.empty()) {
+    auto f = IndexFile::open(*table_, found, false);
+    if (f && f->reindex() == 0) {
+      auto at = pathcase::equalNoCase(found, productionPath()) ? files_.begin() : files_.end();
+      return files_.insert(at, std::move(f))->get();
+    }
+    if (tags.empty()) return nullptr;
+    f.reset();
+    std::error_code ec;
+    std::filesystem::remove(found, ec);
+    target = found;
+  }
+  if (tags.empty()) {
+    table_->engine().error(e4open, "Index file " + target + " not found");
+    return nullptr;
+  }
+  Engine& engine = table_->engine();
+  const bool safety = engine.settings.safety;
+  engine.settings.safety = false;
+  IndexFile* made = create(isProduction ? std::string_view() : std::string_view(target), tags);
+  engine.settings.safety = safety;
+  return made;
 }
 
 void TableIndexes::forget(IndexFile* file) {

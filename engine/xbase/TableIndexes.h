@@ -46,6 +46,12 @@ class TableIndexes : public RecordObserver {
   // Creates an index file with these tags and builds them. An empty path
   // makes the production index and sets the table's header flag 0x01.
   IndexFile* create(std::string_view path, const std::vector<TagDescription>& tags);
+  // Mends an index file that a crash or another program left damaged (an
+  // empty path: the production index): rebuilt in place from the tag
+  // descriptions in its own headers; when even those cannot be read, it is
+  // deleted and made again from `tags` (without tags the error stands). The
+  // file is open afterwards; nullptr on failure (reported).
+  IndexFile* repair(std::string_view path, const std::vector<TagDescription>& tags = {});
   // Closes one file (its tags are no longer kept true); 0 or r4entry.
   int close(IndexFile* file);
   void closeAll();
@@ -88,6 +94,9 @@ class TableIndexes : public RecordObserver {
 
  private:
   int noTag();
+  // The file a create or repair means: the production index for an empty
+  // path, else the path with the engine's index extension when it has none.
+  std::string targetOf(std::string_view path) const;
   void forget(IndexFile* file);
 
   Table* table_;

@@ -67,7 +67,7 @@ int Table::unlock() {
   int rc = 0;
   if (changed_ && !appending_ && !eof_ && recno_ >= 1 && recno_ <= count_) rc = write();
   int rc2 = flushAppends();
-  if (rc2 == 0 && heldAlone() && !observers_.empty()) rc2 = notifyFlushed();
+  if (rc2 == 0 && heldAlone() && !observers_.empty()) rc2 = endChange(notifyFlushed());
   int fd = file_.fd();
   if (fileLock_) filelock::unlock(fd, lockoffset::kFileStart, lockoffset::kFileLength);
   if (appendLock_ || headerByFileLock_) unlockHeader();

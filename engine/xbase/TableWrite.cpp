@@ -108,10 +108,36 @@ int Table::notify(std::uint32_t recno, std::string_view oldImage) {
   return result;
 }
 
+int Table::beginChange() {
+  if (!engine_.settings.journal || journal_.active()) return 0;
+  std::string error;
+  int rc = journal_.begin(error);
+  if (rc < 0) return fail(rc, error);
+  if (rc == 1 && (rc = recoverJournal()) != 0) {
+    journal_.commit(error);
+    return rc;
+  }
+  return 0;
+}
+
+int Table::keep(std::uint64_t offset, std::size_t n) {
+  std::string error;
+  int rc = journal_.save(path_, file_.fd(), offset, n, error);
+  return rc == 0 ? 0 : fail(rc, error);
+}
+
+int Table::endChange(int result) {
+  std::string error;
+  int rc = journal_.commit(error);
+  if (rc != 0 && result == 0) return fail(rc, error);
+  return result;
+}
+
 int Table::writeHeaderCount() {
   header_.recordCount = count_;
   char bytes[7];
   dbfheader::putDateAndCount(header_, bytes);
+  if (int rc = keep(1, sizeof bytes); rc != 0) return rc;
   if (!file_.writeAt(1, bytes, sizeof bytes))
     return fail(e4write, "cannot write the header of " + path_);
   headerDirty_ = false;
@@ -123,6 +149,7 @@ int Table::touchHeaderDate() {
   if (dateWritten_) return 0;
   char bytes[7];
   dbfheader::putDateAndCount(header_, bytes);
+  if (int rc = keep(1, sizeof bytes); rc != 0) return rc;
   if (!file_.writeAt(1, bytes, 3)) return fail(e4write, "cannot write the header of " + path_);
   dateWritten_ = true;
   return 0;
@@ -137,6 +164,10 @@ int Table::flushAppends(bool observersToo) {
   if (!appendBuffer_.empty()) {
     // The records first, then the count that makes them part of the table.
     appendBuffer_ += '\x1A';
+    if (int rc = keep(offsetOf(appendFirst_), appendBuffer_.size()); rc != 0) {
+      appendBuffer_.pop_back();
+      return rc;
+    }
     bool ok = file_.writeAt(offsetOf(appendFirst_), appendBuffer_.data(), appendBuffer_.size());
     appendBuffer_.pop_back();
     if (!ok) return fail(e4write, "cannot write appended records of " + path_);
@@ -146,8 +177,10 @@ int Table::flushAppends(bool observersToo) {
     if (int rc = writeHeaderCount(); rc != 0) return rc;
   }
   // The records are in the file: now what the indexes gathered for them,
-  // unless the lock that keeps everyone else out stays (unlock ends it).
-  return observersToo && !observers_.empty() && !heldAlone() ? notifyFlushed() : 0;
+  // unless the lock that keeps everyone else out stays (unlock ends it);
+  // the change they make together is then complete.
+  if (!observersToo || (!observers_.empty() && heldAlone())) return 0;
+  return endChange(observers_.empty() ? 0 : notifyFlushed());
 }
 
 int Table::append() {
@@ -178,19 +211,29 @@ int Table::append() {
     if (int rc = recordLock.take(file_.fd(), recno, engine_.settings.lockPolicy()); rc != 0)
       return rc;
   }
+  // Without indexes an append needs no journal: the record lies past the
+  // count until the count is written, and a torn one is left out by the
+  // count repair. Gathered appends stay in one change up to the flush.
+  if (!observers_.empty()) {
+    if (int rc = beginChange(); rc != 0) return rc;
+    std::string error;
+    if (int rc = journal_.noteAppend(recno, error); rc != 0) return endChange(fail(rc, error));
+  }
+  const int result = appendRecord(recno, alone);
+  return alone ? result : endChange(result);
+}
+
+int Table::appendRecord(std::uint32_t recno, bool alone) {
   if (int rc = writeMemos(alone); rc != 0) return rc;
-  int result = 0;
   if (alone) {
     if (appendBuffer_.empty()) appendFirst_ = recno;
     appendBuffer_ += buffer_;
     count_ = recno;
     headerDirty_ = true;
-    // The record is appended even when this write fails: it stays gathered
-    // and goes with the next flush.
-    if (appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends(false);
   } else {
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
+    if (int rc = keep(offsetOf(recno), scratch_.size()); rc != 0) return rc;
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
       return fail(e4write, "cannot append to " + path_);
     count_ = recno;
@@ -203,6 +246,10 @@ int Table::append() {
   eof_ = false;
   bof_ = false;
   int observed = notify(recno, {});
+  // The record is appended even when this write fails: it stays gathered
+  // and goes with the next flush.
+  int result = 0;
+  if (alone && appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends();
   return result != 0 ? result : observed;
 }
 
@@ -232,7 +279,11 @@ int Table::writeRecord() {
     if (int rc = recordLock.take(file_.fd(), recno_, engine_.settings.lockPolicy()); rc != 0)
       return rc;
   }
+  if (int rc = beginChange(); rc != 0) return rc;
+  return endChange(writeRecordChange());
+}
 
+int Table::writeRecordChange() {
   if (int rc = writeMemos(false); rc != 0) return rc;
   const std::uint32_t width = header_.recordLength;
   std::string_view old;
@@ -244,12 +295,18 @@ int Table::writeRecord() {
       return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
     old = scratch_;
   }
+  if (int rc = keep(offsetOf(recno_), width); rc != 0) return rc;
   if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
     return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
   if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
   ++bufferStamp_;
-  return observers_.empty() ? 0 : notify(recno_, old);
+  if (observers_.empty()) return 0;
+  // Keys a lock or an exclusive open would gather are written now too, so
+  // that the change is whole when the journal lets it go.
+  int rc = notify(recno_, old);
+  int flushed = notifyFlushed();
+  return rc != 0 ? rc : flushed;
 }
 
 int Table::flush() {

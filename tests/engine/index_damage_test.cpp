@@ -43,8 +43,10 @@ class IndexDamageTest : public ::testing::Test {
     ASSERT_EQ(::pwrite(fd, v.data(), v.size(), offset), static_cast<ssize_t>(v.size()));
     ::close(fd);
   }
-  static void le32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+  // Points the 4-byte LE link at `at` to `to`.
+  void link(std::uint32_t at, std::uint32_t to) {
+    poke(at,
+         {std::uint8_t(to), std::uint8_t(to >> 8), std::uint8_t(to >> 16), std::uint8_t(to >> 24)});
   }
   // Runs every reading operation; answers the first fault's code and text.
   std::pair<int, std::string> readAll() {
@@ -111,19 +113,21 @@ TEST_F(IndexDamageTest, EachDamageIsAnIndexErrorWithText) {
        }},
       {"sibling cycle",
        [&] {
-         std::vector<std::uint8_t> v;
-         le32(v, leaves[0]);
-         int fd = ::open(path.c_str(), O_RDWR);
-         ::pwrite(fd, v.data(), 4, leaves[2] + 8);  // third leaf's right -> first leaf
-         ::close(fd);
+         link(leaves[2] + 8, leaves[0]);  // third leaf's right -> first leaf
        }},
-      {"sibling points at itself",
+      {"sibling points at itself", [&] { link(leaves[1] + 8, leaves[1]); }},
+      {"sibling links disagree",
        [&] {
-         std::vector<std::uint8_t> v;
-         le32(v, leaves[1]);
-         int fd = ::open(path.c_str(), O_RDWR);
-         ::pwrite(fd, v.data(), 4, leaves[1] + 8);
-         ::close(fd);
+         link(leaves[2] + 4, leaves[0]);  // third leaf's left -> first leaf
+       }},
+      {"keys out of order in a node",
+       [&] {
+         // The first separator becomes the highest key.
+         poke(interior + 12, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+       }},
+      {"child pointer outside the file",
+       [&] {
+         poke(interior + 12 + 10 + 4, {0x40, 0, 0, 0});
        }},
       {"child points back at the root",
        [&] {

@@ -12,10 +12,17 @@
 #include <map>
 #include <string>
 
+#include <signal.h>
+
+#include <random>
+
+#include "CampaignRecord.h"
 #include "ChildMemo.h"
 #include "xbase/Codes.h"
 #include "xbase/Engine.h"
+#include "xbase/File.h"
 #include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
 
 namespace {
 
@@ -158,6 +165,81 @@ int cmdAppendForever(const Args& a) {
   }
 }
 
+// The write to tear: the n-th write of the process, or the one at an
+// offset. It is cut at the next 4 KiB page boundary (or in its middle when
+// it crosses none), and the process is killed there.
+long tearCountdown = 0;
+std::int64_t tearOffset = -1;
+std::size_t tearLength = 0;
+
+void tearHere(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  const bool chosen = tearOffset >= 0
+                          ? static_cast<std::uint64_t>(tearOffset) == offset && n == tearLength
+                          : tearCountdown > 0 && --tearCountdown == 0;
+  if (!chosen) return;
+  std::size_t part = static_cast<std::size_t>(4096 - offset % 4096);
+  if (part >= n) part = n / 2;
+  if (part > 0 && ::pwrite(fd, data, part, static_cast<off_t>(offset)) < 0) ::_exit(66);
+  ::raise(SIGKILL);
+}
+
+// campaign PATH SEED [TEAR]: appends and rewrites records of the campaign
+// table (a new version with a new memo each time, some deleted), reporting
+// "RECNO VERSION" after each one the engine answered 0 for, until it is
+// killed; with TEAR it tears its TEAR-th write and kills itself there.
+int cmdCampaign(const Args& a) {
+  std::mt19937 rng(static_cast<unsigned>(std::stoul(a.at(1))));
+  if (a.size() > 2) tearCountdown = std::stol(a.at(2));
+  xb::writehook::set(tearHere);
+  xb::Engine engine;
+  engine.settings.lockDelay = 1;
+  xb::Table* t = xb::Table::open(engine, a.at(0));
+  if (!t) return 2;
+  xb::TableIndexes indexes(*t);
+  if (indexes.openProduction() != 0) return 3;
+  for (;;) {
+    const std::uint32_t count = t->recordCount();
+    std::uint32_t recno = 0;
+    std::uint32_t ver = 1;
+    int rc = 0;
+    if (rng() % 10 < 3) {
+      recno = count + 1;
+      rc = t->appendStart();
+      if (rc == 0) rc = campaign::put(*t, recno, ver);
+      if (rc == 0) rc = t->append();
+    } else {
+      recno = 1 + rng() % count;
+      rc = t->go(recno);
+      ver = static_cast<std::uint32_t>(t->field(1).number()) + 1;
+      if (rc == 0) rc = campaign::put(*t, recno, ver);
+      if (rc == 0) rc = t->write();
+    }
+    if (rc != 0) return 4;
+    std::printf("%u %u\n", recno, ver);
+    std::fflush(stdout);
+  }
+}
+
+// torn-update PATH RECNO [nojournal]: writes the next version of a record
+// with the write of the record torn at the page boundary it crosses.
+int cmdTornUpdate(const Args& a) {
+  xb::Engine engine;
+  engine.settings.journal = !(a.size() > 2 && a[2] == "nojournal");
+  xb::Table* t = xb::Table::open(engine, a.at(0));
+  if (!t) return 2;
+  xb::TableIndexes indexes(*t);
+  if (indexes.openProduction() != 0) return 3;
+  const auto recno = static_cast<std::uint32_t>(std::stoul(a.at(1)));
+  if (t->go(recno) != 0) return 4;
+  const auto ver = static_cast<std::uint32_t>(t->field(1).number()) + 1;
+  if (campaign::put(*t, recno, ver) != 0) return 5;
+  tearOffset = t->headerLength() + static_cast<std::int64_t>(recno - 1) * t->recordWidth();
+  tearLength = static_cast<std::size_t>(t->recordWidth());
+  xb::writehook::set(tearHere);
+  t->write();
+  return 6;  // not torn: the test fails on this code
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +256,8 @@ int main(int argc, char** argv) {
       {"append-forever", cmdAppendForever},
       {"append-memo", cmdAppendMemo},
       {"write-memo", cmdWriteMemo},
+      {"campaign", cmdCampaign},
+      {"torn-update", cmdTornUpdate},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {

@@ -1,0 +1,167 @@
+// Rolling back the journal of a writer that died half way through a change
+// (see Journal): the old bytes go back in the reverse order of their saving,
+// records the dead change appended whole stay and their keys go into the
+// indexes again, and the header count and memo free space follow the files.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "xbase/ByteOrder.h"
+#include "xbase/Codes.h"
+#include "xbase/Engine.h"
+#include "xbase/IndexFile.h"
+#include "xbase/PathCase.h"
+#include "xbase/Table.h"
+
+namespace xb {
+
+namespace {
+
+bool isIndexName(const std::string& path) {
+  return pathcase::hasExtension(path, ".cdx") || pathcase::hasExtension(path, ".idx");
+}
+
+// The production index of a table file that says it has one.
+std::string productionIndexOf(const std::string& tablePath, std::uint8_t flags) {
+  if ((flags & dbfheader::kFlagProductionIndex) == 0) return {};
+  return pathcase::find(std::filesystem::path(tablePath).replace_extension(".cdx").string());
+}
+
+}  // namespace
+
+int Table::recoverJournal() {
+  Journal::Hot hot;
+  std::string error;
+  if (int rc = journal_.readHot(hot, error); rc != 0) return fail(rc, error);
+
+  // The old bytes, latest first: the earliest save of a region is its
+  // state before the change.
+  std::map<std::string, File> files;
+  for (auto it = hot.saves.rbegin(); it != hot.saves.rend(); ++it) {
+    File& f = files[it->name];
+    if (!f.isOpen() && !f.open(it->name, true))
+      return fail(e4write, "cannot open " + it->name + " to roll back its journal");
+    if (!f.writeAt(it->offset, it->bytes.data(), it->bytes.size()))
+      return fail(e4write, "cannot roll back " + it->name);
+  }
+  for (auto& [name, f] : files) {
+    // A process that read the dead writer's pages may hold them with the
+    // change counter the roll-forward below gives again: move it further.
+    if (isIndexName(name)) {
+      char counter[4];
+      if (!f.readAt(8, counter, sizeof counter)) return fail(e4read, "cannot read " + name);
+      bytes::putU32BE(counter, bytes::getU32BE(counter) + 0x10000u);
+      if (!f.writeAt(8, counter, sizeof counter)) return fail(e4write, "cannot write " + name);
+    }
+    if (journal_.durable() && !f.sync()) return fail(e4write, "cannot sync " + name);
+  }
+  files.clear();
+  dropMemoWindow();
+  map_.reset();
+
+  // Whole records count, a torn one at the end does not.
+  const std::int64_t size = file_.size();
+  if (size < header_.headerLength)
+    return fail(e4data, "file is shorter than its header (" + path_ + ")");
+  count_ = countFromSize(size);
+  appendBuffer_.clear();
+  if (int rc = writeHeaderCount(); rc != 0) return rc;
+  if (memo_) {
+    // Blocks past the restored free mark may belong to records kept below:
+    // free space starts at the end of the file.
+    const std::int64_t memoSize = memo_->file().size();
+    char head[4];
+    const auto next = static_cast<std::uint32_t>(
+        (static_cast<std::uint64_t>(std::max<std::int64_t>(memoSize, 0)) + memo_->blockSize() - 1) /
+        memo_->blockSize());
+    bytes::putU32BE(head, next);
+    if (journal_.save(memoPath_, memo_->file().fd(), 0, sizeof head, error) != 0 ||
+        !memo_->file().writeAt(0, head, sizeof head))
+      return fail(e4write, "cannot write the header of " + memoPath_);
+  }
+  if (hot.firstAppended == 0 || hot.firstAppended > count_) return 0;
+
+  // Appended records that reached the file whole stay: their keys go into
+  // the indexes the change touched, and the production index.
+  std::vector<std::string> indexes;
+  for (const std::string& f : hot.files)
+    if (isIndexName(f)) indexes.push_back(f);
+  if (std::string p = productionIndexOf(path_, header_.flags); !p.empty()) indexes.push_back(p);
+  // One folder for all: the same file name is the same file.
+  const auto name = [](const std::string& p) {
+    return pathcase::upper(std::filesystem::path(p).filename().string());
+  };
+  std::sort(indexes.begin(), indexes.end(),
+            [&](const std::string& a, const std::string& b) { return name(a) < name(b); });
+  indexes.erase(
+      std::unique(indexes.begin(), indexes.end(),
+                  [&](const std::string& a, const std::string& b) { return name(a) == name(b); }),
+      indexes.end());
+  std::string image;
+  // A long bulk run is quicker built again than put in key by key.
+  const bool rebuild = count_ - hot.firstAppended >= 1000;
+  for (const std::string& path : indexes) {
+    if (!std::filesystem::exists(path)) continue;
+    std::unique_ptr<IndexFile> index = IndexFile::open(*this, path, false);
+    if (!index) return engine_.errorCode() < 0 ? engine_.errorCode() : e4index;
+    if (rebuild) {
+      if (int rc = index->reindex(); rc < 0) return rc;
+      continue;
+    }
+    for (std::uint32_t r = hot.firstAppended; r <= count_; ++r) {
+      if (int rc = readRecord(r, image); rc < 0) return rc;
+      if (int rc = index->recordChanged(r, {}, image); rc < 0) {
+        // Keys that cannot go in one by one: the whole file again.
+        if (int again = index->reindex(); again < 0) return again;
+        break;
+      }
+    }
+    if (int rc = index->endBatch(); rc < 0) return rc;
+  }
+  return 0;
+}
+
+int Table::repairLostRecords() {
+  if (header_.recordCount <= count_) return 0;
+  const std::string index = productionIndexOf(path_, header_.flags);
+  if (index.empty()) return 0;
+  const std::string gone = "table " + path_ + " ends inside record " + std::to_string(count_ + 1) +
+                           " of " + std::to_string(header_.recordCount);
+  if (readOnly_)
+    return fail(e4data, gone + "; open it once for writing to rebuild its index " + index);
+  // Whoever holds the append lock is writing the count: left to them.
+  if (!filelock::tryLock(file_.fd(), lockoffset::kHeader, 1, LockMode::Exclusive)) return 0;
+  struct Unlock {
+    int fd;
+    ~Unlock() { filelock::unlock(fd, lockoffset::kHeader, 1); }
+  } unlock{file_.fd()};
+  count_ = countFromSize(file_.size());
+  std::unique_ptr<IndexFile> rebuilt = IndexFile::open(*this, index, false);
+  if (!rebuilt || rebuilt->reindex() != 0)
+    return fail(e4index, gone + "; its index " + index + " could not be rebuilt");
+  rebuilt.reset();
+  // The count last: until it is right, every open rebuilds the index again.
+  return writeHeaderCount();
+}
+
+int Table::recoverOnOpen() {
+  const std::string path = Journal::pathFor(path_);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return 0;
+  if (readOnly_)
+    return fail(e4data, "table " + path_ +
+                            " was left half changed by a program that stopped; open it once "
+                            "for writing to repair it");
+  // A writer that holds the lock is alive: its journal is its own business.
+  std::string error;
+  int rc = journal_.begin(error, false);
+  if (rc == r4locked) return 0;
+  if (rc < 0) return fail(rc, error);
+  if (rc == 1) rc = recoverJournal();
+  return endChange(rc);
+}
+
+}  // namespace xb

@@ -1,0 +1,205 @@
+// A writer killed at random moments (record writes, memo writes, index
+// splits, appends, and writes torn at a page boundary) never leaves a
+// change half made: after every kill the next open finds every tag equal to
+// a full scan, every record whole with the memo it points to, and every
+// change the writer reported before the kill.
+//
+// XBASE_CRASH_ROUNDS sets the number of rounds (scripts/crash-campaign runs
+// the long campaign).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "IndexChecker.h"
+#include "TableTestSupport.h"
+#include "TempDir.h"
+#include "XbaseChild.h"
+#include "child/CampaignRecord.h"
+#include "xbase/IndexHold.h"
+#include "xbase/RecordView.h"
+#include "xbase/TableIndexes.h"
+
+namespace {
+
+using xb::Table;
+using xb::TableIndexes;
+
+// Versions of the records as the writer reported them (index = recno - 1).
+using Versions = std::vector<std::uint32_t>;
+
+std::string lastError(const RecordingEngine& engine) {
+  return engine.errors.empty() ? std::string() : ": " + engine.errors.back().text;
+}
+
+std::string makeTable(const TempDir& dir, std::uint32_t records) {
+  RecordingEngine engine;
+  Table* t = Table::create(engine, dir.file("CAMP.DBF"), campaign::fields());
+  EXPECT_NE(t, nullptr);
+  const std::string path = t->path();
+  TableIndexes indexes(*t);
+  EXPECT_NE(indexes.create("", campaign::tags()), nullptr);
+  EXPECT_EQ(t->lockAppend(), 0);
+  for (std::uint32_t id = 1; id <= records; ++id) {
+    EXPECT_EQ(t->appendStart(), 0);
+    EXPECT_EQ(campaign::put(*t, id, 1), 0);
+    EXPECT_EQ(t->append(), 0);
+  }
+  EXPECT_EQ(t->close(), 0);
+  return path;
+}
+
+// Opens the table as the next program would and checks everything; the
+// versions found become the reported ones (one change in flight may have
+// finished without being reported).
+void expectWhole(const std::string& path, Versions& reported, const std::string& round) {
+  RecordingEngine engine;
+  Table* t = Table::open(engine, path);
+  ASSERT_NE(t, nullptr) << round << lastError(engine);
+  TableIndexes indexes(*t);
+  ASSERT_EQ(indexes.openProduction(), 0) << round << lastError(engine);
+  const std::uint32_t count = t->recordCount();
+  ASSERT_GE(count, reported.size()) << round << ": a reported append is missing";
+  ASSERT_LE(count, reported.size() + 1) << round;
+  int unreported = 0;
+  std::string memo;
+  for (std::uint32_t r = 1; r <= count; ++r) {
+    ASSERT_EQ(t->go(r), 0) << round;
+    const auto ver = static_cast<std::uint32_t>(t->field(1).number());
+    ASSERT_EQ(t->field(0).number(), r) << round << " record " << r;
+    ASSERT_EQ(t->field(5).number(), ver) << round << " record " << r << " is torn";
+    ASSERT_EQ(t->field(2).text(), (campaign::name(r, ver) + std::string(20, ' ')).substr(0, 20))
+        << round << " record " << r;
+    ASSERT_EQ(t->field(3).number(), campaign::amount(r, ver)) << round << " record " << r;
+    ASSERT_EQ(t->deleted(), campaign::deleted(ver)) << round << " record " << r;
+    ASSERT_EQ(t->field(4).memoText(memo), 0) << round << " record " << r;
+    ASSERT_EQ(memo, campaign::memo(r, ver)) << round << " memo of record " << r;
+    const std::uint32_t want = r <= reported.size() ? reported[r - 1] : 0;
+    if (ver != want) {
+      ASSERT_EQ(ver, want + 1) << round << " record " << r << ": a reported change is missing";
+      ++unreported;
+    }
+    if (r > reported.size()) reported.push_back(ver);
+    reported[r - 1] = ver;
+  }
+  EXPECT_LE(unreported, 1) << round;
+
+  // Every tag: sound, and equal to what a full scan gives.
+  std::string image, key;
+  for (xb::IndexTag* tag : indexes.tags()) {
+    std::vector<std::pair<std::string, std::uint32_t>> want;
+    std::map<std::string, std::uint32_t> firstHolder;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+      ASSERT_EQ(t->readRecord(r, image), 0);
+      if (!tag->keyOf(xb::RecordView(*t, image, r), key)) continue;
+      if (tag->unique() && !firstHolder.emplace(key, r).second) continue;
+      want.emplace_back(key, r);
+    }
+    std::sort(want.begin(), want.end());
+    xb::IndexHold hold(tag->file().pages(), {}, false);
+    const auto check = xbtest::checkIndexTree(tag->tree());
+    ASSERT_EQ(check.error, "") << round << " tag " << tag->name();
+    ASSERT_EQ(check.entries, want) << round << " tag " << tag->name();
+  }
+  ASSERT_EQ(t->close(), 0);
+}
+
+int rounds(int fallback) {
+  const char* text = std::getenv("XBASE_CRASH_ROUNDS");
+  return text ? std::atoi(text) : fallback;
+}
+
+TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
+  TempDir dir;
+  const std::uint32_t initial = 1500;
+  const std::string path = makeTable(dir, initial);
+  Versions reported(initial, 1);
+  std::mt19937 rng(20261217);
+  const int total = rounds(40);
+  for (int round = 0; round < total; ++round) {
+    // Every third round the writer tears one of its writes at a page
+    // boundary and dies there; the others are killed from outside.
+    const bool tear = round % 3 == 2;
+    std::vector<std::string> args{"campaign", path, std::to_string(rng())};
+    if (tear) args.push_back(std::to_string(1 + rng() % 300));
+    XbaseChild child(args);
+    const long wanted = tear ? 1L << 30 : 1 + static_cast<long>(rng() % 40);
+    std::string line;
+    long seen = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> changes;
+    while (seen < wanted && !(line = child.readLine()).empty()) {
+      const auto space = line.find(' ');
+      changes.emplace_back(std::stoul(line.substr(0, space)), std::stoul(line.substr(space + 1)));
+      ++seen;
+    }
+    child.killHard();
+    // Reports already in the pipe are changes that completed.
+    while (!(line = child.readLine(200)).empty()) {
+      const auto space = line.find(' ');
+      changes.emplace_back(std::stoul(line.substr(0, space)), std::stoul(line.substr(space + 1)));
+    }
+    for (const auto& [recno, ver] : changes) {
+      if (recno > reported.size()) reported.resize(recno, 0);
+      reported[recno - 1] = ver;
+    }
+    const std::string name = "round " + std::to_string(round) + (tear ? " (torn write)" : "");
+    expectWhole(path, reported, name);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The half-written record: an update whose record crosses a 4 KiB page
+// boundary, the writer killed after the first page. Without the journal
+// the record is left half new, half old (and a tag disagrees); with it the
+// next open puts the old version back whole, with its memo and keys.
+TEST(CrashCampaign, RecordTornAtAPageBoundaryIsRolledBack) {
+  for (const bool journal : {false, true}) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 200);
+    RecordingEngine engine;
+    Table* t = Table::open(engine, path);
+    ASSERT_NE(t, nullptr);
+    const std::uint32_t width = static_cast<std::uint32_t>(t->recordWidth());
+    // A record whose VER lies before the page boundary and TAIL after it.
+    std::uint32_t recno = 1;
+    for (;; ++recno) {
+      const std::uint64_t start = t->headerLength() + std::uint64_t(recno - 1) * width;
+      const std::uint64_t boundary = (start / 4096 + 1) * 4096;
+      if (start + 15 <= boundary && boundary <= start + width - 6) break;
+    }
+    ASSERT_LE(recno, 200u);
+    ASSERT_EQ(t->close(), 0);
+
+    std::vector<std::string> args{"torn-update", path, std::to_string(recno)};
+    if (!journal) args.push_back("nojournal");
+    XbaseChild child(args);
+    child.wait();
+    child.killHard();
+
+    if (!journal) {
+      // Reproduced: the front of the record is the new version, the rest
+      // (with the memo pointer) the old one.
+      engine.settings.journal = false;
+      t = Table::open(engine, path);
+      ASSERT_NE(t, nullptr);
+      ASSERT_EQ(t->go(recno), 0);
+      EXPECT_EQ(t->field(1).number(), 2) << "the new version reached the first page";
+      EXPECT_EQ(t->field(5).number(), 1) << "the old version stayed on the second";
+      ASSERT_EQ(t->close(), 0);
+      continue;
+    }
+    EXPECT_GT(fileBytes(xb::Journal::pathFor(path)).size(), 0u) << "the dead writer's journal";
+    Versions reported(200, 1);
+    expectWhole(path, reported, "after the torn write");
+    EXPECT_EQ(reported[recno - 1], 1u) << "the old version is back";
+    EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
+        << "the last table to close removes the emptied journal";
+  }
+}
+
+}  // namespace
