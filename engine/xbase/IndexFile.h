@@ -25,8 +25,8 @@ class Table;
 // lock while the file's change counter stands (see IndexPageFile). While the
 // table holds its append or file lock or is open exclusively, changes are
 // gathered in a batch that keeps the lock until endBatch (the table's flush,
-// unlock or close); a crash inside a batch leaves a file that reindex
-// repairs.
+// unlock or close). Pages are written inside the table's change, so its
+// journal rolls back what a crash cut short (also inside a batch).
 //
 // Failures are reported through the table's engine and answered with the
 // negative code.

@@ -29,8 +29,9 @@ namespace xb {
 //
 // A batch (beginBatch .. endBatch) keeps the lock from its first write hold
 // to its end and writes the changed pages, with one bump of the counter, only
-// then: other processes wait for the index meanwhile, and a crash inside a
-// batch leaves a file that a reindex repairs.
+// then: other processes wait for the index meanwhile. The table's journal
+// keeps the old pages a flush overwrites (setJournal), so a crash at any
+// point is rolled back.
 class IndexPageFile {
  public:
   static constexpr std::uint32_t kPageSize = 512;

@@ -99,6 +99,7 @@ int Journal::begin(std::string& error, bool wait) {
   active_ = true;
   touched_.clear();
   saved_.clear();
+  pending_.clear();
   appendNoted_ = false;
   end_ = 0;
   if (!openFile(error)) {
@@ -183,7 +184,8 @@ int Journal::fileId(const std::string& path, int fd, std::string& error) {
   body += static_cast<char>(name.size() & 0xFF);
   body += static_cast<char>((name.size() >> 8) & 0xFF);
   body += name;
-  if (int rc = append(entry(body), error); rc != 0) return -rc;
+  // Goes out with the first save of the file: one write of the journal.
+  pending_ += entry(body);
   touched_.push_back({path, fd});
   return static_cast<int>(touched_.size() - 1);
 }
@@ -218,16 +220,19 @@ int Journal::save(const std::string& path, int fd,
     body.resize(head + static_cast<std::size_t>(got));
     if (got > 0) out += entry(body);
   }
-  return out.empty() ? 0 : append(out, error);
+  if (out.empty()) return 0;
+  out.insert(0, pending_);
+  pending_.clear();
+  return append(out, error);
 }
 
-int Journal::noteAppend(std::uint32_t recno, std::string& error) {
-  if (!active_ || appendNoted_) return 0;
+void Journal::noteAppend(std::uint32_t recno) {
+  if (!active_ || appendNoted_) return;
   std::string body = "A";
   body.resize(5);
   bytes::putU32LE(body.data() + 1, recno);
   appendNoted_ = true;
-  return append(entry(body), error);
+  pending_ += entry(body);
 }
 
 int Journal::commit(std::string& error) {
@@ -248,6 +253,7 @@ int Journal::commit(std::string& error) {
   end_ = 0;
   touched_.clear();
   saved_.clear();
+  pending_.clear();
   appendNoted_ = false;
   unlock();
   return rc;

@@ -73,8 +73,9 @@ class Journal {
   // Several regions of one file at once (one write of the journal).
   int save(const std::string& path, int fd,
            const std::vector<std::pair<std::uint64_t, std::size_t>>& regions, std::string& error);
-  // Marks the first record the change appends.
-  int noteAppend(std::uint32_t recno, std::string& error);
+  // Marks the first record the change appends (written with the next save,
+  // which comes before the record).
+  void noteAppend(std::uint32_t recno);
   // Ends the change: syncs the touched files when durable, empties the
   // journal, lets the lock go. 0 or e4write (the lock is let go anyway).
   int commit(std::string& error);
@@ -101,6 +102,7 @@ class Journal {
   std::vector<Touched> touched_;  // index = file id
   std::set<std::tuple<int, std::uint64_t, std::size_t>> saved_;
   bool appendNoted_ = false;
+  std::string pending_;  // entries that go out with the next save
 };
 
 }  // namespace xb

@@ -151,15 +151,17 @@ int Table::recoverOnOpen() {
   const std::string path = Journal::pathFor(path_);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return 0;
-  if (readOnly_)
-    return fail(e4data, "table " + path_ +
-                            " was left half changed by a program that stopped; open it once "
-                            "for writing to repair it");
   // A writer that holds the lock is alive: its journal is its own business.
   std::string error;
   int rc = journal_.begin(error, false);
   if (rc == r4locked) return 0;
   if (rc < 0) return fail(rc, error);
+  if (rc == 1 && readOnly_) {
+    endChange(0);  // lets the lock go; the journal stays for a writer
+    return fail(e4data, "table " + path_ +
+                            " was left half changed by a program that stopped; open it once "
+                            "for writing to repair it");
+  }
   if (rc == 1) rc = recoverJournal();
   return endChange(rc);
 }

@@ -216,8 +216,7 @@ int Table::append() {
   // count repair. Gathered appends stay in one change up to the flush.
   if (!observers_.empty()) {
     if (int rc = beginChange(); rc != 0) return rc;
-    std::string error;
-    if (int rc = journal_.noteAppend(recno, error); rc != 0) return endChange(fail(rc, error));
+    journal_.noteAppend(recno);
   }
   const int result = appendRecord(recno, alone);
   return alone ? result : endChange(result);

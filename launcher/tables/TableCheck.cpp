@@ -4,6 +4,7 @@
 
 #include "hublib/TableOpen.h"
 #include "launcher/tables/FileFinder.h"
+#include "xbase/Codes.h"
 
 namespace launcher {
 
@@ -66,17 +67,33 @@ int checkTable(const TableDefinition& def, int open, CodGeni& object) {
   } else {
     DATA4* d = nullptr;
     TAG4* tag = nullptr;
-    if (hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__) != 0)
-      return reset.fail();
-    if (!findFile(dir, name + ".CDX")) {
-      d4close(d);
+    // The index is made anew when it is missing, or damaged (by a crash or
+    // another program) so that the open refuses it: the table is opened
+    // without it, for this program alone, and the index made from the
+    // definition's tags.
+    const auto remake = [&](const std::string& message) {
+      const int autoOpen = cb->autoOpen;
+      cb->autoOpen = 0;
       cb->accessMode = 1;
-      if (hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__) != 0)
-        return reset.fail();
+      const int opened = hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__);
+      cb->autoOpen = autoOpen;
+      if (opened != 0) return false;
       object.clearMessage();
-      object.showMessage("索引檔  " + name + ".CDX 產生中!");
-      if (!createIndex(*cb, d, lists)) {
-        d4close(d);
+      object.showMessage(message);
+      return createIndex(*cb, d, lists);
+    };
+    if (hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__) != 0) {
+      const bool damaged = cb->errorCode == xb::e4index;
+      cb->errorCode = 0;
+      if (!damaged || !remake("索引檔  " + name + ".CDX 損壞, 重建中!")) {
+        if (d) d4close(d);
+        return reset.fail();
+      }
+    } else if (!findFile(dir, name + ".CDX")) {
+      d4close(d);
+      d = nullptr;
+      if (!remake("索引檔  " + name + ".CDX 產生中!")) {
+        if (d) d4close(d);
         return reset.fail();
       }
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -121,6 +122,7 @@ TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
   Versions reported(initial, 1);
   std::mt19937 rng(20261217);
   const int total = rounds(40);
+  int hot = 0;  // kills that left a change half made for the next open
   for (int round = 0; round < total; ++round) {
     // Every third round the writer tears one of its writes at a page
     // boundary and dies there; the others are killed from outside.
@@ -148,9 +150,12 @@ TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
       reported[recno - 1] = ver;
     }
     const std::string name = "round " + std::to_string(round) + (tear ? " (torn write)" : "");
+    if (!fileBytes(xb::Journal::pathFor(path)).empty()) ++hot;
     expectWhole(path, reported, name);
     if (HasFatalFailure()) return;
   }
+  std::printf("%d of %d kills left a journal to roll back\n", hot, total);
+  EXPECT_GT(hot, 0) << "the kills landed inside changes";
 }
 
 // The half-written record: an update whose record crosses a 4 KiB page

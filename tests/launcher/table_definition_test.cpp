@@ -101,6 +101,24 @@ TEST_F(TableRoutines, OpenFlagLeavesTheTableOpenWithItsFirstTag) {
   code4initUndo(&other);
 }
 
+// An index that a crash or another program damaged is made anew from the
+// definition, with the records kept.
+TEST_F(TableRoutines, DamagedIndexIsMadeAgain) {
+  makeTable(
+      "SES_MAST.DBF", {{"SES_NO", 'C', 4}, {"SES_NA", 'C', 10}},
+      {{{{"SES_NO", "0002"}, {"SES_NA", "普渡"}}}, {{{"SES_NO", "0001"}, {"SES_NA", "光明燈"}}}});
+  ASSERT_EQ(launcher::chk_ses(0, &object), 0);
+  std::ofstream(data() / "SES_MAST.CDX", std::ios::binary | std::ios::trunc)
+      << std::string(1024, '\x5A');
+  ASSERT_EQ(launcher::chk_ses(1, &object), 0);
+  ASSERT_NE(object.tag(), nullptr);
+  EXPECT_EQ(d4top(object.data()), 0);
+  EXPECT_STREQ(f4str(d4field(object.data(), "SES_NO")), "0001");
+  d4close(object.data());
+  EXPECT_EQ(readRows("SES_MAST.DBF").size(), 2u);
+  EXPECT_EQ(cb.errorCode, 0);
+}
+
 TEST_F(TableRoutines, AFailedFinalOpenIsAFailure) {
   ASSERT_EQ(launcher::chk_ses(0, &object), 0);
   // A damaged index passes the existence test; only the final open, with the
