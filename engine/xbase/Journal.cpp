@@ -11,6 +11,7 @@
 #include "xbase/ByteOrder.h"
 #include "xbase/Codes.h"
 #include "xbase/FileLock.h"
+#include "xbase/TableFiles.h"
 
 namespace xb {
 
@@ -64,18 +65,12 @@ void Journal::setup(const std::string& tablePath, int tableFd, bool durable) {
 }
 
 bool Journal::openFile(std::string& error) {
-  // The journal is removed by the last table that closes; a descriptor of
-  // a removed journal is opened again by name.
-  struct stat held {
-  }, named{};
-  if (file_.isOpen() && ::fstat(file_.fd(), &held) == 0 && held.st_nlink > 0 &&
-      ::stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-      held.st_dev == named.st_dev)
-    return true;
-  file_.close();
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (file_.isOpen()) return true;
+  // Made by the first save of a change (a journal that a crash left empty
+  // is simply made again).
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error = osError("cannot open the journal " + path_);
+    error = osError("cannot make the journal " + path_);
     return false;
   }
   file_ = File(fd);
@@ -102,12 +97,18 @@ int Journal::begin(std::string& error, bool wait) {
   pending_.clear();
   appendNoted_ = false;
   end_ = 0;
-  if (!openFile(error)) {
+  file_.close();
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || st.st_size == 0) return 0;
+  // Entries under our lock: their writer died.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    error = osError("cannot open the journal " + path_);
     unlock();
     return e4write;
   }
-  const std::int64_t size = file_.size();
-  return size > 0 ? 1 : 0;
+  file_ = File(fd);
+  return 1;
 }
 
 int Journal::readHot(Hot& hot, std::string& error) {
@@ -160,6 +161,7 @@ int Journal::readHot(Hot& hot, std::string& error) {
 }
 
 int Journal::append(const std::string& body, std::string& error) {
+  if (!openFile(error)) return e4write;
   std::string out;
   if (end_ == 0) out.assign(kMagic, kMagicSize);
   out += body;
@@ -245,10 +247,17 @@ int Journal::commit(std::string& error) {
         rc = e4write;
       }
   }
-  // Emptied only once the files are whole: until then a crash rolls back.
-  if (rc == 0 && end_ > 0 && (!file_.truncate(0) || (durable_ && ::fdatasync(file_.fd()) != 0))) {
-    error = osError("cannot empty the journal " + path_);
-    rc = e4write;
+  // Removed only once the files are whole: until then a crash rolls back.
+  // With durable the removal itself is made to last: a journal that came
+  // back after a power loss would undo the change.
+  if (rc == 0 && file_.isOpen()) {
+    file_.close();
+    if (::unlink(path_.c_str()) != 0) {
+      error = osError("cannot remove the journal " + path_);
+      rc = e4write;
+    } else if (durable_) {
+      tablefiles::syncFolderOf(path_);
+    }
   }
   end_ = 0;
   touched_.clear();
@@ -263,15 +272,6 @@ void Journal::close() {
   if (active_) {
     std::string ignored;
     commit(ignored);
-  }
-  if (tableFd_ >= 0 && file_.isOpen() &&
-      filelock::tryLock(tableFd_, lockoffset::kJournal, 1, LockMode::Exclusive)) {
-    struct stat held {
-    }, named{};
-    if (::fstat(file_.fd(), &held) == 0 && held.st_size == 0 &&
-        ::stat(path_.c_str(), &named) == 0 && held.st_ino == named.st_ino)
-      ::unlink(path_.c_str());
-    filelock::unlock(tableFd_, lockoffset::kJournal, 1);
   }
   file_.close();
 }

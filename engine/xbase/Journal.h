@@ -16,11 +16,10 @@ namespace xb {
 // written there before the region is touched. A change (a record write, an
 // append, or the gathered appends of a bulk run up to the table's flush) is
 // made under the journal lock, a byte of the table file; the journal is
-// emptied when the change is complete. So only a dead writer can leave a
-// journal with entries, and the next process that takes the lock finds it
-// and puts the old bytes back (see Table::recoverJournal). The .DBF, .FPT
-// and .CDX formats are untouched: programs that know nothing of the journal
-// read the files as before.
+// made by the change's first save and removed when the change is complete. So only a dead writer
+// can leave a journal with entries, and the next process that takes the lock finds it and puts the
+// old bytes back (see Table::recoverJournal). The .DBF, .FPT and .CDX formats are untouched:
+// programs that know nothing of the journal read the files as before.
 //
 // Files that grow are never cut back (other processes map them): a record
 // appended by the dead writer that reached the file whole is kept, and its
@@ -28,7 +27,7 @@ namespace xb {
 //
 // With `durable` the journal and the files are synced (fdatasync) at each
 // commit point: the journal before the files it protects change, the files
-// before the journal is emptied. Without it a crash of the program is
+// before the journal is removed. Without it a crash of the program is
 // covered, a power loss is not.
 class Journal {
  public:
@@ -76,10 +75,10 @@ class Journal {
   // Marks the first record the change appends (written with the next save,
   // which comes before the record).
   void noteAppend(std::uint32_t recno);
-  // Ends the change: syncs the touched files when durable, empties the
+  // Ends the change: syncs the touched files when durable, removes the
   // journal, lets the lock go. 0 or e4write (the lock is let go anyway).
   int commit(std::string& error);
-  // Removes an empty journal when no one else is changing the table.
+  // Ends a change still open (the table closes).
   void close();
 
  private:

@@ -82,17 +82,23 @@ int checkTable(const TableDefinition& def, int open, CodGeni& object) {
       object.showMessage(message);
       return createIndex(*cb, d, lists);
     };
-    if (hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__) != 0) {
-      const bool damaged = cb->errorCode == xb::e4index;
-      cb->errorCode = 0;
-      if (!damaged || !remake("索引檔  " + name + ".CDX 損壞, 重建中!")) {
-        if (d) d4close(d);
+    if (hub::net_use1(cb, d, tag, dbf->string().c_str(), source.c_str(), __LINE__) != 0)
+      return reset.fail();
+    std::string why;
+    if (!findFile(dir, name + ".CDX")) {
+      why = "產生中!";
+    } else if (i4open(d, nullptr) == nullptr) {
+      if (cb->errorCode != xb::e4index) {
+        d4close(d);
         return reset.fail();
       }
-    } else if (!findFile(dir, name + ".CDX")) {
+      cb->errorCode = 0;
+      why = "損壞, 重建中!";
+    }
+    if (!why.empty()) {
       d4close(d);
       d = nullptr;
-      if (!remake("索引檔  " + name + ".CDX 產生中!")) {
+      if (!remake("索引檔  " + name + ".CDX " + why)) {
         if (d) d4close(d);
         return reset.fail();
       }

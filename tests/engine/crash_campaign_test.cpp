@@ -203,7 +203,7 @@ TEST(CrashCampaign, RecordTornAtAPageBoundaryIsRolledBack) {
     expectWhole(path, reported, "after the torn write");
     EXPECT_EQ(reported[recno - 1], 1u) << "the old version is back";
     EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
-        << "the last table to close removes the emptied journal";
+        << "the recovery removes the journal";
   }
 }
 

@@ -121,10 +121,20 @@ TEST_F(TableRoutines, DamagedIndexIsMadeAgain) {
 
 TEST_F(TableRoutines, AFailedFinalOpenIsAFailure) {
   ASSERT_EQ(launcher::chk_ses(0, &object), 0);
-  // A damaged index passes the existence test; only the final open, with the
-  // production index, finds it out.
-  std::ofstream(data() / "SES_MAST.CDX", std::ios::binary | std::ios::trunc)
-      << std::string(1024, '\x5A');
+  // An index the routine cannot use and must not replace (its tag names a
+  // field the table lacks: another table's index) fails it; a damaged one
+  // is made again instead.
+  makeTable("OTHER.DBF", {{"ZZZ", 'C', 4}}, {});
+  {
+    DATA4* other = d4open(&cb, (data() / "OTHER.DBF").string().c_str());
+    ASSERT_NE(other, nullptr);
+    char tagName[] = "ZZZ";
+    TAG4INFO tags[] = {{tagName, "ZZZ", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    ASSERT_NE(i4create(other, nullptr, tags), nullptr);
+    d4close(other);
+  }
+  std::filesystem::copy_file(data() / "OTHER.CDX", data() / "SES_MAST.CDX",
+                             std::filesystem::copy_options::overwrite_existing);
   cb.autoOpen = 0;
   EXPECT_EQ(launcher::chk_ses(1, &object), -1);
   EXPECT_EQ(object.data(), nullptr);
