@@ -283,6 +283,7 @@ class Table : public RecordSource {
   bool headerByFileLock_ = false;
   std::vector<RecordObserver*> observers_;
   Journal journal_;
+  bool recovering_ = false;  // a reindex inside a recovery must not end it
 };
 
 }  // namespace xb

@@ -33,6 +33,11 @@ std::string productionIndexOf(const std::string& tablePath, std::uint8_t flags) 
 }  // namespace
 
 int Table::recoverJournal() {
+  recovering_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{recovering_};
   Journal::Hot hot;
   std::string error;
   if (int rc = journal_.readHot(hot, error); rc != 0) return fail(rc, error);

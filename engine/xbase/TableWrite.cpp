@@ -127,6 +127,7 @@ int Table::keep(std::uint64_t offset, std::size_t n) {
 }
 
 int Table::endChange(int result) {
+  if (recovering_) return result;
   std::string error;
   int rc = journal_.commit(error);
   if (rc != 0 && result == 0) return fail(rc, error);
