@@ -48,9 +48,10 @@ class Engine;
 // existing record, a lock, or when the buffer is full; they read back from
 // memory meanwhile. A crash loses the gathered appends, never the count.
 // Changes go through the table's rollback journal (see Journal): a record
-// write with its memos and index keys, an append with its keys, and the
-// gathered appends of a run up to each write of the buffer are each all or
-// nothing against a crash of the program making them. A dead writer's
+// write with its memos and index keys, and an append with its keys, are each
+// all or nothing against a crash of the program making them; under the
+// append or file lock everything up to unlock or close is one change (the
+// indexes' batch lasts that long). A dead writer's
 // journal is rolled back by the next process that opens the table or
 // changes it: the old bytes go back, and appended records that reached the
 // file whole stay, with their keys put in the indexes the change touched

@@ -280,7 +280,10 @@ int Table::writeRecord() {
       return rc;
   }
   if (int rc = beginChange(); rc != 0) return rc;
-  return endChange(writeRecordChange());
+  const int rc = writeRecordChange();
+  // Under the append or file lock the indexes' batch, and the change with
+  // it, last until unlock or close.
+  return heldAlone() && !observers_.empty() ? rc : endChange(rc);
 }
 
 int Table::writeRecordChange() {
@@ -302,10 +305,10 @@ int Table::writeRecordChange() {
   changed_ = false;
   ++bufferStamp_;
   if (observers_.empty()) return 0;
-  // Keys a lock or an exclusive open would gather are written now too, so
-  // that the change is whole when the journal lets it go.
   int rc = notify(recno_, old);
-  int flushed = notifyFlushed();
+  // Keys an exclusive open would gather are written now too, so that the
+  // change is whole when the journal lets it go.
+  int flushed = heldAlone() ? 0 : notifyFlushed();
   return rc != 0 ? rc : flushed;
 }
 
