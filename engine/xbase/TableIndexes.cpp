@@ -31,17 +31,21 @@ TableIndexes::~TableIndexes() {
   closeAll();
 }
 
-std::string TableIndexes::productionPath() const {
-  if (!table_) return {};
-  std::filesystem::path p(table_->path());
+std::string productionIndexPath(const std::string& tablePath, const std::string& indexExtension) {
+  std::filesystem::path p(tablePath);
   const std::string tableExt = p.extension().string();
-  std::string ext = table_->engine().settings.indexExtension;
+  std::string ext = indexExtension;
   // Same case as the table's own extension: AUT_MAST.DBF goes with AUT_MAST.CDX.
   if (!tableExt.empty() && std::isupper(static_cast<unsigned char>(tableExt.back())))
     ext = pathcase::upper(ext);
   p.replace_extension("." + ext);
   const std::string found = pathcase::find(p.string());
   return found.empty() ? p.string() : found;
+}
+
+std::string TableIndexes::productionPath() const {
+  if (!table_) return {};
+  return productionIndexPath(table_->path(), table_->engine().settings.indexExtension);
 }
 
 int TableIndexes::openProduction() {

@@ -10,6 +10,10 @@
 
 namespace xb {
 
+// The production index beside a table: the found file, or the name it would
+// have (same case as the table's own extension).
+std::string productionIndexPath(const std::string& tablePath, const std::string& indexExtension);
+
 class Table;
 
 // The index files open with one table, the tag that orders it, and the

@@ -15,6 +15,7 @@
 #include "xbase/IndexFile.h"
 #include "xbase/PathCase.h"
 #include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
 
 namespace xb {
 
@@ -25,9 +26,9 @@ bool isIndexName(const std::string& path) {
 }
 
 // The production index of a table file that says it has one.
-std::string productionIndexOf(const std::string& tablePath, std::uint8_t flags) {
+std::string productionIndexOf(const Table& table, std::uint8_t flags) {
   if ((flags & dbfheader::kFlagProductionIndex) == 0) return {};
-  return pathcase::find(std::filesystem::path(tablePath).replace_extension(".cdx").string());
+  return pathcase::find(productionIndexPath(table.path(), table.engine().settings.indexExtension));
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ int Table::recoverJournal() {
   std::vector<std::string> indexes;
   for (const std::string& f : hot.files)
     if (isIndexName(f)) indexes.push_back(f);
-  if (std::string p = productionIndexOf(path_, header_.flags); !p.empty()) indexes.push_back(p);
+  if (std::string p = productionIndexOf(*this, header_.flags); !p.empty()) indexes.push_back(p);
   // One folder for all: the same file name is the same file.
   const auto name = [](const std::string& p) {
     return pathcase::upper(std::filesystem::path(p).filename().string());
@@ -131,7 +132,7 @@ int Table::recoverJournal() {
 
 int Table::repairLostRecords() {
   if (header_.recordCount <= count_) return 0;
-  const std::string index = productionIndexOf(path_, header_.flags);
+  const std::string index = productionIndexOf(*this, header_.flags);
   if (index.empty()) return 0;
   const std::string gone = "table " + path_ + " ends inside record " + std::to_string(count_ + 1) +
                            " of " + std::to_string(header_.recordCount);
