@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "dataset/DatabaseError.h"
+#include "dataset/ScopeExit.h"
 #include "forms/LunarBirthData.h"
 #include "forms/MemberCodes.h"
 #include "forms/PanelEdits.h"
@@ -499,13 +500,10 @@ void TFLO_MAST::edtButton4Click() {
   for (const QString& item : dialog.Chosen()) chosen << TFLO_MASTA::NameOf(item);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   edtGrid3->setEnabled(false);
-  struct Restore {
-    grid::DataGrid* grid;
-    ~Restore() {
-      grid->setEnabled(true);
-      QApplication::restoreOverrideCursor();
-    }
-  } restore{edtGrid3};
+  ds::ScopeExit restore([this] {
+    edtGrid3->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+  });
   cdsDetail1.CheckBrowseMode();
   cdsDetail1.First();
   while (!cdsDetail1.Eof()) {
@@ -554,15 +552,10 @@ void TFLO_MAST::A_INQTEL1Execute() {
 
 void TFLO_MAST::A_TRA_OUTExecute() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Restore {
-    ~Restore() { QApplication::restoreOverrideCursor(); }
-  } restore;
+  ds::ScopeExit restore([] { QApplication::restoreOverrideCursor(); });
   QString text = QStringLiteral("姓名\t編號\t電話\r\n");
   cb4FLO_MAST.SetIndexName(QStringLiteral("FLO_NAME"));
-  struct Back {
-    data::TCB4Table& t;
-    ~Back() { t.SetIndexName(QStringLiteral("FLO_MAST")); }
-  } back{cb4FLO_MAST};
+  ds::ScopeExit back([this] { cb4FLO_MAST.SetIndexName(QStringLiteral("FLO_MAST")); });
   for (cb4FLO_MAST.First(); !cb4FLO_MAST.Eof(); cb4FLO_MAST.Next()) {
     const auto value = [this](const char* f) {
       return cb4FLO_MAST.FieldByName(QString::fromLatin1(f)).AsString().trimmed();
