@@ -12,6 +12,7 @@
 #include "forms/LunarBirthData.h"
 #include "forms/MemberCodes.h"
 #include "forms/PanelEdits.h"
+#include "forms/RitualPicker.h"
 #include "forms/TFLO_MASTA.h"
 #include "forms/TFLO_MASTSearch.h"
 #include "widgets/StatusLine.h"
@@ -195,10 +196,7 @@ void TFLO_MAST::declareFields() {
   ritualSettings_.Declare(QStringLiteral("SES_NO"), QStringLiteral("法會代號"), true);
   ritualSettings_[QStringLiteral("SES_NO")].OnGetText = [this](const ds::Field& f, bool display) {
     const QString code = f.AsString().trimmed();
-    if (!display || code.isEmpty() || !cb4SES_MAST.Active()) return code;
-    const QVariant name =
-        cb4SES_MAST.Lookup(QStringLiteral("SES_NO"), code, QStringLiteral("SES_NA"));
-    return name.isNull() || name.toString().trimmed().isEmpty() ? code : name.toString().trimmed();
+    return display ? RitualName(cb4SES_MAST, code) : code;
   };
 }
 

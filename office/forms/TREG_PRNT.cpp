@@ -2,6 +2,7 @@
 #include "forms/TREG_PRNT.h"
 
 #include "forms/PanelEdits.h"
+#include "forms/RitualPicker.h"
 #include "grid/DataGrid.h"
 
 namespace forms {
@@ -53,6 +54,17 @@ TREG_PRNT::TREG_PRNT(framework::ListWindowServices services, QWidget* parent)
                             {"LUN_TIM", 1},
                             {"BIR_DAY", 8}})
     declare(cdsResult, name, size);
+  // The ritual shows by its name but is typed by its code; the zodiac and
+  // the birth hour show by their names.
+  TermFieldSetting(QStringLiteral("SES_NO")).OnGetText = [this](const ds::Field& f, bool display) {
+    return display ? RitualText(f.AsString()) : f.AsString();
+  };
+  ResultFieldSetting(QStringLiteral("AN_C")).OnGetText = [](const ds::Field& f, bool) {
+    return reports::ZodiacName(f.AsString());
+  };
+  ResultFieldSetting(QStringLiteral("LUN_TIM")).OnGetText = [](const ds::Field& f, bool) {
+    return reports::HourName(f.AsString());
+  };
   const std::pair<const char*, const char*> columns[] = {
       {"REG_NO", "報名單號"}, {"SEQ_NO", "序"},  {"MEB_NA", "姓名"}, {"LUN_YEAR", "歲次"},
       {"LUN_MON", "月"},      {"LUN_DAY", "日"}, {"AN_C", "生肖"},   {"LUN_TIM", "生辰"}};
@@ -117,9 +129,7 @@ void TREG_PRNT::DateTimePicker2Change() {
 }
 
 QString TREG_PRNT::RitualText(const QString& code) {
-  const QVariant name =
-      cb4SES_MAST.Lookup(QStringLiteral("SES_NO"), code, QStringLiteral("SES_NA"));
-  return name.isNull() ? code : name.toString().trimmed();
+  return RitualName(cb4SES_MAST, code);
 }
 
 }  // namespace forms

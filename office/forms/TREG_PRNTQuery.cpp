@@ -2,9 +2,9 @@
 #include <QApplication>
 
 #include "dataset/ScopeExit.h"
+#include "forms/RitualPicker.h"
 #include "forms/TREG_PRNT.h"
 #include "framework/ResultRows.h"
-#include "framework/TWINLIST.h"
 
 namespace forms {
 
@@ -17,12 +17,7 @@ QString text(const ds::DataSet& dataSet, const char* name) {
 }  // namespace
 
 void TREG_PRNT::Button1Click() {
-  framework::TWINLIST picker(this);
-  cb4SES_MAST.FindNearest({DBEdit3->text()});
-  picker.DataSource1.SetDataSet(&cb4SES_MAST);
-  picker.AddColumn(QStringLiteral("SES_NO"), QStringLiteral("法會代號"), 64);
-  picker.AddColumn(QStringLiteral("SES_NA"), QStringLiteral("名稱"), 110);
-  if (picker.exec() != QDialog::Accepted) return;
+  if (!PickRitual(this, cb4SES_MAST, DBEdit3->text())) return;
   if (cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
   cdsTerm.FieldByName(QStringLiteral("SES_NO")).SetAsString(text(cb4SES_MAST, "SES_NO"));
 }
@@ -56,7 +51,7 @@ void TREG_PRNT::btnOKClick() {
 
 reports::PetitionList TREG_PRNT::ResultList() {
   reports::PetitionList list;
-  list.ritual = RitualText(text(cdsTerm, "SES_NO").trimmed());
+  list.ritual = cdsTerm.FieldByName(QStringLiteral("SES_NO")).DisplayText();
   list.persons.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
   const ds::Bookmark at = cdsResult.GetBookmark();
   cdsResult.DisableControls();

@@ -97,6 +97,8 @@ TFBaseForm5::TFBaseForm5(ListWindowServices services, QWidget* parent)
 
   cdsTerm.Name = QStringLiteral("cdsTerm");
   cdsResult.Name = QStringLiteral("cdsResult");
+  cdsTerm.AfterOpen = [this](ds::DataSet& d) { termSettings_.ApplyTo(d); };
+  cdsResult.AfterOpen = [this](ds::DataSet& d) { resultSettings_.ApplyTo(d); };
   dsTerm.SetDataSet(&cdsTerm);
   dsResult.SetDataSet(&cdsResult);
   DBGrid1->SetDataSource(&dsResult);

@@ -17,6 +17,7 @@
 #include "clientdataset/ClientDataSet.h"
 #include "data/TCB4Table.h"
 #include "dataset/DataSource.h"
+#include "framework/FieldSettings.h"
 #include "framework/ProgramPrinter.h"
 #include "framework/TFBaseForm3.h"
 #include "widgets/ActionList.h"
@@ -59,6 +60,11 @@ class TFBaseForm5 : public TFBaseForm3, public wdg::ErrorTarget {
 
   // The window's tables, opened by FormCreate.
   void AddTable(data::TCB4Table* table) { tables_.push_back(table); }
+  // Handlers of the conditions' and the result's fields (a display text
+  // the grid and the edits show), given to the fields at every open: each
+  // query and reset makes the result anew.
+  FieldSettings::Setting& TermFieldSetting(const QString& name) { return termSettings_[name]; }
+  FieldSettings::Setting& ResultFieldSetting(const QString& name) { return resultSettings_[name]; }
 
   std::vector<QWidget*> TermControls;
   QString LastStatusText;
@@ -95,6 +101,7 @@ class TFBaseForm5 : public TFBaseForm3, public wdg::ErrorTarget {
 
   ListWindowServices services_;
   std::vector<data::TCB4Table*> tables_;
+  FieldSettings termSettings_, resultSettings_;
 };
 
 // The row count as the count label shows it: "1,234".

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ListWindowSupport.h"
 #include "PdfReadBack.h"
@@ -15,6 +16,8 @@
 #include "calendar/LunarCalendar.h"
 #include "forms/FormWindows.h"
 #include "forms/TREG_PRNT.h"
+#include "framework/TWINLIST.h"
+#include "grid/DataGrid.h"
 #include "report/FontTextMeasurer.h"
 #include "report/PageRenderer.h"
 #include "report/Paginator.h"
@@ -334,6 +337,138 @@ TEST_F(PetitionList, NamesOutsideBig5InWideFieldsPrintWhole) {
   const QString text = pdfread::Tool("pdftotext", {pdfs.last(), "-"});
   EXPECT_TRUE(text.contains(q("林")) && text.contains(q("堃"))) << text.toStdString();
   EXPECT_FALSE(text.contains(u'?')) << text.toStdString();
+}
+
+// The texts of a grid column, row by row.
+QStringList gridColumn(const grid::DataGrid& g, int c) {
+  QStringList out;
+  for (int r = 0; r < g.Model().rowCount(); ++r)
+    out << g.Model().data(g.Model().index(r, c)).toString().trimmed();
+  return out;
+}
+
+TEST_F(PetitionList, TheGridAndTheRitualEditShowNamesWhereCodesAreStored) {
+  persons({person("11512010001", "01", "張三", "", "", "", "1"),
+           person("11512010001", "02", "李四", "", "", "", "C"),
+           person("11512050001", "01", "王五", "", "", "", "Z"),
+           person("11512100001", "01", "趙六")});
+  create("SES_MAST",
+         {{{{"SES_NO", "001"}, {"SES_NA", "光明燈"}}}, {{{"SES_NO", "003"}, {"SES_NA", ""}}}});
+  create("REG_MAST", {registration("11512010001", "20261201", "001"),
+                      registration("11512050001", "20261205", "001"),
+                      registration("11512100001", "20261210", "003")});
+  auto w = make();
+  struct Case {
+    const char* sesNo;
+    QStringList names, zodiac, hours;
+    const char* ritual;  // DBEdit3 while the conditions are locked
+  };
+  const Case cases[] = {
+      {"001",
+       {q("張三"), q("李四"), q("王五")},
+       {q("兔"), q("兔"), q("兔")},
+       {q("子"), q("亥"), q("Z")},  // a code that is none shows as stored
+       "光明燈"},
+      {"003", {q("趙六")}, {q("兔")}, {q("")}, "003"},  // no name: the code
+  };
+  // Each query makes the result anew; the names come back with it.
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.sesNo);
+      query(*w, q(c.sesNo), kFirst, kLast);
+      EXPECT_EQ(gridColumn(*w->DBGrid1, 2), c.names);
+      EXPECT_EQ(gridColumn(*w->DBGrid1, 6), c.zodiac);
+      EXPECT_EQ(gridColumn(*w->DBGrid1, 7), c.hours);
+      EXPECT_EQ(w->DBEdit3->text(), q(c.ritual));
+      // The stored codes stay as they were read.
+      w->cdsResult.First();
+      EXPECT_EQ(w->cdsResult.FieldByName(q("AN_C")).AsString(), q("4"));
+      QTest::mouseClick(w->btnREINQ, Qt::LeftButton);
+      settle();
+      EXPECT_EQ(w->DBEdit3->text(), q(c.sesNo));  // open again: typed by its code
+    }
+  }
+}
+
+class RitualPicker : public PetitionList {
+ protected:
+  RitualPicker() {
+    create("SES_MAST", {{{{"SES_NO", "001"}, {"SES_NA", "光明燈"}}},
+                        {{{"SES_NO", "005"}, {"SES_NA", "安太歲"}}},
+                        {{{"SES_NO", "009"}, {"SES_NA", "普渡"}}}});
+    standardPersons();
+  }
+  // Clicks "..." with `typed` in the ritual's edit and, once the picker is
+  // up, runs `act` on it; the picker's grid row it opened on.
+  int pick(TREG_PRNT& w, const QString& typed,
+           const std::function<void(framework::TWINLIST&)>& act) {
+    w.DBEdit3->setFocus();
+    w.DBEdit3->selectAll();
+    QTest::keyClick(w.DBEdit3, Qt::Key_Delete);
+    typeInto(w.DBEdit3, typed);
+    int openedOn = -1;
+    bool shown = false;
+    QTimer::singleShot(0, &w, [&] {
+      auto* picker = qobject_cast<framework::TWINLIST*>(QApplication::activeModalWidget());
+      if (picker == nullptr) return;
+      shown = true;
+      // The grid finds its current row once the nested event loop runs.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return picker->DBGrid1->currentIndex().isValid(); }));
+      openedOn = picker->DBGrid1->currentIndex().row();
+      EXPECT_EQ(gridColumn(*picker->DBGrid1, 1),
+                (QStringList{q("光明燈"), q("安太歲"), q("普渡")}));
+      act(*picker);
+      settle();
+      if (picker->isVisible()) picker->done(-1);
+    });
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown);
+    return openedOn;
+  }
+};
+
+TEST_F(RitualPicker, OpensAtTheNearestCodeAndTheChosenOneIsQueried) {
+  struct Case {
+    const char* typed;
+    int openedOn;
+    std::function<void(framework::TWINLIST&)> act;
+    const char* sesNo;
+  };
+  const auto enter = [](framework::TWINLIST& p) { QTest::keyClick(p.DBGrid1, Qt::Key_Return); };
+  const Case cases[] = {
+      {"004", 1, enter, "005"},
+      {"", 0,
+       [](framework::TWINLIST& p) {
+         QTest::keyClick(p.DBGrid1, Qt::Key_Down);
+         QTest::keyClick(p.DBGrid1, Qt::Key_Down);
+         QTest::keyClick(p.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+       },
+       "009"},
+      {"002", 1, [](framework::TWINLIST& p) { QTest::keyClick(p.DBGrid1, Qt::Key_Escape); },
+       "002"},  // cancelled: what was typed stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto w = make();
+    EXPECT_EQ(pick(*w, q(c.typed), c.act), c.openedOn);
+    w->DBEdit3->clearFocus();
+    w->DateTimePicker1->setFocus();
+    settle();
+    EXPECT_EQ(w->cdsTerm.FieldByName(q("SES_NO")).AsString().trimmed(), q(c.sesNo));
+    EXPECT_EQ(w->DBEdit3->text().trimmed(), q(c.sesNo));  // open conditions show the code
+    EXPECT_TRUE(w->isVisible());                          // Esc closed the picker only
+  }
+  // The chosen ritual is what the query and the layouts use.
+  auto w = make();
+  catchPreviewsAsPdf();
+  setRange(*w, kFirst, kLast);
+  pick(*w, q("0"), enter);
+  QTest::mouseClick(w->btnOK, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(names(*w), (QStringList{q("張三"), q("李四"), q("王五"), q("趙六")}));
+  EXPECT_EQ(w->DBEdit3->text(), q("光明燈"));
+  EXPECT_EQ(w->ResultList().ritual, q("光明燈"));
 }
 
 TEST_F(PetitionList, ConditionsChangedSinceTheQueryAreNotPrinted) {
