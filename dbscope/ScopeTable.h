@@ -1,0 +1,109 @@
+#pragma once
+// The one table of a tool window and everything about it that needs no
+// window: the connection and the table component (deleted records shown or
+// not, read-only or not), opening by a path, the index choice by field list
+// or by tag, natural order, physical record numbers, the BEGIN/END marks and
+// the walk between them, and the caption and counts the window shows.
+//
+// The table is opened in the folder of the path it is given (made absolute
+// from the working folder): never in another folder that happens to hold a
+// file of the same name. Failures raise; the table is then closed.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "data/TCB4Database.h"
+#include "data/TCB4Table.h"
+#include "dataset/DataSource.h"
+
+namespace dbscope {
+
+class ScopeTable {
+ public:
+  using Clock = std::function<QDateTime()>;
+  explicit ScopeTable(Clock clock = {});
+  ~ScopeTable();
+  ScopeTable(const ScopeTable&) = delete;
+  ScopeTable& operator=(const ScopeTable&) = delete;
+
+  data::TCB4Database Database;
+  data::TCB4Table Table;
+  ds::DataSource Source;
+  Clock Now;
+
+  // Applied at the next open.
+  bool ShowDeleted = true;
+  // Applied at once: an open table is closed and opened again.
+  bool ReadOnly() const { return Table.ReadOnly(); }
+  void SetReadOnly(bool value);
+
+  // Opens the table file at path (relative to the working folder).
+  void Open(const QString& path);
+  void Close();
+  // Closes and opens the same table, keeping the tag when there is one.
+  void Reopen();
+  bool IsOpen() const { return Table.Active(); }
+  bool Writable() { return IsOpen() && Table.CanModify(); }
+  const QString& Folder() const { return folder_; }
+  QString FileName() const { return Table.TableName(); }
+  // The table name up to its first ".".
+  QString BaseName() const;
+  // Table name, "--", folder, "--", the time of opening.
+  const QString& Caption() const { return caption_; }
+  bool HasField(const QString& name) const;
+  QStringList FieldNames() const;
+
+  // Index choice: the definitions' field lists ("A;B") and the tag names.
+  const QStringList& IndexEntries() const { return entries_; }
+  const QStringList& TagNames() const { return tags_; }
+  int SelectedEntry() const { return selectedEntry_; }
+  const QString& SelectedTag() const { return selectedTag_; }
+  // The filter of the selected tag ("" when none or unknown).
+  const QString& TagFilter() const { return filter_; }
+  // The columns the key grid shows for the choice ("" list: every field).
+  const QStringList& KeyColumns() const { return keyColumns_; }
+  void ChooseEntry(int entry);
+  void ChooseTag(const QString& tag);
+  void NaturalOrder();
+  // Natural order, the record, then the selected tag again (also on failure).
+  void GoToPhysical(int recNo);
+
+  // The physical number of the current record (0 at the end or when closed).
+  int PhysicalRecNo();
+  // Whether the record with this physical number carries the deletion mark.
+  bool MarkedDeleted(int recNo);
+
+  // The record-range marks.
+  bool HasBegin() const { return !begin_.empty(); }
+  bool HasEnd() const { return !end_.empty(); }
+  bool HasMarks() const { return HasBegin() && HasEnd(); }
+  // Marks the current record; a new BEGIN clears END. The physical number.
+  int MarkBegin();
+  int MarkEnd();
+  void DropMarks();
+  void GoToBegin();
+  void GoToEnd();
+  // Walks from BEGIN to END in the current order (to the end of the table
+  // when END does not follow BEGIN), calling visit on each record.
+  void WalkMarked(const std::function<void()>& visit);
+
+  // Runs after the table opened and before it closes (the window follows).
+  std::function<void()> AfterOpen, BeforeClose;
+
+ private:
+  void openIn(const QString& folder, const QString& name);
+  void refillIndexLists();
+  void clearIndexLists();
+  void goToBookmark(const ds::Bookmark& b);
+
+  QString folder_;
+  QString caption_;
+  QStringList entries_, tags_, keyColumns_;
+  int selectedEntry_ = -1;
+  QString selectedTag_;
+  QString filter_;
+  ds::Bookmark begin_, end_;
+};
+
+}  // namespace dbscope
