@@ -1,5 +1,6 @@
 #include "forms/FormWindows.h"
 
+#include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
 #include "forms/TREG_PRNT.h"
 #include "forms/TSES_MAST.h"
@@ -17,6 +18,10 @@ void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServ
 }
 
 void RegisterPrintWindows(framework::TFMAIN& frame, const framework::ListWindowServices& services) {
+  // The envelopes are signed with the organisation the main window shows.
+  frame.SetWindowFactory(QStringLiteral("EVE_PRNT"), [services](framework::TFMAIN& main) {
+    return new TEVE_PRNT(services, main.labCusStr()->text());
+  });
   frame.SetWindowFactory(QStringLiteral("REG_PRNT"),
                          [services](framework::TFMAIN&) { return new TREG_PRNT(services); });
 }

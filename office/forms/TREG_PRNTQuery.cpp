@@ -53,35 +53,21 @@ reports::PetitionList TREG_PRNT::ResultList() {
   reports::PetitionList list;
   list.ritual = cdsTerm.FieldByName(QStringLiteral("SES_NO")).DisplayText();
   list.persons.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
-  const ds::Bookmark at = cdsResult.GetBookmark();
-  cdsResult.DisableControls();
-  ds::ScopeExit restore([&] {
-    if (!at.empty() && cdsResult.BookmarkValid(at)) cdsResult.GotoBookmark(at);
-    cdsResult.EnableControls();
-  });
-  for (cdsResult.First(); !cdsResult.Eof(); cdsResult.Next())
+  framework::ForEachResultRow(cdsResult, [&] {
     list.persons.push_back(
         {text(cdsResult, "REG_NO"), text(cdsResult, "SEQ_NO"), text(cdsResult, "MEB_NA").trimmed(),
          text(cdsResult, "LUN_YEAR"), text(cdsResult, "LUN_MON"), text(cdsResult, "LUN_DAY"),
          text(cdsResult, "AN_C"), text(cdsResult, "LUN_TIM"), text(cdsResult, "BIR_DAY")});
+  });
   return list;
 }
 
 void TREG_PRNT::A_PREVIEWExecute() {
-  ds::ScopeExit backToEdit([this] {
-    if (cdsTerm.Active() && cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  PreviewLayout([this] {
+    std::shared_ptr<reports::PetitionReport> layout =
+        reports::MakePetitionReport(RadioGroup1->ItemIndex(), ResultList(), Today());
+    return std::shared_ptr<rpt::Report>(layout, &layout->QuickRep1);
   });
-  cdsTerm.CheckBrowseMode();
-  cdsResult.CheckBrowseMode();
-  if (cdsTerm.ChangeCount() > 0 && cdsResult.RecordCount() > 0)
-    throw std::runtime_error("請重按【條件確定】！");
-  std::unique_ptr<reports::PetitionReport> layout;
-  {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ds::ScopeExit normal([] { QApplication::restoreOverrideCursor(); });
-    layout = reports::MakePetitionReport(RadioGroup1->ItemIndex(), ResultList(), Today());
-  }
-  Printer().Preview(layout->QuickRep1, this);
 }
 
 }  // namespace forms

@@ -1,6 +1,7 @@
 #include "framework/ResultRows.h"
 
 #include "dataset/DataSet.h"
+#include "dataset/ScopeExit.h"
 
 namespace framework {
 
@@ -25,6 +26,16 @@ void AppendMatchingRow(ds::DataSet& source, ds::DataSet& result) {
     result.Cancel();
     throw;
   }
+}
+
+void ForEachResultRow(ds::DataSet& result, const std::function<void()>& visit) {
+  const ds::Bookmark at = result.GetBookmark();
+  result.DisableControls();
+  ds::ScopeExit restore([&] {
+    if (!at.empty() && result.BookmarkValid(at)) result.GotoBookmark(at);
+    result.EnableControls();
+  });
+  for (result.First(); !result.Eof(); result.Next()) visit();
 }
 
 }  // namespace framework

@@ -1,5 +1,8 @@
 #pragma once
-// The rows a print window copies into its result.
+// The rows a print window copies into its result, and reads back for a
+// layout.
+#include <functional>
+
 namespace ds {
 class DataSet;
 }
@@ -12,5 +15,9 @@ namespace framework {
 // field keeps characters that the code page has no code for. A row that
 // cannot be posted is cancelled and its error raised.
 void AppendMatchingRow(ds::DataSet& source, ds::DataSet& result);
+
+// Calls visit on each row of result from the first, its controls quiet;
+// the row shown before comes back afterwards.
+void ForEachResultRow(ds::DataSet& result, const std::function<void()>& visit);
 
 }  // namespace framework

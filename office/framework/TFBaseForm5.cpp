@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include "dataset/ScopeExit.h"
 #include "grid/DataGrid.h"
 
 namespace framework {
@@ -175,6 +176,23 @@ void TFBaseForm5::ActionList1Update() {
   btnOK->setEnabled(!rows);
   lockTerms(rows);
   labRCNT->setText(FormatCount(count));
+}
+
+void TFBaseForm5::PreviewLayout(const std::function<std::shared_ptr<rpt::Report>()>& makeLayout) {
+  ds::ScopeExit backToEdit([this] {
+    if (cdsTerm.Active() && cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  });
+  cdsTerm.CheckBrowseMode();
+  cdsResult.CheckBrowseMode();
+  if (cdsTerm.ChangeCount() > 0 && cdsResult.RecordCount() > 0)
+    throw std::runtime_error("請重按【條件確定】！");
+  std::shared_ptr<rpt::Report> layout;
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ds::ScopeExit normal([] { QApplication::restoreOverrideCursor(); });
+    layout = makeLayout();
+  }
+  Printer().Preview(*layout, this);
 }
 
 void TFBaseForm5::ShowStatus(const QString& text, const QColor& color) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "clientdataset/ClientDataSet.h"
@@ -92,6 +93,12 @@ class TFBaseForm5 : public TFBaseForm3, public wdg::ErrorTarget {
   QDate Today() const;
 
  protected:
+  // The preview a print window's A_PREVIEWExecute runs: refused with
+  // "請重按【條件確定】！" when the conditions changed since the query that
+  // gave rows; else the layout is made under the wait cursor and previewed
+  // on the program's printer. The conditions are open to editing again
+  // afterwards, whatever happened.
+  void PreviewLayout(const std::function<std::shared_ptr<rpt::Report>()>& makeLayout);
   // Runs a handler; its error goes to this window's status line in red.
   void Guarded(const std::function<void()>& handler);
 

@@ -1,10 +1,13 @@
 #pragma once
 // What the list window tests share: the program's printer over a printer
 // list of the test's own, whose previews are caught instead of shown.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <memory>
 
 #include "FormsTestSupport.h"
+#include "forms/FormWindows.h"
 #include "framework/ProgramPrinter.h"
 #include "framework/TFBaseForm5.h"
 #include "report/Report.h"
@@ -42,6 +45,20 @@ class ListWindowTest : public WindowTest {
   }
   static QColor lastColor(const framework::TFBaseForm5& w) {
     return w.StatusLines.Count() ? w.StatusLines.Line(w.StatusLines.Count() - 1).color : QColor();
+  }
+
+  // The print window's menu action opens it, once however often chosen.
+  void ExpectMenuOpensOneInstance(const char* name, const char* title) {
+    framework::TFMAIN frame(q("松濤宮"), q("2.002"), q("00003"));
+    forms::RegisterPrintWindows(frame, listServices);
+    auto* action = frame.findChild<QAction*>(QStringLiteral("A_") + q(name));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), q(title));
+    action->trigger();
+    action->trigger();
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    ASSERT_NE(frame.Instance(q(name)), nullptr);
+    EXPECT_EQ(frame.Instance(q(name))->widget()->windowTitle(), q(title));
   }
 
   TestPrinters printers;

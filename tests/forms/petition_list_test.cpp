@@ -25,6 +25,7 @@
 
 using namespace formstest;
 using forms::TREG_PRNT;
+using pdfread::PrintedAt;
 
 namespace {
 
@@ -179,17 +180,6 @@ TEST_F(PetitionList, ARangeEndingBeforeItStartsFindsNothingAndNothingPrints) {
   settle();
   EXPECT_TRUE(pdfs.isEmpty());
   EXPECT_TRUE(w->btnOK->isEnabled());
-}
-
-// The word of a PDF page that begins with a text's first character and
-// stands within 1.5 mm of the point (a vertical line gives a word per
-// character, a horizontal one a word per run).
-bool PrintedAt(const std::vector<pdfread::Word>& words, const QString& text, QPointF mm) {
-  for (const pdfread::Word& w : words)
-    if (w.text.startsWith(text.left(1)) && std::abs(w.boxMm.left() - mm.x()) < 1.5 &&
-        std::abs(w.boxMm.top() - mm.y()) < 1.5)
-      return true;
-  return false;
 }
 
 TEST_F(PetitionList, EachLayoutPrintsOnItsPaperWithTheRitualsName) {
@@ -489,16 +479,7 @@ TEST_F(PetitionList, ConditionsChangedSinceTheQueryAreNotPrinted) {
 
 TEST_F(PetitionList, TheMainWindowsMenuOpensOneInstance) {
   standardPersons();
-  framework::TFMAIN frame(q("松濤宮"), q("2.002"), q("00003"));
-  forms::RegisterPrintWindows(frame, listServices);
-  auto* action = frame.findChild<QAction*>(q("A_REG_PRNT"));
-  ASSERT_NE(action, nullptr);
-  EXPECT_EQ(action->text(), q("疏文名單列印"));
-  action->trigger();
-  action->trigger();
-  EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
-  ASSERT_NE(frame.Instance(q("REG_PRNT")), nullptr);
-  EXPECT_EQ(frame.Instance(q("REG_PRNT"))->widget()->windowTitle(), q("疏文名單列印"));
+  ExpectMenuOpensOneInstance("REG_PRNT", "疏文名單列印");
 }
 
 }  // namespace

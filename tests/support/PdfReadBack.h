@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <vector>
 
 namespace pdfread {
@@ -59,6 +60,17 @@ inline std::vector<Sheet> Sheets(const QString& pdf) {
     sheets.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
   }
   return sheets;
+}
+
+// Whether a word of the page begins with the text's first character and
+// stands within 1.5 mm of the point (a vertical line gives a word per
+// character, a horizontal one a word per run).
+inline bool PrintedAt(const std::vector<Word>& words, const QString& text, QPointF mm) {
+  for (const Word& w : words)
+    if (w.text.startsWith(text.left(1)) && std::abs(w.boxMm.left() - mm.x()) < 1.5 &&
+        std::abs(w.boxMm.top() - mm.y()) < 1.5)
+      return true;
+  return false;
 }
 
 }  // namespace pdfread
