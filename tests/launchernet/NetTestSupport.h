@@ -93,7 +93,7 @@ class PythonServer {
 };
 
 inline std::string script(const char* name) {
-  return std::string(TEMPLE_TEST_SOURCE_DIR) + "/" + name;
+  return std::string(NET_TEST_SCRIPTS) + "/" + name;
 }
 
 // pyftpdlib over a root folder, user "temple" with password "secret".
