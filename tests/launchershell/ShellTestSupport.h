@@ -1,6 +1,8 @@
 #pragma once
 // A data directory as the launcher finds it: every table made by its table
 // routine, the parameter record "001" and a few households.
+#include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +12,17 @@
 #include "launcher/tables/TableRegistry.h"
 
 namespace shelltest {
+
+// The one application object of the launcher's tests, on the offscreen
+// platform unless LAUNCHER_TEST_ON_DISPLAY asks for the real display.
+inline QApplication& app() {
+  static int argc = 1;
+  static char name[] = "launchershell_tests";
+  static char* argv[] = {name, nullptr};
+  if (!std::getenv("LAUNCHER_TEST_ON_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QApplication a(argc, argv);
+  return a;
+}
 
 class LauncherDataTest : public launchertest::DataDirTest {
  protected:

@@ -11,12 +11,7 @@
 namespace {
 
 QApplication& app() {
-  static int argc = 1;
-  static char name[] = "launchershell_tests";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication a(argc, argv);
-  return a;
+  return shelltest::app();
 }
 
 TEST(MenuFonts, FollowTheScreenUpToTheirCap) {

@@ -5,6 +5,7 @@
 
 #include "HubTestSupport.h"
 #include "NetTestSupport.h"
+#include "ShellTestSupport.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(CapScrPassword, ThirtyCharactersGiveUpToSixOthersNothing) {
 class ScreenShotTest : public ::testing::Test {
  protected:
   ScreenShotTest() {
-    nettest::ensureApplication();
+    shelltest::app();
     fs::create_directories(serverRoot.path / "support" / "shots");
     context.dataDir = data.path;
     context.settings = &settings;

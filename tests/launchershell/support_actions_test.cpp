@@ -48,7 +48,7 @@ struct Started {
 class SupportTest : public shelltest::LauncherDataTest {
  protected:
   SupportTest() {
-    nettest::ensureApplication();
+    shelltest::app();
     makeSystemTables();
     registerSystemTables(registry, data());
     fs::create_directory(serverRoot.path / "QOR");

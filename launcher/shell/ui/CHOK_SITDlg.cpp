@@ -1,18 +1,26 @@
 #include "launcher/shell/ui/CHOK_SITDlg.h"
 
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "hublib/Globals.h"
 #include "launcher/shell/Backup.h"
+#include "launcher/shell/ProgramFolder.h"
+#include "launcher/shell/ScreenShot.h"
+#include "launcher/shell/ui/SupportDlg.h"
 #include "launcher/tables/ui/FilPackDlg.h"
 #include "launcher/tables/ui/ProgressDialog.h"
 
@@ -22,6 +30,20 @@ namespace {
 
 QString fontFace(bool codePage936) {
   return codePage936 ? QStringLiteral("新宋体") : QStringLiteral("細明體");
+}
+
+// Lets the screen settle for a moment, the menu's events served.
+void settle() {
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// InstallDir1 of the key "Software\松濤-寺廟管理": the update program reads
+// the launcher's folder from it.
+void recordInstallDir(const std::filesystem::path& programDir) {
+  QSettings key(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("松濤-寺廟管理"));
+  key.setValue(QStringLiteral("InstallDir1"), QString::fromStdString(programDir.string()));
 }
 
 QFont pixelFont(const QString& face, int pixels, bool bold) {
@@ -34,7 +56,10 @@ QFont pixelFont(const QString& face, int pixels, bool bold) {
 }  // namespace
 
 CHOK_SITDlg::CHOK_SITDlg(std::filesystem::path dataDir, MenuSettings settings, QWidget* parent)
-    : QDialog(parent), dataDir_(std::move(dataDir)), settings_(std::move(settings)) {
+    : QDialog(parent),
+      dataDir_(std::move(dataDir)),
+      settings_(std::move(settings)),
+      network_(settings_.networkFile.empty() ? NetSettings::defaultFile() : settings_.networkFile) {
   QScreen* screen = this->screen();
   fonts_ = menuFontHeights(logicalDpiY(), screen ? screen->geometry().height() : 0,
                            settings_.autoFont, settings_.codePage936);
@@ -47,16 +72,16 @@ CHOK_SITDlg::CHOK_SITDlg(std::filesystem::path dataDir, MenuSettings settings, Q
   setFixedSize(dialogRect(0, 0, 251, 196).size());
 
   auto* temple = addButton(kTemple, "1.寺廟管理", 64, 37, 121, 14);
-  // The connect-and-update dialog and the remote-support screenshot are
-  // not part of this launcher yet.
-  addButton(kSupport, "2.連線及更版", 64, 58, 121, 14)->setEnabled(false);
+  auto* support = addButton(kSupport, "2.連線及更版", 64, 58, 121, 14);
   auto* filPack = addButton(kFilPack, "4.檔案維護作業", 64, 100, 121, 14);
-  addButton(kSendScreen, "5.傳回劃面", 64, 121, 121, 14)->setEnabled(false);
+  auto* sendScreen = addButton(kSendScreen, "5.傳回劃面", 64, 121, 121, 14);
   auto* backup = addButton(kBackup, "6.備份作業", 64, 145, 121, 14);
   auto* leave = addButton(kLeave, "脫離", 100, 173, 50, 16);
   leave->setDefault(true);
   connect(temple, &QPushButton::clicked, this, &CHOK_SITDlg::OnTemple);
+  connect(support, &QPushButton::clicked, this, &CHOK_SITDlg::OnSupport);
   connect(filPack, &QPushButton::clicked, this, &CHOK_SITDlg::OnFilPack);
+  connect(sendScreen, &QPushButton::clicked, this, &CHOK_SITDlg::OnSendScreen);
   connect(backup, &QPushButton::clicked, this, &CHOK_SITDlg::OnBackup);
   connect(leave, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -95,6 +120,42 @@ void CHOK_SITDlg::OnTemple() {
         dlg.exec();
       },
       settings_.start);
+}
+
+void CHOK_SITDlg::OnSupport() {
+  SupportContext context;
+  context.dataDir = dataDir_;
+  context.programDir = settings_.programDir.empty() ? programFolder() : settings_.programDir;
+  context.registry = &registry_;
+  context.server = network_.update();
+  context.progress = progressWindows(this);
+  context.start = settings_.start;
+  context.recordInstallDir = recordInstallDir;
+  SupportDlg dlg(std::move(context), this);
+  dlg.exec();
+  // The update program replaces the launcher: it must end.
+  if (dlg.setupStarted()) accept();
+}
+
+bool CHOK_SITDlg::CaptureScreen(const std::filesystem::path& jpeg) {
+  hide();
+  settle();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+  show();
+  settle();
+  return !picture.isNull() && picture.save(QString::fromStdString(jpeg.string()), "JPG");
+}
+
+void CHOK_SITDlg::OnSendScreen() {
+  ScreenShotContext context;
+  context.dataDir = dataDir_;
+  context.settings = &network_;
+  context.capture = [this](const std::filesystem::path& jpeg) { return CaptureScreen(jpeg); };
+  context.progress = progressWindows(this);
+  StatusWatch watch(this);
+  context.watch = &watch;
+  launcher::OnSendScreen(context);
 }
 
 void CHOK_SITDlg::OnFilPack() {

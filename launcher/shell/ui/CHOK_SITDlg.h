@@ -5,6 +5,7 @@
 
 #include "launcher/shell/MenuFonts.h"
 #include "launcher/shell/TempleStart.h"
+#include "launcher/shell/net/NetSettings.h"
 #include "launcher/tables/TableRegistry.h"
 
 class QPushButton;
@@ -17,6 +18,11 @@ struct MenuSettings {
   bool codePage936 = false;  // the program's ANSI code page is 936
   QString title;             // the organisation name; empty: "松濤寺"
   ProgramStarter start = startDetached;
+  // The network settings; empty: the user's own file.
+  std::filesystem::path networkFile;
+  // The launcher's folder, where the update program's key is installed;
+  // empty: the running launcher's.
+  std::filesystem::path programDir;
 };
 
 // The launcher's main menu: its buttons, the title drawn over the
@@ -42,11 +48,16 @@ class CHOK_SITDlg : public QDialog {
   const TableRegistry& registry() const { return registry_; }
   QPushButton* button(int id) const;
   const MenuFonts& fonts() const { return fonts_; }
+  NetSettings& network() { return network_; }
+  // Hides the menu, takes the whole screen and saves it as a JPEG picture.
+  bool CaptureScreen(const std::filesystem::path& jpeg);
   TempleResult lastTemple() const { return lastTemple_; }
 
  public slots:
   void OnTemple();
+  void OnSupport();
   void OnFilPack();
+  void OnSendScreen();
   void OnBackup();
   void OnAbout();
 
@@ -61,6 +72,7 @@ class CHOK_SITDlg : public QDialog {
   std::filesystem::path dataDir_;
   MenuSettings settings_;
   TableRegistry registry_;
+  NetSettings network_;
   MenuFonts fonts_;
   QFont dialogFont_, titleFont_;
   TempleResult lastTemple_ = TempleResult::VersionDiffers;
