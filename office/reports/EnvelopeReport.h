@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "report/Report.h"
-#include "report/ReportCursor.h"
 #include "reports/PrintRules.h"
+#include "reports/RowsCursor.h"
 
 namespace reports {
 
@@ -39,7 +39,7 @@ class EnvelopeReport {
   rpt::Report QuickRep1;
 
  protected:
-  const EnvelopeRow& Row() const { return rows_[cursor_.Row()]; }
+  const EnvelopeRow& Row() const { return cursor_.Current(); }
   const EnvelopeTexts& Texts() const { return texts_; }
   // The mailing address of the current row: section and composed address.
   QString SectionAddressOfRow() const;
@@ -47,21 +47,9 @@ class EnvelopeReport {
   rpt::Band& Setup(rpt::Paper paper, double marginMm, int columns, double bandHeightMm);
 
  private:
-  class Cursor : public rpt::ReportCursor {
-   public:
-    explicit Cursor(const std::vector<EnvelopeRow>& rows) : rows_(rows) {}
-    bool First() override { return (row_ = 0) < rows_.size(); }
-    bool Next() override { return ++row_ < rows_.size(); }
-    std::size_t Row() const { return row_; }
-
-   private:
-    const std::vector<EnvelopeRow>& rows_;
-    std::size_t row_ = 0;
-  };
-
   std::vector<EnvelopeRow> rows_;
   EnvelopeTexts texts_;
-  Cursor cursor_;
+  RowsCursor<EnvelopeRow> cursor_;
 };
 
 class TEVE_PRNTC : public EnvelopeReport {

@@ -30,12 +30,13 @@ QString HourName(const QString& code) {
   return i < 0 ? code : QString::fromStdString(cal::BranchName(i));
 }
 
-PetitionReport::PetitionReport(PetitionList list) : list_(std::move(list)), cursor_(list_) {}
+PetitionReport::PetitionReport(PetitionList list)
+    : list_(std::move(list)), cursor_(list_.persons) {}
 
 PetitionReport::~PetitionReport() = default;
 
 const PetitionPerson& PetitionReport::Row() const {
-  return list_.persons[cursor_.Row()];
+  return cursor_.Current();
 }
 
 rpt::Band& PetitionReport::Setup(QPageSize::PageSizeId paper, rpt::Orientation orientation,

@@ -13,7 +13,7 @@
 
 #include "calendar/LunarCalendar.h"
 #include "report/Report.h"
-#include "report/ReportCursor.h"
+#include "reports/RowsCursor.h"
 
 namespace reports {
 
@@ -47,20 +47,8 @@ class PetitionReport {
   rpt::Band& Setup(QPageSize::PageSizeId paper, rpt::Orientation orientation, int columns);
 
  private:
-  class Cursor : public rpt::ReportCursor {
-   public:
-    explicit Cursor(const PetitionList& list) : list_(list) {}
-    bool First() override { return (row_ = 0) < list_.persons.size(); }
-    bool Next() override { return ++row_ < list_.persons.size(); }
-    std::size_t Row() const { return row_; }
-
-   private:
-    const PetitionList& list_;
-    std::size_t row_ = 0;
-  };
-
   PetitionList list_;
-  Cursor cursor_;
+  RowsCursor<PetitionPerson> cursor_;
 };
 
 // Names in vertical Kai; A: A4 portrait in 10 columns, B: A4 landscape in 14.

@@ -2,7 +2,6 @@
 // that pass the zodiac and standing-ritual filters; its pickers; and the
 // three layouts written to PDF and read back with poppler.
 #include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -10,6 +9,7 @@
 
 #include "ListWindowSupport.h"
 #include "PdfReadBack.h"
+#include "PrintoutSupport.h"
 #include "SystemTables.h"
 #include "forms/FormWindows.h"
 #include "forms/TEVE_PRNT.h"
@@ -271,28 +271,16 @@ class EnvelopeLayouts : public Envelopes {
       document = rpt::Paginate(report, measurer);
       pdf = QDir(pdfDir.path()).filePath(QStringLiteral("layout%1.pdf").arg(item));
       rpt::WritePdf(document, pdf);
-      keepSample(document, QStringLiteral("envelope%1").arg(item));
+      KeepSample(document, pdf, QStringLiteral("envelope%1").arg(item));
     };
     w.RadioGroup1->Item(item)->click();
     w.A_PREVIEW->trigger();
     settle();
     return document;
   }
-  void keepSample(const rpt::Document& document, const QString& name) {
-    const QString keep = qEnvironmentVariable("REPORT_SAMPLE_DIR");
-    if (keep.isEmpty() || document.pages.empty()) return;
-    QDir().mkpath(keep);
-    rpt::RenderPageImage(document.pages.at(0), 100).save(QDir(keep).filePath(name + ".png"));
-    QFile::copy(pdf, QDir(keep).filePath(name + ".pdf"));
-  }
-
   // The text items of a page by element name.
   static std::vector<rpt::TextItem> texts(const rpt::Page& page, const char* source) {
-    std::vector<rpt::TextItem> out;
-    for (const rpt::PageItem& item : page.items.All())
-      if (const auto* t = std::get_if<rpt::TextItem>(&item); t && t->source == q(source))
-        out.push_back(*t);
-    return out;
+    return TextsOf(page, q(source));
   }
   static rpt::TextItem text(const rpt::Page& page, const char* source) {
     const auto all = texts(page, source);
@@ -411,7 +399,7 @@ TEST_F(EnvelopeLayouts, TheA4SheetFillsTwoColumnsOfEightThenANewSheet) {
   const rpt::Document document = rpt::Paginate(layout->QuickRep1, measurer);
   pdf = QDir(pdfDir.path()).filePath(QStringLiteral("sheet.pdf"));
   rpt::WritePdf(document, pdf);
-  keepSample(document, QStringLiteral("envelope-sheet"));
+  KeepSample(document, pdf, QStringLiteral("envelope-sheet"));
   const auto pages = pdfread::Words(pdf);
   ASSERT_EQ(pages.size(), 2u);
   // The number of each label, right-aligned at its label's corner.

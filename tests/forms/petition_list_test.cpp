@@ -12,6 +12,7 @@
 
 #include "ListWindowSupport.h"
 #include "PdfReadBack.h"
+#include "PrintoutSupport.h"
 #include "SystemTables.h"
 #include "calendar/LunarCalendar.h"
 #include "forms/FormWindows.h"
@@ -303,17 +304,7 @@ TEST_F(PetitionList, TheB4LinePrintsTheLunarBirthDataFromTheConverter) {
 
 TEST_F(PetitionList, NamesOutsideBig5InWideFieldsPrintWhole) {
   // A site whose registered names are kept wide.
-  systables::CreateTable(folder.path(), {"RE1_MAST",
-                                         {{"REG_NO", 'C', 11, 0},
-                                          {"SEQ_NO", 'C', 2, 0},
-                                          {"MEB_NA", 'W', 8, 0},
-                                          {"BIR_DAY", 'C', 8, 0},
-                                          {"LUN_YEAR", 'C', 4, 0},
-                                          {"LUN_MON", 'C', 2, 0},
-                                          {"LUN_DAY", 'C', 2, 0},
-                                          {"AN_C", 'C', 1, 0},
-                                          {"LUN_TIM", 'C', 1, 0}},
-                                         {{"RE1_MAST", "REG_NO+SEQ_NO", true, 0, 0}}});
+  CreateWideNamePersons(folder.path());
   systables::AppendRows(folder.path(), "RE1_MAST",
                         {{{{"REG_NO", "11512010001"}, {"SEQ_NO", "01"}, {"MEB_NA", "林𡘙堃"}}}});
   auto w = make();

@@ -1,0 +1,87 @@
+#pragma once
+// The registration slip TREG_MASTB: one A5 page per registration with the
+// ritual, the household's address and head, a line per registered person
+// with the lunar birth data and age, the wishes, the fee, the committee,
+// the staff member, the number and the day in the Republic's years. The
+// registration window prints it straight to the printer.
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "report/Report.h"
+#include "reports/RowsCursor.h"
+
+class QWidget;
+
+namespace ds {
+class DataSet;
+}
+
+namespace rpt {
+class ReportPrinter;
+}
+
+namespace reports {
+
+struct SlipPerson {
+  QString SEQ_NO, MEB_NA, BIR_DAY, LUN_YEAR, LUN_MON, LUN_DAY, LUN_TIM, AN_C;
+};
+
+struct RegistrationSlip {
+  QString REG_NO, REG_DAY, REC_NO, FLO_NO, SES_NO, EMP_NO;
+  double REG_FEE = 0;
+  QString ritual;     // SES_NO as it shows: the ritual's name, else the code
+  QString staff;      // EMP_NO as it shows: the staff member's name, else the code
+  QString household;  // FLO_NA of the household
+  QString address;    // the household's address as the slip prints it
+  std::vector<SlipPerson> persons;
+};
+
+// The slip of a registration: master holds the registration's row
+// (REG_MAST's fields), detail its persons (RE1_MAST's), walked from the
+// first; the household, ritual and staff are read from FLO_MAST, SES_MAST
+// and EMP_MAST through the named connection. Names go over as Unicode.
+RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
+                                  const QString& databaseName = QStringLiteral("CB4Database1"));
+
+class TREG_MASTB {
+ public:
+  // organisation: the name the committee line carries; today: the year the
+  // ages count to.
+  TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate today);
+  TREG_MASTB(const TREG_MASTB&) = delete;
+  TREG_MASTB& operator=(const TREG_MASTB&) = delete;
+
+  rpt::Report QuickRep1;
+
+  // "12,345"; negative "-1,234"; rounded to a whole number.
+  static QString FeeText(double fee);
+  // The year minus the birth year plus 1; empty without a birthday.
+  static QString Age(const QString& birthday, QDate today);
+  // The day "yyyymmdd" as the Republic's year, month and day: "113", "03", "05".
+  static QStringList RocParts(const QString& day);
+
+ private:
+  const SlipPerson& Person() const { return cursor_.Current(); }
+
+  RegistrationSlip slip_;
+  RowsCursor<SlipPerson> cursor_;
+};
+
+// The registration window's printer for its slips: the first print asks
+// for the printer and keeps its name; later prints go there without
+// asking (and ask again when that printer is gone). Cancelling the dialog
+// prints nothing.
+class SlipPrinting {
+ public:
+  explicit SlipPrinting(rpt::ReportPrinter& printer) : printer_(printer) {}
+  // False when the printer dialog was cancelled.
+  bool Print(rpt::Report& report, QWidget* parent = nullptr);
+
+  QString SlipPrinterName;
+
+ private:
+  rpt::ReportPrinter& printer_;
+};
+
+}  // namespace reports
