@@ -100,8 +100,9 @@ TEST_F(NetworkWindows, ConnectAndUpdateDialogHasItsThreeJobs) {
   EXPECT_FALSE(dlg.isVisible());
 }
 
-// The menu's 5.傳回劃面 on a real screen: the picture is taken while the menu
-// is hidden, sent to the support server and deleted here. Run under Xvfb.
+// The menu's 5.傳回劃面 on a real screen, from the menu's own loop: the
+// picture shows what lies under the menu, not the menu, goes to the support
+// server and is deleted here; the menu stays open. Run under Xvfb.
 TEST_F(NetworkWindows, ScreenshotIsSentFromTheMenuOnARealDisplay) {
   if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
     GTEST_SKIP() << "needs a display (LAUNCHER_TEST_ON_DISPLAY under Xvfb)";
@@ -114,15 +115,34 @@ TEST_F(NetworkWindows, ScreenshotIsSentFromTheMenuOnARealDisplay) {
   launcher::CHOK_SITDlg menu(data(), settings);
   menu.network().setSupport({"127.0.0.1", "shots", "temple", "secret", server.port()});
   menu.network().setSupportTakenOver();
-  menu.show();
-  menu.button(launcher::CHOK_SITDlg::kSendScreen)->click();
+  owner.hide();
+  // Something to see beside the menu.
+  QWidget mark;
+  mark.setWindowFlags(Qt::FramelessWindowHint);
+  mark.setStyleSheet(QStringLiteral("background: rgb(0, 200, 0)"));
+  mark.setGeometry(0, 0, 200, 200);
+  mark.show();
+  bool served = false;
+  QRect menuArea;
+  QTimer::singleShot(0, &menu, [&] {
+    menuArea = menu.frameGeometry();
+    menu.button(launcher::CHOK_SITDlg::kSendScreen)->click();
+    QTimer::singleShot(0, &menu, [&] {
+      served = true;
+      menu.accept();
+    });
+  });
+  menu.exec();
+  EXPECT_TRUE(served);  // the menu's loop ran on after the picture
   const auto sent = launcher::findFiles(serverRoot.path / "shots", "SIT07-01-*.jpg");
   ASSERT_EQ(sent.size(), 1u) << (host.boxes.empty() ? "" : host.boxes.back().text);
   const QImage picture(QString::fromStdString((serverRoot.path / "shots" / sent[0]).string()));
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  EXPECT_EQ(picture.size(), screen);
+  EXPECT_EQ(picture.size(), QGuiApplication::primaryScreen()->size());
+  const QColor seen = picture.pixelColor(100, 100);
+  EXPECT_TRUE(seen.green() > 150 && seen.red() < 80) << seen.name().toStdString();
+  // Where the menu stands the picture shows the empty screen.
+  EXPECT_LT(picture.pixelColor(menuArea.center()).red(), 40);
   EXPECT_TRUE(launcher::findFiles(data(), "*.jpg").empty());
-  EXPECT_TRUE(menu.isVisible());
   EXPECT_TRUE(host.boxes.empty());
 }
 

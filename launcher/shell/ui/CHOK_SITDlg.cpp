@@ -138,11 +138,14 @@ void CHOK_SITDlg::OnSupport() {
 }
 
 bool CHOK_SITDlg::CaptureScreen(const std::filesystem::path& jpeg) {
-  hide();
-  settle();
+  // Out of the picture, but not hidden: hiding would end the menu's loop
+  // and with it the launcher.
   QScreen* screen = QGuiApplication::primaryScreen();
+  const QPoint place = pos();
+  if (screen) move(screen->virtualGeometry().right() + 1, screen->virtualGeometry().bottom() + 1);
+  settle();
   const QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
-  show();
+  move(place);
   settle();
   return !picture.isNull() && picture.save(QString::fromStdString(jpeg.string()), "JPG");
 }
