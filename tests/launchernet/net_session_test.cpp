@@ -167,6 +167,15 @@ TEST_F(FtpSessionTest, RefusedLogonFolderOrNamesFail) {
   EXPECT_TRUE(fs::is_empty(data.path));
 }
 
+TEST_F(FtpSessionTest, LongUserNameAndPasswordGoWhole) {
+  const std::string user = "temple_office_user_of_thirty_two",
+                    password = "a-password-of-24-letters";
+  auto server = nettest::ftpServer(root.path, {"--user", user, "--password", password});
+  NetSession session(&status, {});
+  EXPECT_EQ(session.FtpConnect(local(server.port()), user, password), 0) << session.reason();
+  EXPECT_EQ(session.FtpConnect(local(server.port()), user.substr(0, 10), password), -1);
+}
+
 TEST_F(FtpSessionTest, CutTransfersLeaveNothingUnderTheFinalName) {
   nettest::writeFile(root.path / "QOR" / "QOR_UPD.EXE", nettest::pattern(300'000));
   {

@@ -106,6 +106,17 @@ TEST_F(ScreenShotTest, CapScrIsTakenOverOnceIntoAPrivateFile) {
   EXPECT_EQ(settings.support().host, "ftp.example");
 }
 
+TEST_F(ScreenShotTest, LongLinesOfCapScrAreTakenWhole) {
+  const std::string user(45, 'u');
+  nettest::writeFile(data.path / "capSCR.txt",
+                     "support.ftp.example.of.a.long.name\nsupport/of/a/long/folder/name\n" + user +
+                         "\nQxnxQxQvQxQxLxQxQTQxQxQxQxQxQ4\n");
+  ASSERT_TRUE(launcher::takeOverCapScr(data.path, settings));
+  EXPECT_EQ(settings.support().host, "support.ftp.example.of.a.long.name");
+  EXPECT_EQ(settings.support().folder, "support/of/a/long/folder/name");
+  EXPECT_EQ(settings.support().user, user);
+}
+
 TEST_F(ScreenShotTest, UploadedUnderItsNameThenDeletedAndTheCounterCycles) {
   auto server = nettest::ftpServer(serverRoot.path);
   nettest::writeFile(data.path / "sitno.txt", "07");
