@@ -24,7 +24,8 @@ struct Households {
 
   explicit Households(int n) : dir(bench::scratchDir("households-" + std::to_string(n))) {
     const std::string d = dir.string();
-    for (const char* t : {"SYS_MAST", "AUT_MAST", "SES_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST"})
+    for (const char* t : {"SYS_MAST", "AUT_MAST", "SES_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST",
+                          "CT2_MAST", "ROD_MAST"})
       systables::CreateSystemTable(d, t);
     std::vector<systables::Row> households, members;
     for (int i = 1; i <= n; ++i) {

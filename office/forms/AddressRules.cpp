@@ -48,19 +48,27 @@ bool AsksForSection(const AddressParts& parts) {
   return !parts.road.isEmpty() && !parts.noBgn.isEmpty();
 }
 
-std::optional<QString> SectionFromLookup(const std::string& dataDir, const AddressParts& parts,
-                                         BlankSection blank, xb::CodePageId codePage) {
+QString AskPostalSection(const std::string& dataDir, const AddressParts& parts,
+                         xb::CodePageId codePage) {
   const auto bytes = [&](const QString& text) {
     return xb::codepage::fromUtf8(text.toStdString(), codePage);
   };
-  const QString answer = QString::fromStdString(xb::codepage::toUtf8(
+  return QString::fromStdString(xb::codepage::toUtf8(
       postal::H4GetSec00(dataDir, bytes(parts.ctyAl), bytes(parts.road), bytes(parts.lane),
                          bytes(parts.alley), bytes(parts.noBgn), bytes(parts.noBgn1)),
       codePage));
+}
+
+std::optional<QString> SectionToStore(const QString& answer, BlankSection blank) {
   if (blank == BlankSection::Store) return answer;
   const QString trimmed = answer.trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
   return trimmed;
+}
+
+std::optional<QString> SectionFromLookup(const std::string& dataDir, const AddressParts& parts,
+                                         BlankSection blank, xb::CodePageId codePage) {
+  return SectionToStore(AskPostalSection(dataDir, parts, codePage), blank);
 }
 
 }  // namespace forms

@@ -51,6 +51,15 @@ enum class BlankSection {
 // A change of ROAD or NO_BGN asks the function only when both hold a value.
 bool AsksForSection(const AddressParts& parts);
 
+// The postal-section function's answer as it comes, the parts given in the
+// tables' code page.
+QString AskPostalSection(const std::string& dataDir, const AddressParts& parts,
+                         xb::CodePageId codePage = xb::CodePageId::Cp950);
+
+// The section a window stores from the function's answer, or nothing when
+// the record's section stays.
+std::optional<QString> SectionToStore(const QString& answer, BlankSection blank);
+
 // The section to store after asking the function of the data directory, or
 // nothing when the record's section stays.
 std::optional<QString> SectionFromLookup(const std::string& dataDir, const AddressParts& parts,

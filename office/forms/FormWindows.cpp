@@ -1,5 +1,6 @@
 #include "forms/FormWindows.h"
 
+#include "forms/TEMP_MAST.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
 #include "forms/TREG_PRNT.h"
@@ -9,6 +10,8 @@
 namespace forms {
 
 void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services) {
+  frame.SetWindowFactory(QStringLiteral("EMP_MAST"),
+                         [services](framework::TFMAIN&) { return new TEMP_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("FLO_MAST"),
                          [services](framework::TFMAIN&) { return new TFLO_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SES_MAST"),

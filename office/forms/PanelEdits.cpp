@@ -22,4 +22,23 @@ wdg::DBEdit* PanelEdits::Edit(const QString& name, const QString& fieldName,
   return edit;
 }
 
+QMap<QString, wdg::DBEdit*> PanelEdits::Places(std::span<const Place> places,
+                                               const QString& keyField,
+                                               const QString& requiredField) {
+  QMap<QString, wdg::DBEdit*> edits;
+  int n = 0;
+  for (const Place& p : places) {
+    const QString field = QString::fromLatin1(p.field);
+    const QColor color = field == keyField        ? QColor(255, 0, 0)
+                         : field == requiredField ? QColor(128, 0, 0)
+                                                  : QColor(0, 0, 0);
+    auto* label =
+        Label(QStringLiteral("Label%1").arg(++n), QString::fromUtf8(p.label), p.labelAt, color);
+    auto* edit = Edit(QString::fromLatin1(p.name), field, p.edit);
+    label->SetFocusControl(edit);
+    edits[field] = edit;
+  }
+  return edits;
+}
+
 }  // namespace forms

@@ -9,6 +9,7 @@
 
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "forms/DisplayTexts.h"
 #include "forms/LunarBirthData.h"
 #include "forms/MemberCodes.h"
 #include "forms/PanelEdits.h"
@@ -55,22 +56,12 @@ void oneOrBlank(framework::FieldSettings::Setting& s,
   };
 }
 
-// A display text for some stored codes; when editing, the code itself.
-auto displayOf(std::vector<std::pair<QString, QString>> names, QString otherwise = {}) {
-  return [names = std::move(names), otherwise](const ds::Field& f, bool display) {
-    const QString code = f.AsString().trimmed();
-    if (!display) return code;
-    for (const auto& [c, name] : names)
-      if (code == c) return name;
-    return otherwise.isNull() ? code : otherwise;
-  };
-}
-
 }  // namespace
 
 TFLO_MAST::TFLO_MAST(framework::RecordWindowServices services, ime::InputMethodSwitcher* switcher,
                      QWidget* parent)
-    : TFBaseForm2(std::move(services), switcher, parent) {
+    : TFBaseForm2(std::move(services), switcher, parent),
+      Address(*this, AddressEntry::Window::Household, [this](QDialog& d) { return ShowModal(d); }) {
   setObjectName(QStringLiteral("FLO_MAST"));
   setWindowTitle(QStringLiteral("信徒基本資料"));
   resize(width(), 560);
@@ -150,11 +141,10 @@ void TFLO_MAST::declareFields() {
     DeclareField(QString::fromLatin1(l.field), QString::fromUtf8(l.label),
                  qstrcmp(l.field, "FLO_NA") == 0);
   FieldSetting(QStringLiteral("FLO_NA")).OnChange = [this](ds::Field&) { cdsMasterFLO_NAChange(); };
-  FieldSetting(QStringLiteral("SEX_C")).OnGetText = displayOf(
-      {{QStringLiteral("1"), QStringLiteral("男")}, {QStringLiteral("2"), QStringLiteral("女")}});
+  FieldSetting(QStringLiteral("SEX_C")).OnGetText = SexDisplay();
   auto& addr = FieldSetting(QStringLiteral("ADDR_C"));
   addr.OnGetText =
-      displayOf({{QStringLiteral("1"), QStringLiteral("國外")}}, QStringLiteral("國內"));
+      DisplayOf({{QStringLiteral("1"), QStringLiteral("國外")}}, QStringLiteral("國內"));
   oneOrBlank(addr, status);
 
   const Label members[] = {{"SEQ_NO", "序"},      {"REL_C", "關係"},    {"MEB_NA", "姓名"},
@@ -190,7 +180,7 @@ void TFLO_MAST::declareFields() {
   codeField(DetailFieldSetting(QStringLiteral("AN_C")), ZodiacItems(), status);
   codeField(DetailFieldSetting(QStringLiteral("LUN_TIM")), HourItems(), status);
   auto& leap = DetailFieldSetting(QStringLiteral("LEAP_MON"));
-  leap.OnGetText = displayOf({{QStringLiteral("1"), QStringLiteral("是")}}, QStringLiteral(""));
+  leap.OnGetText = DisplayOf({{QStringLiteral("1"), QStringLiteral("是")}}, QStringLiteral(""));
   oneOrBlank(leap, status);
 
   ritualSettings_.Declare(QStringLiteral("SES_NO"), QStringLiteral("法會代號"), true);
@@ -202,15 +192,8 @@ void TFLO_MAST::declareFields() {
 
 void TFLO_MAST::buildEditPanel() {
   PanelEdits panel(*Panel3, dsMaster);
-  struct Place {
-    const char* name;
-    const char* field;
-    const char* label;
-    QPoint labelAt;
-    QRect edit;
-  };
   // In the order of the tab key.
-  const Place places[] = {
+  const PanelEdits::Place places[] = {
       {"DBEdit1", "FLO_NO", "戶籍編號", {4, 9}, {62, 6, 56, 21}},
       {"DBEdit2", "FLO_NA", "代表人姓名", {126, 9}, {198, 6, 80, 21}},
       {"DBEdit16", "SEX_C", "姓別", {288, 9}, {320, 6, 20, 21}},
@@ -219,10 +202,10 @@ void TFLO_MAST::buildEditPanel() {
       {"DBEdit5", "FAX_NO", "傳真", {288, 35}, {320, 32, 84, 21}},
       {"DBEdit6", "MOB_NO", "手機", {410, 35}, {442, 32, 84, 21}},
       {"DBEdit18", "ADDR_C", "地址格式", {4, 61}, {62, 58, 36, 21}},
-      {"DBEdit7", "CTY_AL", "縣市鄉鎮", {4, 87}, {62, 84, 56, 21}},
-      {"DBEdit8", "ROAD", "路街名稱", {126, 87}, {184, 84, 150, 21}},
-      {"DBEdit9", "LANE", "巷", {340, 87}, {356, 84, 40, 21}},
-      {"DBEdit10", "ALLEY", "弄", {402, 87}, {418, 84, 40, 21}},
+      {"DBEdit7", "CTY_AL", "縣市鄉鎮", {4, 87}, {62, 84, 50, 21}},
+      {"DBEdit8", "ROAD", "路街名稱", {136, 87}, {194, 84, 130, 21}},
+      {"DBEdit9", "LANE", "巷", {350, 87}, {366, 84, 36, 21}},
+      {"DBEdit10", "ALLEY", "弄", {408, 87}, {424, 84, 36, 21}},
       {"DBEdit11", "NO_BGN", "號 ", {4, 113}, {62, 110, 40, 21}},
       {"DBEdit12", "NO_BGN1", "之", {108, 113}, {126, 110, 40, 21}},
       {"DBEdit13", "FL_ROOM", "樓室", {172, 113}, {204, 110, 130, 21}},
@@ -230,19 +213,12 @@ void TFLO_MAST::buildEditPanel() {
       {"DBEdit14", "NOT_C", "備註", {4, 139}, {62, 136, 210, 21}},
       {"DBEdit17", "E_ADDR", "國外地址", {280, 139}, {338, 136, 210, 21}},
   };
-  int n = 0;
-  for (const Place& p : places) {
-    const QString field = QString::fromLatin1(p.field);
-    // The key's label is red, the representative's name is required.
-    const QColor color = field == QStringLiteral("FLO_NO")   ? QColor(255, 0, 0)
-                         : field == QStringLiteral("FLO_NA") ? QColor(128, 0, 0)
-                                                             : QColor(0, 0, 0);
-    auto* label = panel.Label(QStringLiteral("Label%1").arg(++n), QString::fromUtf8(p.label),
-                              p.labelAt, color);
-    auto* edit = panel.Edit(QString::fromLatin1(p.name), field, p.edit);
-    label->SetFocusControl(edit);
-    edits_[field] = edit;
-  }
+  // The household number is the key, the representative's name required.
+  edits_ = panel.Places(places, QStringLiteral("FLO_NO"), QStringLiteral("FLO_NA"));
+  const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
+  edtButton1 = Address.AddButton(*Panel3, 1, {113, 84, 20, 21}, guarded);
+  edtButton2 = Address.AddButton(*Panel3, 2, {325, 84, 20, 21}, guarded);
+  edtButton3 = Address.AddButton(*Panel3, 3, {439, 110, 20, 21}, guarded);
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel3);
   sexHint->move(344, 9);
   auto* addrHint = new QLabel(QStringLiteral("（1.國外）"), Panel3);
@@ -425,6 +401,8 @@ void TFLO_MAST::ActionList1Update() {
     e->SetColor(browsing ? kSkyBlue : writable ? kWindow : kAqua);
     e->SetReadOnly(!writable);
   }
+  // The pickers fill the domestic address: not while a foreign one is kept.
+  for (QPushButton* b : {edtButton1, edtButton2, edtButton3}) b->setEnabled(!browsing && !abroad);
 }
 
 void TFLO_MAST::cdsMasterAfterInsert() {
@@ -434,6 +412,7 @@ void TFLO_MAST::cdsMasterAfterInsert() {
 
 void TFLO_MAST::cdsMasterBeforePost() {
   TFBaseForm2::cdsMasterBeforePost();
+  Address.CheckBeforePost(EditOf(QStringLiteral("SEC_NO")));
   // The name tag is built on FLO_NA5: the copy goes with the household's
   // own write, so the name search finds it as soon as it is stored.
   ds::Field* ansi = cdsMaster.FindField(QStringLiteral("FLO_NA5"));

@@ -5,15 +5,15 @@
 // the data module's counter "FLO", members from the household's counter
 // "MEB" (AUT_DAY = FLO_NO) when they are added to a stored household.
 //
-// The address fields are plain edits here; the town, road and postal
-// section pickers and checks attach to them (AddressEdits) with the
-// address entry.
+// The address entry (pickers, section from town or road, the section's
+// checks) is the one the staff window has too.
 #include <QClipboard>
 #include <QDialog>
 #include <QTabWidget>
 #include <functional>
 
 #include "calendar/LunarCalendar.h"
+#include "forms/AddressEntry.h"
 #include "forms/TFLO_MASTD.h"
 #include "framework/TColorButton.h"
 #include "framework/TFBaseForm2.h"
@@ -53,6 +53,9 @@ class TFLO_MAST : public framework::TFBaseForm2 {
   TFLO_MASTD::Message Message;
   cal::LunarCalendar* Calendar = &cal::LunarCalendar::Process();
   QClipboard* Clipboard();
+
+  AddressEntry Address;
+  QPushButton *edtButton1, *edtButton2, *edtButton3;  // town, road and section pickers
 
   // Hooks of the record window.
   void AssignNewKey() override;

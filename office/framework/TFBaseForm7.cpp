@@ -159,7 +159,12 @@ void TFBaseForm7::wireDataSets() {
   cdsMaster.SetProvider(&proMaster);
   dsMaster.SetDataSet(&cdsMaster);
   dsUpd.SetDataSet(&cdsUpd);
-  cdsMaster.AfterOpen = [this](ds::DataSet& d) { fieldSettings_.ApplyTo(d); };
+  cdsMaster.AfterOpen = [this](ds::DataSet& d) {
+    fieldSettings_.ApplyTo(d);
+    // The edits were shown the row before its new fields had their texts
+    // (a code showed instead of its name after moving to another record).
+    dsMaster.DataEvent(ds::DataEventKind::RecordChange, nullptr, 0);
+  };
   cdsMaster.AfterInsert = [this](ds::DataSet&) { cdsMasterAfterInsert(); };
   cdsMaster.BeforePost = [this](ds::DataSet&) { cdsMasterBeforePost(); };
   cdsMaster.BeforeDelete = [this](ds::DataSet&) { cdsMasterBeforeDelete(); };

@@ -26,6 +26,8 @@ class HouseholdTest : public WindowTest {
            {{{{"FLO_NO", "000001"}, {"SEQ_NO", "01"}, {"MEB_NA", "陳大文"}, {"REL_C", "本人"}}},
             {{{"FLO_NO", "000001"}, {"SEQ_NO", "02"}, {"MEB_NA", "陳小明"}, {"REL_C", "子女"}}}});
     create("FSS_MAST", {{{{"FLO_NO", "000001"}, {"SES_NO", "0001"}}}});
+    create("CT2_MAST");
+    create("ROD_MAST");
   }
 
   // The program's start: the data module, then the window.

@@ -2,6 +2,9 @@
 // Taiwan's postal sections, with the town table ordered as the windows open it.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "DemoHouseholds.h"
 #include "DemoPostal.h"
 #include "TableTestSupport.h"
 #include "forms/AddressRules.h"
@@ -87,6 +90,24 @@ TEST_F(AddressRulesTest, PostalSectionLookupByWindow) {
   forms::AddressParts noRoad = known;
   noRoad.road.clear();
   EXPECT_FALSE(forms::AsksForSection(noRoad));
+}
+
+// The demo households live at addresses the demo town and road tables know:
+// the section their town gives is theirs, the section function finds it
+// from town and road, and the section check before posting passes.
+TEST_F(AddressRulesTest, DemoHouseholdsLiveAtAddressesTheTablesKnow) {
+  forms::AddressRules rules(*ct2);
+  for (int i = 1; i <= 20; ++i) {
+    const systables::Row household = systables::DemoHousehold(i);
+    std::map<std::string, QString> v;
+    for (const auto& [field, value] : household.values) v[field] = u(value.c_str());
+    SCOPED_TRACE(v["CTY_AL"].toStdString() + " " + v["ROAD"].toStdString());
+    EXPECT_EQ(rules.SectionOfTown(v["CTY_AL"]), v["SEC_NO"]);
+    EXPECT_TRUE(rules.SectionMatchesTown(v["SEC_NO"], v["CTY_AL"]));
+    const forms::AddressParts parts{v["CTY_AL"], v["ROAD"], {}, {}, v["NO_BGN"], {}};
+    EXPECT_EQ(forms::SectionFromLookup(folder.path(), parts, forms::BlankSection::Store),
+              v["SEC_NO"]);
+  }
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <cstdio>
 
 #include "DemoHouseholds.h"
+#include "DemoPostal.h"
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
 #include "forms/FormWindows.h"
+#include "forms/TEMP_MAST.h"
 #include "forms/TFLO_MAST.h"
 #include "forms/TFLO_MASTA.h"
 #include "forms/TFLO_MASTD.h"
@@ -41,8 +43,19 @@ void makeTables(const std::string& folder) {
                            {"PAGE_HDR", "97年度光明燈報名單"},
                            {"PAGE_FTR", "松濤寺，詳背面說明。"},
                            {"QOR_ADDR", "台北市中山區松江路一號"}}}});
-  for (const char* t : {"AUT_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST"})
+  for (const char* t :
+       {"AUT_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST", "CT2_MAST", "ROD_MAST", "EMP_MAST"})
     systables::CreateSystemTable(folder, t);
+  systables::FillPostalTables(folder, TEMPLE_POSTAL_SECTIONS);
+  systables::AppendRows(folder, "EMP_MAST",
+                        {{{{"EMP_NO", "001"},
+                           {"EMP_NA", "林淑芬"},
+                           {"SEX_C", "2"},
+                           {"SEC_NO", "104"},
+                           {"CTY_AL", "中山"},
+                           {"ROAD", "中山路"},
+                           {"NO_BGN", "5"}}},
+                         {{{"EMP_NO", "002"}, {"EMP_NA", "陳志明"}, {"SEX_C", "1"}}}});
   std::vector<systables::Row> households, members;
   for (int i = 1; i <= 40; ++i) {
     households.push_back(systables::DemoHousehold(i));
@@ -156,6 +169,24 @@ int main(int argc, char** argv) {
     lunar.ComboBox4->setCurrentIndex(11);
     lunar.ComboBox5->setCurrentIndex(0);
     ok &= saveDialog(lunar, out, "households-lunar-birthday.png");
+  }
+  {
+    forms::TEMP_MAST staff(services);
+    staff.resize(745, 506);
+    staff.show();
+    ok &= save(staff, out, "staff.png");
+    staff.A_MOD->trigger();
+    // Each picker as it opens over the staff member's address.
+    const char* pictures[] = {"staff-town-picker.png", "staff-road-picker.png",
+                              "staff-section-picker.png"};
+    const char** picture = pictures;
+    staff.ShowModal = [&](QDialog& d) {
+      ok &= saveDialog(d, out, *picture++);
+      return int(QDialog::Rejected);
+    };
+    for (QPushButton* b : {staff.edtButton1, staff.edtButton2, staff.edtButton3}) b->click();
+    ok &= save(staff, out, "staff-modify.png");
+    staff.A_EXIT->trigger();
   }
   {
     framework::TFMAIN frame(QStringLiteral("松濤寺"), QStringLiteral("2.100"),

@@ -22,7 +22,8 @@ class LargeHouseholds : public WithApp, public testing::Test {
   static void SetUpTestSuite() {
     folder_ = new cb4test::TempFolder;
     const std::string& dir = folder_->path();
-    for (const char* t : {"SYS_MAST", "AUT_MAST", "SES_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST"})
+    for (const char* t : {"SYS_MAST", "AUT_MAST", "SES_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST",
+                          "CT2_MAST", "ROD_MAST"})
       systables::CreateSystemTable(dir, t);
     systables::AppendRows(dir, "SYS_MAST", {{{{"SEQ_NO", "001"}}}});
     std::vector<systables::Row> rows;

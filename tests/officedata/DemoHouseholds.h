@@ -1,9 +1,10 @@
 #pragma once
 // Households made up for the demo data and the large-table measurements:
 // household i (from 1) has a number, a name of three characters, a
-// telephone and an address; its members are the representative and, for
-// every other household, a child.
+// telephone and an address the demo town and road tables know; its members
+// are the representative and, for every other household, a child.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SystemTables.h"
@@ -28,15 +29,24 @@ inline std::string DemoName(int i) {
          second[(n / (surnames.size() * first.size())) % second.size()];
 }
 
+// Towns of the demo town table CT2_MAST (abbreviation, postal section) and
+// roads its road table ROD_MAST holds for every town (DemoPostal.h).
+inline const std::vector<std::pair<std::string, std::string>>& DemoTowns() {
+  static const std::vector<std::pair<std::string, std::string>> towns{
+      {"中正", "100"}, {"北屯", "406"}, {"苓雅", "802"}, {"板橋", "220"}, {"大安", "106"}};
+  return towns;
+}
+
 inline Row DemoHousehold(int i) {
-  static const std::vector<std::string> towns{"台北", "台中", "台南", "高雄", "新竹"};
-  static const std::vector<std::string> roads{"中山北路", "民權路", "中正路", "成功路"};
+  static const std::vector<std::string> roads{"中山路", "民生路", "中正路", "光復路一段"};
   const std::size_t n = static_cast<std::size_t>(i);
+  const auto& [town, section] = DemoTowns()[n % DemoTowns().size()];
   return {{{"FLO_NO", DemoNumber(i)},
            {"FLO_NA", DemoName(i)},
            {"FLO_NA5", DemoName(i)},
            {"TEL_NO1", "02" + DemoNumber(i * 7919 % 100000000, 8)},
-           {"CTY_AL", towns[n % towns.size()]},
+           {"SEC_NO", section},
+           {"CTY_AL", town},
            {"ROAD", roads[n % roads.size()]},
            {"NO_BGN", std::to_string(1 + i % 200)},
            {"SEX_C", i % 2 ? "1" : "2"}}};
