@@ -202,10 +202,11 @@ void TFLO_MAST::buildEditPanel() {
       {"DBEdit5", "FAX_NO", "傳真", {288, 35}, {320, 32, 84, 21}},
       {"DBEdit6", "MOB_NO", "手機", {410, 35}, {442, 32, 84, 21}},
       {"DBEdit18", "ADDR_C", "地址格式", {4, 61}, {62, 58, 36, 21}},
-      {"DBEdit7", "CTY_AL", "縣市鄉鎮", {4, 87}, {62, 84, 50, 21}},
-      {"DBEdit8", "ROAD", "路街名稱", {136, 87}, {194, 84, 130, 21}},
-      {"DBEdit9", "LANE", "巷", {350, 87}, {366, 84, 36, 21}},
-      {"DBEdit10", "ALLEY", "弄", {408, 87}, {424, 84, 36, 21}},
+      // Wide enough for the section's town name shown out of editing.
+      {"DBEdit7", "CTY_AL", "縣市鄉鎮", {4, 87}, {62, 84, 90, 21}},
+      {"DBEdit8", "ROAD", "路街名稱", {180, 87}, {238, 84, 130, 21}},
+      {"DBEdit9", "LANE", "巷", {396, 87}, {412, 84, 36, 21}},
+      {"DBEdit10", "ALLEY", "弄", {456, 87}, {472, 84, 36, 21}},
       {"DBEdit11", "NO_BGN", "號 ", {4, 113}, {62, 110, 40, 21}},
       {"DBEdit12", "NO_BGN1", "之", {108, 113}, {126, 110, 40, 21}},
       {"DBEdit13", "FL_ROOM", "樓室", {172, 113}, {204, 110, 130, 21}},
@@ -216,8 +217,8 @@ void TFLO_MAST::buildEditPanel() {
   // The household number is the key, the representative's name required.
   edits_ = panel.Places(places, QStringLiteral("FLO_NO"), QStringLiteral("FLO_NA"));
   const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
-  edtButton1 = Address.AddButton(*Panel3, 1, {113, 84, 20, 21}, guarded);
-  edtButton2 = Address.AddButton(*Panel3, 2, {325, 84, 20, 21}, guarded);
+  edtButton1 = Address.AddButton(*Panel3, 1, {153, 84, 20, 21}, guarded);
+  edtButton2 = Address.AddButton(*Panel3, 2, {369, 84, 20, 21}, guarded);
   edtButton3 = Address.AddButton(*Panel3, 3, {439, 110, 20, 21}, guarded);
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel3);
   sexHint->move(344, 9);
