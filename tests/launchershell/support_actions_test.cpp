@@ -137,6 +137,20 @@ TEST_F(SupportTest, OnlyAProgramTheMakerSignedIsStarted) {
   EXPECT_TRUE(launcher::findFiles(data(), ".QOR_UPD-*").empty());
 }
 
+// The maker signs with the script of scripts/, on OpenSSL.
+TEST_F(SupportTest, ProgramSignedWithTheMakersScriptIsStarted) {
+  const std::string script = std::string(TEMPLE_SOURCE_ROOT) + "/scripts/sign-update";
+  const fs::path key = programDir.path / "maker.pem", program = data() / launcher::kUpdateProgram;
+  nettest::writeFile(program, "#!/bin/sh\necho update\n");
+  const std::string run = script + " new " + key.string() + " && " + script + " sign " +
+                          key.string() + " " + program.string() + " && " + script + " public " +
+                          key.string() + " > " + (programDir.path / launcher::kUpdateKey).string();
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  ASSERT_EQ(launcher::OnRunSetup(context), SupportResult::Done);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].bytes, "#!/bin/sh\necho update\n");
+}
+
 TEST_F(SupportTest, SetupIsNotStartedWhileATableIsOpenElsewhere) {
   publish("program");
   ASSERT_EQ(launcher::OnDownload(context), SupportResult::Done);
