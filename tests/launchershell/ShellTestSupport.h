@@ -20,8 +20,9 @@ inline QApplication& app() {
   static char name[] = "launchershell_tests";
   static char* argv[] = {name, nullptr};
   if (!std::getenv("LAUNCHER_TEST_ON_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: Qt's own globals may be gone at exit.
+  static auto* a = new QApplication(argc, argv);
+  return *a;
 }
 
 class LauncherDataTest : public launchertest::DataDirTest {

@@ -128,7 +128,6 @@ void CHOK_SITDlg::OnSupport() {
   context.programDir = settings_.programDir.empty() ? programFolder() : settings_.programDir;
   context.registry = &registry_;
   context.server = network_.update();
-  context.progress = progressWindows(this);
   context.start = settings_.start;
   context.recordInstallDir = recordInstallDir;
   SupportDlg dlg(std::move(context), this);

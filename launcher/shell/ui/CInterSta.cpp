@@ -104,8 +104,9 @@ void StatusWatch::open(const std::string& utf8) {
 bool StatusWatch::poll(std::chrono::milliseconds waited, const std::string& utf8) {
   if (!window_ && waited >= NetWaiter::kShowAfter) open(utf8);
   if (window_) return window_->TakeCancel() != 0;
-  // The menu keeps painting before the window appears.
-  QCoreApplication::processEvents();
+  // The screen keeps painting before the window appears, but takes no
+  // input: a second click must not start a second job inside this one.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return false;
 }
 

@@ -3,11 +3,15 @@
 #include <QFontMetrics>
 #include <QPushButton>
 
+#include "launcher/tables/ui/ProgressDialog.h"
+
 namespace launcher {
 
 SupportDlg::SupportDlg(SupportContext context, QWidget* parent)
     : QDialog(parent), watch_(this), context_(std::move(context)) {
   context_.watch = &watch_;
+  // The job's windows hold this dialog still while they run.
+  context_.progress = progressWindows(this);
   setWindowTitle(QStringLiteral("連線及更版"));
   // Dialog units of its font: a quarter of the average width, an eighth of
   // the height.

@@ -14,7 +14,7 @@ class SupportDlg : public QDialog {
  public:
   enum : int { kDownload = 1004, kRunSetup = 1005, kSendData = 1006, kLeave = 1 };
 
-  // The context's watch is the dialog's own status window.
+  // The context's watch and progress windows are the dialog's own.
   SupportDlg(SupportContext context, QWidget* parent = nullptr);
 
   QPushButton* button(int id) const;
