@@ -3,6 +3,7 @@
 #include "forms/TEMP_MAST.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
+#include "forms/TREG_MAST.h"
 #include "forms/TREG_PRNT.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
@@ -14,6 +15,8 @@ void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServ
                          [services](framework::TFMAIN&) { return new TEMP_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("FLO_MAST"),
                          [services](framework::TFMAIN&) { return new TFLO_MAST(services); });
+  frame.SetWindowFactory(QStringLiteral("REG_MAST"),
+                         [services](framework::TFMAIN&) { return new TREG_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SES_MAST"),
                          [services](framework::TFMAIN&) { return new TSES_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SYS_MAST"),

@@ -1,6 +1,7 @@
 #include "forms/MemberCodes.h"
 
 #include "dataset/DatabaseError.h"
+#include "forms/CounterNumbers.h"
 
 namespace forms {
 
@@ -64,13 +65,8 @@ QString LunarDayText(const QString& typed) {
 
 QString NextMemberNumber(const std::function<int()>& nextCounter,
                          const std::function<bool(const QString&)>& taken) {
-  for (;;) {
-    const int n = nextCounter();
-    // Two digits: a hundredth number would be cut into one already given.
-    if (n > 99) ds::databaseError("親人序號已滿(99)，無法再新增親人！");
-    const QString number = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    if (!taken(number)) return number;
-  }
+  // Two digits: a hundredth number would be cut into one already given.
+  return NextCounterNumber(QString(), 2, nextCounter, taken, "親人序號已滿(99)，無法再新增親人！");
 }
 
 }  // namespace forms

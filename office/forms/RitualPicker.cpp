@@ -1,5 +1,6 @@
 #include "forms/RitualPicker.h"
 
+#include "forms/FieldTexts.h"
 #include "framework/TWINLIST.h"
 
 namespace forms {
@@ -14,11 +15,7 @@ bool PickRitual(QWidget* owner, data::TCB4Table& sesMast, const QString& typed) 
 }
 
 QString RitualName(data::TCB4Table& sesMast, const QString& code) {
-  const QString key = code.trimmed();
-  if (key.isEmpty() || !sesMast.Active()) return key;
-  const QString name =
-      sesMast.Lookup(QStringLiteral("SES_NO"), key, QStringLiteral("SES_NA")).toString().trimmed();
-  return name.isEmpty() ? key : name;
+  return CodeName(sesMast, QStringLiteral("SES_NO"), QStringLiteral("SES_NA"), code);
 }
 
 }  // namespace forms

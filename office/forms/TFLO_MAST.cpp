@@ -9,7 +9,9 @@
 
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "forms/CounterNumbers.h"
 #include "forms/DisplayTexts.h"
+#include "forms/FieldTexts.h"
 #include "forms/LunarBirthData.h"
 #include "forms/MemberCodes.h"
 #include "forms/PanelEdits.h"
@@ -26,30 +28,11 @@ const QColor kSkyBlue(166, 202, 240);
 const QColor kAqua(0, 255, 255);
 const QColor kWindow(255, 255, 255);
 
-QString stored(const ds::FieldValue& value) {
-  if (const auto* s = std::get_if<std::string>(&value)) return QString::fromLatin1(*s).trimmed();
-  return {};
-}
-
-// A code field shows "code.name"; a picked "C.亥" stores its code.
-void codeField(framework::FieldSettings::Setting& s, const QStringList& items,
-               const std::function<void(const QString&, const QColor&)>& status) {
-  s.OnGetText = [items](const ds::Field& f, bool) {
-    return CodeWithName(f.AsString().trimmed(), items);
-  };
-  s.OnSetText = [](ds::Field& f, const QString& text) { f.SetAsString(text.trimmed().left(1)); };
-  s.OnValidate = [status](ds::Field&, const ds::FieldValue& v) {
-    if (IsCodeText(stored(v))) return;
-    status(QStringLiteral("輸入有誤。"), wdg::kStatusRed);
-    throw ds::AbortError();
-  };
-}
-
 // A mark that is "1" or blank (ADDR_C, LEAP_MON).
 void oneOrBlank(framework::FieldSettings::Setting& s,
                 const std::function<void(const QString&, const QColor&)>& status) {
   s.OnValidate = [status](ds::Field&, const ds::FieldValue& v) {
-    const QString t = stored(v);
+    const QString t = StoredText(v);
     if (t.isEmpty() || t == QStringLiteral("1")) return;
     status(QStringLiteral("請輸入空白或1"), wdg::kStatusRed);
     throw ds::AbortError();
@@ -85,17 +68,9 @@ TFLO_MAST::TFLO_MAST(framework::RecordWindowServices services, ime::InputMethodS
   cdsDetail1.BeforePost = [this](ds::DataSet& d) { CheckRequiredFields(d); };
   dsDetail1.SetDataSet(&cdsDetail1);
 
-  const data::TCB4TableOptions lookup =
-      data::toUseProductionIndex | data::toRecognizeTagExpressions | data::toInvalidDatesAsNull;
-  for (auto [t, file, tag] : {std::tuple{&cb4FLO_MAST, "FLO_MAST.dbf", "FLO_MAST"},
-                              std::tuple{&cb4SES_MAST, "SES_MAST.dbf", "SES_MAST"},
-                              std::tuple{&cb4MEB_MAST, "MEB_MAST.dbf", "MEB_MAST"}}) {
-    t->SetDatabaseName(QStringLiteral("CB4Database1"));
-    t->SetTableName(QString::fromLatin1(file));
-    t->SetOptions(lookup);
-    t->SetIndexName(QString::fromLatin1(tag));
-    AddTable(t);
-  }
+  AddLookupTables(*this, {{&cb4FLO_MAST, "FLO_MAST.dbf", "FLO_MAST"},
+                          {&cb4SES_MAST, "SES_MAST.dbf", "SES_MAST"},
+                          {&cb4MEB_MAST, "MEB_MAST.dbf", "MEB_MAST"}});
 
   declareFields();
   buildEditPanel();
@@ -157,28 +132,10 @@ void TFLO_MAST::declareFields() {
   DetailFieldSetting(QStringLiteral("REL_C")).OnChange = [this](ds::Field&) {
     cdsDetailREL_CChange();
   };
-  auto& birthday = DetailFieldSetting(QStringLiteral("BIR_DAY"));
-  birthday.OnChange = [this](ds::Field&) { cdsDetailBIR_DAYChange(); };
-  birthday.OnGetText = [this](const ds::Field& f, bool display) {
-    FCdate().SetDateStr(f.AsString().trimmed());
-    return display ? FCdate().GetRocSlashStr() : FCdate().GetRocStr();
+  DetailFieldSetting(QStringLiteral("BIR_DAY")).OnChange = [this](ds::Field&) {
+    cdsDetailBIR_DAYChange();
   };
-  birthday.OnSetText = [this](ds::Field& f, const QString& text) {
-    QString typed = text.trimmed();
-    typed.remove(u'/');
-    if (typed.isEmpty()) return f.SetAsString(QString());
-    FCdate().SetRocStr(typed);
-    if (FCdate().Error() || !FCdate().GetValue().isValid()) ds::databaseError("日期有誤!");
-    f.SetAsString(FCdate().GetDateStr());
-  };
-  DetailFieldSetting(QStringLiteral("LUN_MON")).OnSetText = [](ds::Field& f, const QString& t) {
-    f.SetAsString(LunarMonthText(t));
-  };
-  DetailFieldSetting(QStringLiteral("LUN_DAY")).OnSetText = [](ds::Field& f, const QString& t) {
-    f.SetAsString(LunarDayText(t));
-  };
-  codeField(DetailFieldSetting(QStringLiteral("AN_C")), ZodiacItems(), status);
-  codeField(DetailFieldSetting(QStringLiteral("LUN_TIM")), HourItems(), status);
+  BirthDataTexts(*this, status);
   auto& leap = DetailFieldSetting(QStringLiteral("LEAP_MON"));
   leap.OnGetText = DisplayOf({{QStringLiteral("1"), QStringLiteral("是")}}, QStringLiteral(""));
   oneOrBlank(leap, status);
@@ -425,9 +382,8 @@ void TFLO_MAST::cdsMasterBeforePost() {
 
 void TFLO_MAST::cdsDetailAfterInsert() {
   TFBaseForm2::cdsDetailAfterInsert();
-  const double top = ds::Field::NumberOf(cdsDetail.Max(QStringLiteral("SEQ_NO")));
   cdsDetail.FieldByName(QStringLiteral("SEQ_NO"))
-      .SetAsString(QStringLiteral("%1").arg(static_cast<int>(top) + 1, 2, 10, QLatin1Char('0')));
+      .SetAsString(NextRowNumber(cdsDetail.Max(QStringLiteral("SEQ_NO"))));
 }
 
 void TFLO_MAST::cdsDetail1AfterInsert() {

@@ -31,6 +31,13 @@ DataGrid::DataGrid(QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
   connect(model_, &DataSetModel::CurrentRowSynced, this, &DataGrid::followDataSet);
   connect(model_, &DataSetModel::Error, this, &DataGrid::Error);
+  // After the button's own click: the editor it sits in goes first.
+  connect(delegate_, &GridCellDelegate::EditButtonClicked, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      CommitEdit();
+      emit EditButtonClick();
+    });
+  });
 }
 
 DataGrid::~DataGrid() = default;

@@ -29,6 +29,9 @@ class DataGrid : public QTableView, public wdg::DataControl {
   void AddColumn(const GridColumn& column);
   void AddColumn(const QString& fieldName, const QString& title, int width = 64);
   const std::vector<GridColumn>& Columns() const { return model_->Columns(); }
+  void SetColumnStyle(int column, const ColumnStyle& style) {
+    model_->SetColumnStyle(column, style);
+  }
   int ColumnWidthsSum() const;
 
   void SetIndicator(bool on);
@@ -71,6 +74,9 @@ class DataGrid : public QTableView, public wdg::DataControl {
   // Text typed on the grid (not with Ctrl or Alt).
   void TextTyped(const QString& text);
   void Error(const QString& message);
+  // The "..." button of a cell being edited: the cell's text is in its
+  // field and the editor closed when this comes.
+  void EditButtonClick();
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -89,9 +89,24 @@ void DataSetModel::AddColumn(const GridColumn& column) {
   endInsertColumns();
 }
 
+void DataSetModel::SetColumnStyle(int column, const ColumnStyle& style) {
+  if (column < 0) return;
+  if (styles_.size() <= static_cast<std::size_t>(column))
+    styles_.resize(static_cast<std::size_t>(column) + 1);
+  styles_[static_cast<std::size_t>(column)] = style;
+}
+
+const ColumnStyle& DataSetModel::StyleOf(int column) const {
+  static const ColumnStyle plain;
+  return column >= 0 && static_cast<std::size_t>(column) < styles_.size()
+             ? styles_[static_cast<std::size_t>(column)]
+             : plain;
+}
+
 void DataSetModel::ClearColumns() {
   beginResetModel();
   columns_.clear();
+  styles_.clear();
   resolveFields();
   endResetModel();
 }
@@ -193,6 +208,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       return QVariant::fromValue(
           (f && ds::isNumberType(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft) |
           Qt::AlignVCenter);
+    case Qt::BackgroundRole: {
+      const QColor& color = StyleOf(col).Color;
+      return color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    }
     default:
       return {};
   }

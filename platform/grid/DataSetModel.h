@@ -28,6 +28,9 @@ class DataSetModel : public QAbstractTableModel {
   void AddColumn(const GridColumn& column);
   void ClearColumns();
   const std::vector<GridColumn>& Columns() const { return columns_; }
+  void SetColumnStyle(int column, const ColumnStyle& style);
+  // The style of a column (a plain one when none was set).
+  const ColumnStyle& StyleOf(int column) const;
   // The field a column shows (nullptr while closed or when there is none).
   ds::Field* ColumnField(int column) const;
   bool ColumnWritable(int column) const;
@@ -86,6 +89,7 @@ class DataSetModel : public QAbstractTableModel {
 
   std::unique_ptr<Link> link_;
   std::vector<GridColumn> columns_;
+  std::vector<ColumnStyle> styles_;  // by column, as far as set
   std::vector<ds::Field*> fields_;
   mutable RowWindow window_;
   int datasetCount_ = 0;  // the dataset's record count the rows were numbered by

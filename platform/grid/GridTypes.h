@@ -4,6 +4,7 @@
 // is drawn and how far rows of its dataset are reached.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct GridColumn {
   QString Title;
   int Width = 64;
   bool ReadOnly = false;
+};
+
+// How a column's cells look and are edited beyond the plain line edit.
+struct ColumnStyle {
+  QColor Color;             // the cells' background; invalid: the grid's
+  QStringList PickList;     // edited by choosing one of these (or typing)
+  bool EditButton = false;  // the editor has a "..." button (DataGrid::EditButtonClick)
 };
 
 // A row read from the dataset: its bookmark and the text of each column.

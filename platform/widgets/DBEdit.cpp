@@ -34,7 +34,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
 
 bool DBEdit::Fits(const QString& text) {
   const ds::Field* f = link_.Field();
-  if (f == nullptr || f->DataType() != ds::FieldType::String || f->Size() <= 0) return true;
+  if (f == nullptr || f->DataType() != ds::FieldType::String || f->Size() <= 0 || f->OnSetText)
+    return true;
   return FitToBytes(text, f->Size(), f->dataSet()->CodePage).size() == text.size();
 }
 
@@ -62,8 +63,9 @@ QString DBEdit::FitToBytes(const QString& text, int maxBytes, xb::CodePageId cod
 void DBEdit::LoadField() {
   const ds::Field* f = link_.Field();
   // What can be typed over shows as it is typed, what is shown as it reads.
-  const bool editing =
-      f && f->dataSet() && (ds::isEditMode(f->dataSet()->State()) || !isReadOnly());
+  const bool editing = f && f->dataSet() &&
+                       (ds::isEditMode(f->dataSet()->State()) || !isReadOnly()) &&
+                       (!displayUnfocused_ || hasFocus());
   setText(f ? (editing ? f->Text() : f->DisplayText()) : QString());
   // A clerk in the edit types over the whole value; elsewhere its start shows.
   if (hasFocus() && inputMask().isEmpty())
@@ -78,14 +80,12 @@ void DBEdit::edited(const QString& text) {
     LoadField();  // the field cannot change now: show what it holds
     return;
   }
-  const ds::Field* f = link_.Field();
-  if (f && f->DataType() == ds::FieldType::String && f->Size() > 0) {
+  if (!Fits(text)) {
+    const ds::Field* f = link_.Field();
     const QString fitted = FitToBytes(text, f->Size(), f->dataSet()->CodePage);
-    if (fitted != text) {
-      const int at = std::min(cursorPosition(), static_cast<int>(fitted.size()));
-      setText(fitted);
-      setCursorPosition(at);
-    }
+    const int at = std::min(cursorPosition(), static_cast<int>(fitted.size()));
+    setText(fitted);
+    setCursorPosition(at);
   }
   typed_ = true;
 }
@@ -102,8 +102,14 @@ void DBEdit::StoreText() {
   StoreTyped(text());
 }
 
+void DBEdit::SetDisplayUnfocused(bool value) {
+  displayUnfocused_ = value;
+  if (!typed_) LoadField();
+}
+
 void DBEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  if (displayUnfocused_ && !typed_) LoadField();
   // Moved here by the window (a new mode, a refused field): the value is
   // selected, as after Tab, so typing replaces it instead of going in front.
   if (event->reason() == Qt::OtherFocusReason && inputMask().isEmpty()) selectAll();
@@ -119,6 +125,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event) {
     selectAll();
     throw;
   }
+  if (displayUnfocused_ && !typed_) LoadField();
 }
 
 }  // namespace wdg

@@ -25,8 +25,12 @@ class DBEdit : public QLineEdit, public FieldControl {
   static QString FitToBytes(const QString& text, int maxBytes, xb::CodePageId codePage);
   // Writes the typed text into the field (nothing when nothing was typed).
   void StoreText();
-  // Whether a text fits the field (always for a field without a width).
+  // Whether a text fits the field (always for a field without a width, and
+  // for one that reads its typed text itself: a date typed with slashes).
   bool Fits(const QString& text);
+  // Shows the field's display text whenever the edit has no focus, also in
+  // an editing mode (a code shown as the name it stands for).
+  void SetDisplayUnfocused(bool value);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -36,6 +40,8 @@ class DBEdit : public QLineEdit, public FieldControl {
   void LoadField() override;
   void StoreField() override { StoreText(); }
   void edited(const QString& text);
+
+  bool displayUnfocused_ = false;
 };
 
 }  // namespace wdg

@@ -13,6 +13,7 @@
 #include "OffscreenApp.h"
 #include "TableTestSupport.h"
 #include "framework/TFBaseForm0.h"
+#include "grid/DataGrid.h"
 #include "inputmethod/InputMethodSwitcher.h"
 
 namespace formstest {
@@ -108,6 +109,27 @@ class WindowTest : public WithApp, public cb4test::TableTest {
       QApplication::sendEvent(w, &press);
       QApplication::sendEvent(w, &release);
     }
+  }
+
+  // Types a cell of a grid's current row, as the cell's editor hands it over.
+  static bool typeCell(grid::DataGrid& grid, const char* field, const QString& text) {
+    grid::DataSetModel& m = grid.Model();
+    for (int c = 0; c < m.columnCount(); ++c)
+      if (m.Columns()[static_cast<std::size_t>(c)].FieldName == q(field))
+        return m.setData(m.index(m.CurrentRow(), c), text);
+    return false;
+  }
+  // The rows of a table as "value value ..." texts in its tag's order.
+  std::vector<std::string> rows(const char* table, const char* tag,
+                                std::initializer_list<const char*> fields) {
+    auto t = open(table, q(tag));
+    std::vector<std::string> out;
+    for (t->First(); !t->Eof(); t->Next()) {
+      QStringList parts;
+      for (const char* f : fields) parts << t->FieldByName(q(f)).AsString().trimmed();
+      out.push_back(parts.join(u' ').toStdString());
+    }
+    return out;
   }
 
   framework::RecordWindowServices services;

@@ -65,24 +65,7 @@ class HouseholdTest : public WindowTest {
   }
   // Types a cell of the current member row through the grid.
   bool typeCell(const char* field, const QString& text) {
-    grid::DataSetModel& m = w->edtGRID2->Model();
-    for (int c = 0; c < m.columnCount(); ++c)
-      if (m.Columns()[static_cast<std::size_t>(c)].FieldName == q(field))
-        return m.setData(m.index(m.CurrentRow(), c), text);
-    return false;
-  }
-
-  // The rows of a table as "field=value ..." texts in its tag's order.
-  std::vector<std::string> rows(const char* table, const char* tag,
-                                std::initializer_list<const char*> fields) {
-    auto t = open(table, q(tag));
-    std::vector<std::string> out;
-    for (t->First(); !t->Eof(); t->Next()) {
-      QStringList parts;
-      for (const char* f : fields) parts << t->FieldByName(q(f)).AsString().trimmed();
-      out.push_back(parts.join(u' ').toStdString());
-    }
-    return out;
+    return WindowTest::typeCell(*w->edtGRID2, field, text);
   }
 
   cal::LunarCalendar calendar;

@@ -1,8 +1,9 @@
-// The two windows opened from the main window's menu "資料建檔".
+// The windows opened from the main window's menus "資料建檔" and "例行作業".
 #include <QMdiSubWindow>
 
 #include "FormsTestSupport.h"
 #include "forms/FormWindows.h"
+#include "forms/TREG_MAST.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
 
@@ -15,6 +16,7 @@ class FromTheMenu : public WindowTest {};
 TEST_F(FromTheMenu, EachActionOpensItsWindowOnce) {
   create("SES_MAST", {{{{"SES_NO", "001"}, {"SES_NA", "觀音法會"}}}});
   create("SYS_MAST", {{{{"SEQ_NO", "001"}, {"CUS_STR", "松濤寺"}}}});
+  for (const char* t : {"REG_MAST", "RE1_MAST", "FLO_MAST", "MEB_MAST", "EMP_MAST"}) create(t);
   framework::TFMAIN frame(q("松濤寺"), q("2.100"), q("A01"));
   forms::RegisterWindows(frame, services);
   frame.show();
@@ -28,6 +30,8 @@ TEST_F(FromTheMenu, EachActionOpensItsWindowOnce) {
        [](QWidget* w) { return dynamic_cast<forms::TSES_MAST*>(w) != nullptr; }},
       {"SYS_MAST", "系統參數設定",
        [](QWidget* w) { return dynamic_cast<forms::TSYS_MAST*>(w) != nullptr; }},
+      {"REG_MAST", "法會報名登錄",
+       [](QWidget* w) { return dynamic_cast<forms::TREG_MAST*>(w) != nullptr; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,7 +45,7 @@ TEST_F(FromTheMenu, EachActionOpensItsWindowOnce) {
     action->trigger();
     EXPECT_EQ(frame.Instance(q(c.name)), sub);
   }
-  EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+  EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
   auto* rituals = static_cast<forms::TSES_MAST*>(frame.Instance(q("SES_MAST"))->widget());
   EXPECT_EQ(rituals->DBEdit1->text(), q("001"));
 }
