@@ -135,8 +135,13 @@ class ScriptedPeer {
   struct Rule {
     std::string prefix, reply;
   };
-  ScriptedPeer(std::string greeting, std::vector<Rule> rules)
-      : greeting_(std::move(greeting)), rules_(std::move(rules)) {
+  // afterReply, when given, runs on the peer's thread after each reply; what
+  // it gives back is sent next.
+  ScriptedPeer(std::string greeting, std::vector<Rule> rules,
+               std::function<std::string(const std::string& line)> afterReply = {})
+      : greeting_(std::move(greeting)),
+        rules_(std::move(rules)),
+        afterReply_(std::move(afterReply)) {
     fd_ = listenSocket(port_);
     thread_ = std::thread([this] { serve(); });
   }
@@ -177,6 +182,10 @@ class ScriptedPeer {
             break;
           }
         send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (afterReply_) {
+          const std::string more = afterReply_(line);
+          send(c, more.data(), more.size(), MSG_NOSIGNAL);
+        }
       }
     }
     close(c);
@@ -184,6 +193,7 @@ class ScriptedPeer {
 
   std::string greeting_;
   std::vector<Rule> rules_;
+  std::function<std::string(const std::string&)> afterReply_;
   int fd_ = -1, port_ = 0;
   std::mutex mutex_;
   std::vector<std::string> lines_;

@@ -202,6 +202,45 @@ TEST_F(FtpClientTest, PassiveReplyWithoutParenthesesStopsBeforeTheTransferComman
   EXPECT_FALSE(fs::exists(dir.path / "f.bin"));
 }
 
+// An active data connection is taken only from the server we are logged on
+// to: here another address of this machine brings the data.
+TEST_F(FtpClientTest, ActiveDataFromAnotherHostIsRefused) {
+  int dataPort = 0;
+  ScriptedPeer peer(
+      "220 ready\r\n",
+      {{"USER", "230 ok\r\n"},
+       {"TYPE", "200 ok\r\n"},
+       {"SIZE", "550 no\r\n"},
+       {"PORT", "200 ok\r\n"},
+       {"RETR", "150 opening\r\n"},
+       {"DELE", "250 gone\r\n"}},
+      [&](const std::string& line) -> std::string {
+        int h1, h2, h3, h4, p1, p2;
+        if (std::sscanf(line.c_str(), "PORT %d,%d,%d,%d,%d,%d", &h1, &h2, &h3, &h4, &p1, &p2) == 6)
+          dataPort = p1 * 256 + p2;
+        if (line.rfind("RETR", 0) != 0) return {};
+        const int intruder = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{}, to{};
+        from.sin_family = to.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(dataPort));
+        bind(intruder, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        connect(intruder, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        send(intruder, "not your file", 13, MSG_NOSIGNAL);
+        close(intruder);
+        return "226 done\r\n";
+      });
+  FtpClient client;
+  client.setTimeout(std::chrono::seconds(20));
+  ASSERT_TRUE(client.Logon("127.0.0.1", peer.port(), "u", "p", "", "", "", "", 0, 0));
+  nettest::TempDir dir;
+  EXPECT_FALSE(client.Transfer("f.bin", dir.path / "f.bin", false, true));
+  EXPECT_GT(dataPort, 0);
+  EXPECT_FALSE(fs::exists(dir.path / "f.bin"));
+  client.Logoff();
+}
+
 TEST_F(FtpClientTest, UnwritableLocalFileAsksNothingOfTheServer) {
   ScriptedPeer peer("220 ready\r\n", {{"USER", "230 ok\r\n"}, {"TYPE", "200 ok\r\n"}});
   FtpClient client;
