@@ -1,5 +1,7 @@
 #include "KeyValueDialogs.h"
 
+#include "DialogButtons.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@ bool KeyValueDialog::eventFilter(QObject* watched, QEvent* event) {
       (widget == this || isAncestorOf(widget))) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      for (ValueListEditor* editor : findChildren<ValueListEditor*>()) editor->CommitEdit();
       accept();
       return true;
     }
@@ -31,16 +34,9 @@ void KeyValueDialog::watchKeys() {
 }
 
 void KeyValueDialog::addButtons(QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
-  auto* row = new QHBoxLayout;
-  ok = new QPushButton(QStringLiteral("OK"), this);
-  cancel = new QPushButton(QStringLiteral("CANCEL"), this);
+  AddButtonRow(this, layout, ok, cancel, "OK", "CANCEL");
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  layout->addLayout(row);
 }
 
 TFMDBSCOPE1::TFMDBSCOPE1(QWidget* parent) : KeyValueDialog(parent) {

@@ -1,5 +1,7 @@
 #include "TDBSCOPE6.h"
 
+#include "DialogButtons.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -61,16 +63,9 @@ TDBSCOPE6::TDBSCOPE6(const QStringList& fieldNames, QWidget* parent) : QDialog(p
   form2->addRow(u("欄位名稱"), fieldRow);
   layout->addLayout(form2);
 
-  auto* row = new QHBoxLayout;
-  Button1 = new QPushButton(u("確定"), this);
+  AddButtonRow(this, layout, Button1, Button2, "確定", "脫離放棄");
   Button1->setDefault(true);
-  Button2 = new QPushButton(u("脫離放棄"), this);
-  row->addStretch();
-  row->addWidget(Button1);
-  row->addWidget(Button2);
-  layout->addLayout(row);
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button3, &QPushButton::clicked, this, &TDBSCOPE6::Button3Click);
   connect(Button4, &QPushButton::clicked, this, [this] {
     if (SelectedField) FIELD_NA->setText(SelectedField());

@@ -1,5 +1,7 @@
 #include "TFMDBSCOPE2.h"
 
+#include "DialogButtons.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -12,19 +14,12 @@ QString u(const char* s) {
   return QString::fromUtf8(s);
 }
 
-// The buttons of a fixed dialog: OK (default) and cancel, right aligned.
+// The buttons of a fixed dialog: OK (default) and cancel.
 void buttonRow(QDialog* d, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel,
                const char* okText, const char* cancelText) {
-  auto* row = new QHBoxLayout;
-  ok = new QPushButton(u(okText), d);
-  cancel = new QPushButton(u(cancelText), d);
-  ok->setDefault(true);
-  QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
   layout->addStretch();
-  layout->addLayout(row);
+  AddButtonRow(d, layout, ok, cancel, okText, cancelText);
+  ok->setDefault(true);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ValueListEditor.h"
 
-#include <QApplication>
 #include <QHeaderView>
 
 namespace dbscope {
@@ -24,13 +23,19 @@ void ValueListEditor::SetRows(const ValueRows& rows) {
   if (rowCount() > 0) setCurrentCell(0, 1);
 }
 
-ValueRows ValueListEditor::Rows() {
-  // Hands an open editor's text to its cell.
-  QWidget* editor = QApplication::focusWidget();
-  if (state() == QAbstractItemView::EditingState && editor != nullptr && isAncestorOf(editor)) {
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+void ValueListEditor::CommitEdit() {
+  if (state() == QAbstractItemView::EditingState) {
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (editor->isVisible()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        break;
+      }
   }
+}
+
+ValueRows ValueListEditor::Rows() {
+  CommitEdit();
   ValueRows rows;
   for (int i = 0; i < rowCount(); ++i)
     rows.emplace_back(item(i, 0)->text(), item(i, 1) ? item(i, 1)->text() : QString());

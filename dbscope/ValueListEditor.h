@@ -15,6 +15,8 @@ class ValueListEditor : public QTableWidget {
   // The rows as typed (an open cell editor's text included).
   ValueRows Rows();
   void SetValue(int row, const QString& value);
+  // Hands an open cell editor's text to its cell.
+  void CommitEdit();
 };
 
 }  // namespace dbscope
