@@ -1,41 +1,75 @@
 #include "ScopeSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
 namespace dbscope {
 
-ScopeSettings::ScopeSettings(const QString& path) {
-  settings_ = path.isEmpty() ? std::make_unique<QSettings>(
-                                   QSettings::IniFormat, QSettings::UserScope,
-                                   QStringLiteral("DBSCOPE"), QStringLiteral("DBSCOPE"))
-                             : std::make_unique<QSettings>(path, QSettings::IniFormat);
+namespace {
+const QString kModTime = QStringLiteral("mod_time");
+QString fieldsKey(const QString& tableBase) {
+  return QStringLiteral("fields/") + tableBase.toUpper();
+}
+}  // namespace
+
+ScopeSettings::ScopeSettings(const QString& path)
+    : path_(path.isEmpty()
+                ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/DBSCOPE/DBSCOPE.ini")
+                : path) {}
+
+QMap<QString, QString> ScopeSettings::read() const {
+  QMap<QString, QString> values;
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly)) return values;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) values.insert(line.left(eq), line.mid(eq + 1));
+  }
+  return values;
 }
 
-QString ScopeSettings::ModTime() {
-  settings_->sync();  // another instance may have written it
-  return settings_->value(QStringLiteral("mod_time")).toString();
+void ScopeSettings::write(const QString& key, const QString& value) {
+  writeError_.clear();
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  // Two instances writing at once keep each other's values.
+  QLockFile lock(path_ + QStringLiteral(".lock"));
+  lock.setStaleLockTime(5000);
+  if (!lock.tryLock(2000)) {
+    writeError_ = QString::fromUtf8("設定檔鎖定中，未能寫入：") + path_;
+    return;
+  }
+  QMap<QString, QString> values = read();
+  values.insert(key, value);
+  QSaveFile file(path_);
+  if (file.open(QIODevice::WriteOnly)) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+      file.write((it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n')).toUtf8());
+    if (file.commit()) return;
+  }
+  writeError_ = QString::fromUtf8("設定檔無法寫入：") + path_;
+}
+
+QString ScopeSettings::ModTime() const {
+  return read().value(kModTime);
 }
 
 void ScopeSettings::WriteModTime(const QDateTime& now) {
-  settings_->setValue(QStringLiteral("mod_time"), now.toString(QStringLiteral("yyyyMMddhh:mm:ss")));
-  sync();
+  write(kModTime, now.toString(QStringLiteral("yyyyMMddhh:mm:ss")));
 }
 
-QStringList ScopeSettings::GridFields(const QString& tableBase) {
-  settings_->sync();
-  const QString text = settings_->value(QStringLiteral("fields/") + tableBase.toUpper()).toString();
+QStringList ScopeSettings::GridFields(const QString& tableBase) const {
+  const QString text = read().value(fieldsKey(tableBase));
   return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
 }
 
 void ScopeSettings::SetGridFields(const QString& tableBase, const QStringList& fields) {
-  settings_->setValue(QStringLiteral("fields/") + tableBase.toUpper(),
-                      fields.join(QLatin1Char(',')));
-  sync();
-}
-
-void ScopeSettings::sync() {
-  settings_->sync();
-  writeError_ = settings_->status() == QSettings::NoError
-                    ? QString()
-                    : QString::fromUtf8("設定檔無法寫入：") + settings_->fileName();
+  write(fieldsKey(tableBase), fields.join(QLatin1Char(',')));
 }
 
 }  // namespace dbscope

@@ -45,6 +45,20 @@ class Instances : public testing::Test {
   cb4test::TempFolder shared;
 };
 
+// A new stamp has the length of the old one: the reader must see it anyway.
+TEST_F(Instances, EachStampIsSeenByTheOtherReader) {
+  const QString file = QString::fromStdString(shared.path() + "/DBSCOPE.ini");
+  dbscope::ScopeSettings writer(file), reader(file);
+  writer.SetGridFields(q("item_mast.dbf"), {q("NAME"), q("CODE")});
+  for (int minute : {1, 2, 3}) {
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, minute, 0));
+    writer.WriteModTime(t);
+    EXPECT_EQ(reader.ModTime(), t.toString(q("yyyyMMddhh:mm:ss")));
+  }
+  EXPECT_EQ(reader.GridFields(q("ITEM_MAST.DBF")), QStringList({q("NAME"), q("CODE")}));
+  EXPECT_TRUE(writer.WriteError().isEmpty());
+}
+
 TEST_F(Instances, WindowsListEachOtherSortedAndCloseTogether) {
   ScopeWindow a(shared.path()), b(shared.path());
   a->OpenPath(QString::fromStdString(path("ITEM_MAST.DBF")));
