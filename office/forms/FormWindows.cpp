@@ -3,6 +3,7 @@
 #include "forms/TEMP_MAST.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
+#include "forms/TREC_PRNT.h"
 #include "forms/TREG_MAST.h"
 #include "forms/TREG_PRNT.h"
 #include "forms/TSES_MAST.h"
@@ -30,6 +31,16 @@ void RegisterPrintWindows(framework::TFMAIN& frame, const framework::ListWindowS
   });
   frame.SetWindowFactory(QStringLiteral("REG_PRNT"),
                          [services](framework::TFMAIN&) { return new TREG_PRNT(services); });
+  frame.SetWindowFactory(QStringLiteral("REC_PRNT"), [services](framework::TFMAIN& frame) {
+    ReceiptWindowOptions options;
+    options.organisation = frame.labCusStr()->text();
+    // The last number used to be kept per machine, where the old program left it.
+    options.oldSettings = [] {
+      return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::SystemScope,
+                                         QStringLiteral("tavel"), QStringLiteral("qor"));
+    };
+    return new TREC_PRNT(services, std::move(options));
+  });
 }
 
 }  // namespace forms

@@ -11,13 +11,13 @@ ProgramPrinter::ProgramPrinter(rpt::PrinterCatalog& catalog, rpt::PrinterChooser
     : catalog_(catalog), printer_(catalog, chooser, opener), index_(catalog.DefaultIndex()) {
   preview = [this](rpt::Report& report, QWidget* parent) {
     static const rpt::FontTextMeasurer measurer;
-    rpt::PreviewReport(report, printer_, measurer, parent);
+    return rpt::PreviewReport(report, printer_, measurer, parent);
   };
 }
 
-void ProgramPrinter::Preview(rpt::Report& report, QWidget* parent) {
+bool ProgramPrinter::Preview(rpt::Report& report, QWidget* parent) {
   report.printerIndex = index_;
-  preview(report, parent);
+  return preview(report, parent);
 }
 
 }  // namespace framework

@@ -29,9 +29,10 @@ class ProgramPrinter {
   rpt::ReportPrinter& Printer() { return printer_; }
 
   // Lays out the report on the program's printer and previews it, modally;
-  // the user prints from the preview. Tests put their own in `preview`.
-  void Preview(rpt::Report& report, QWidget* parent = nullptr);
-  std::function<void(rpt::Report& report, QWidget* parent)> preview;
+  // the user prints from the preview. True when the pages were printed.
+  // Tests put their own in `preview`.
+  bool Preview(rpt::Report& report, QWidget* parent = nullptr);
+  std::function<bool(rpt::Report& report, QWidget* parent)> preview;
 
  private:
   rpt::PrinterCatalog& catalog_;

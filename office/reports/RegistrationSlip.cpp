@@ -110,17 +110,8 @@ QStringList TREG_MASTB::RocParts(const QString& day) {
   return {roc.mid(0, 3), roc.mid(3, 2), roc.mid(5, 2)};
 }
 
-TREG_MASTB::TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate today)
-    : slip_(std::move(slip)), cursor_(slip_.persons) {
-  QuickRep1.name = QStringLiteral("QuickRep1");
-  QuickRep1.page.paper = rpt::Paper::Standard(QPageSize::A5);
-  QuickRep1.page.orientation = rpt::Orientation::Portrait;
-  QuickRep1.page.margins = {9.91, 9.91, 9.91, 9.91};
-  QuickRep1.page.columns = 1;
-  QuickRep1.options = {.firstPageHeader = true, .lastPageFooter = true, .printIfEmpty = true};
-  QuickRep1.font = VerticalKai(10);  // 13 pixels
-  QuickRep1.data = &cursor_;
-
+void AddSlipBands(rpt::Report& report, const SlipRows& rows, rpt::BandKind personBand,
+                  const QString& organisation, QDate today) {
   auto label = [](rpt::Band& band, const char* name, double left, double top, const char* value,
                   double points, bool bold = true) -> rpt::Element& {
     rpt::Element& e = band.Add(rpt::Label(QString::fromLatin1(name), QRectF(left, top, 10, 6),
@@ -142,44 +133,42 @@ TREG_MASTB::TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate
   };
 
   rpt::Band& header =
-      QuickRep1.AddBand(rpt::BandKind::PageHeader, 31.2, QStringLiteral("PageHeaderBand1"));
-  header.onlyFirstPage = true;
+      report.AddBand(rpt::BandKind::PageHeader, 31.2, QStringLiteral("PageHeaderBand1"));
   centred(field(
-      header, "QRDBText1", 0, 2.1, 40, [this] { return slip_.ritual; }, 22, true));
+      header, "QRDBText1", 0, 2.1, 40, [rows] { return rows.registration().ritual; }, 22, true));
   field(
-      header, "QRDBText2", 4.2, 15.3, 10, [this] { return slip_.address; }, 14, true)
+      header, "QRDBText2", 4.2, 15.3, 10, [rows] { return rows.registration().address; }, 14, true)
       .autoSize = true;
   label(header, "QRLabel1", 86.8, 23.8, "戶長", 14);
   field(
-      header, "QRDBText3", 98.7, 23.5, 10, [this] { return slip_.household; }, 14)
+      header, "QRDBText3", 98.7, 23.5, 10, [rows] { return rows.registration().household; }, 14)
       .autoSize = true;
 
-  QuickRep1.AddBand(rpt::BandKind::ColumnHeader, 4.0, QStringLiteral("ColumnHeaderBand1"));
+  report.AddBand(rpt::BandKind::ColumnHeader, 4.0, QStringLiteral("ColumnHeaderBand1"));
 
-  rpt::Band& detail = QuickRep1.AddBand(rpt::BandKind::Detail, 8.5, QStringLiteral("DetailBand1"));
+  rpt::Band& detail = report.AddBand(personBand, 8.5, QStringLiteral("DetailBand1"));
   detail.Add(rpt::HorizontalLine(QStringLiteral("QRShape2"), 4.0, 0.5, 124.1));
   field(
-      detail, "QRDBText4", 5.3, 1.6, 20.4, [this] { return Person().MEB_NA; }, 14);
+      detail, "QRDBText4", 5.3, 1.6, 20.4, [rows] { return rows.person().MEB_NA; }, 14);
   field(
-      detail, "QRDBText5", 27.8, 1.6, 13.8, [this] { return Person().LUN_YEAR; }, 14);
+      detail, "QRDBText5", 27.8, 1.6, 13.8, [rows] { return rows.person().LUN_YEAR; }, 14);
   label(detail, "QRLabel2", 43.4, 1.6, "年", 14);
   field(
-      detail, "QRDBText6", 52.1, 1.6, 8.7, [this] { return Person().LUN_MON; }, 14);
+      detail, "QRDBText6", 52.1, 1.6, 8.7, [rows] { return rows.person().LUN_MON; }, 14);
   label(detail, "QRLabel3", 64.0, 2.1, "月", 14);
   field(
-      detail, "QRDBText7", 72.8, 1.6, 9.0, [this] { return Person().LUN_DAY; }, 14);
+      detail, "QRDBText7", 72.8, 1.6, 9.0, [rows] { return rows.person().LUN_DAY; }, 14);
   label(detail, "QRLabel4", 84.4, 2.1, "日", 14);
   field(
-      detail, "QRDBText8", 92.6, 2.1, 7.1, [this] { return HourName(Person().LUN_TIM); }, 14);
+      detail, "QRDBText8", 92.6, 2.1, 7.1, [rows] { return HourName(rows.person().LUN_TIM); }, 14);
   label(detail, "QRLabel5", 102.4, 2.1, "時", 14);
   field(
-      detail, "QRLabel7", 110.9, 2.1, 6.9, [this, today] { return Age(Person().BIR_DAY, today); },
-      14);
+      detail, "QRLabel7", 110.9, 2.1, 6.9,
+      [rows, today] { return TREG_MASTB::Age(rows.person().BIR_DAY, today); }, 14);
   label(detail, "QRLabel6", 120.1, 2.1, "歲", 14);
 
   rpt::Band& footer =
-      QuickRep1.AddBand(rpt::BandKind::PageFooter, 41.5, QStringLiteral("PageFooterBand1"));
-  footer.onlyLastPage = true;
+      report.AddBand(rpt::BandKind::PageFooter, 41.5, QStringLiteral("PageFooterBand1"));
   footer.Add(rpt::HorizontalLine(QStringLiteral("QRShape3"), 4.0, 0.5, 124.1));
   label(footer, "QRLabel8", 5.0, 1.9, "功名顯達", 16);
   label(footer, "QRLabel9", 38.4, 1.9, "身體平安", 16);
@@ -187,25 +176,45 @@ TREG_MASTB::TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate
   label(footer, "QRLabel11", 101.6, 1.9, "駕駛平安", 16);
   label(footer, "QRLabel12", 5.0, 9.3, "捐助新台幣", 14);
   field(
-      footer, "QRDBText9", 35.2, 9.5, 19.3, [this] { return FeeText(slip_.REG_FEE); }, 12);
+      footer, "QRDBText9", 35.2, 9.5, 19.3,
+      [rows] { return TREG_MASTB::FeeText(rows.registration().REG_FEE); }, 12);
   label(footer, "QRLabel13", 57.4, 9.3, "元", 14);
   centred(label(footer, "QRLabel14", 0, 16.9, "", 18)).text = CommitteeName(organisation);
   label(footer, "QRLabel15", 70.4, 26.2, "經手人", 14);
   field(
-      footer, "QRDBText14", 88.6, 26.5, 18.8, [this] { return slip_.staff; }, 12);
+      footer, "QRDBText14", 88.6, 26.5, 18.8, [rows] { return rows.registration().staff; }, 12);
   field(
-      footer, "QRDBText13", 5.6, 27.5, 39.2, [this] { return slip_.REG_NO; }, 12);
+      footer, "QRDBText13", 5.6, 27.5, 39.2, [rows] { return rows.registration().REG_NO; }, 12);
   label(footer, "QRLabel16", 5.8, 34.4, "中華民國", 14);
-  const QStringList roc = RocParts(slip_.REG_DAY);
-  field(
-      footer, "QRDBText10", 32.3, 34.4, 8.7, [roc] { return roc[0]; }, 12);
+  // The day of the page's registration, in parts.
+  auto roc = [rows](int part) {
+    return [rows, part] { return TREG_MASTB::RocParts(rows.registration().REG_DAY)[part]; };
+  };
+  field(footer, "QRDBText10", 32.3, 34.4, 8.7, roc(0), 12);
   label(footer, "QRLabel17", 48.7, 34.4, "年", 14);
-  field(
-      footer, "QRDBText11", 61.4, 34.4, 8.7, [roc] { return roc[1]; }, 12);
+  field(footer, "QRDBText11", 61.4, 34.4, 8.7, roc(1), 12);
   label(footer, "QRLabel18", 76.2, 34.4, "月", 14);
-  field(
-      footer, "QRDBText12", 90.2, 34.4, 8.5, [roc] { return roc[2]; }, 12);
+  field(footer, "QRDBText12", 90.2, 34.4, 8.5, roc(2), 12);
   label(footer, "QRLabel19", 108.0, 34.4, "日", 14);
+}
+
+TREG_MASTB::TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate today)
+    : slip_(std::move(slip)), cursor_(slip_.persons) {
+  QuickRep1.name = QStringLiteral("QuickRep1");
+  QuickRep1.page.paper = rpt::Paper::Standard(QPageSize::A5);
+  QuickRep1.page.orientation = rpt::Orientation::Portrait;
+  QuickRep1.page.margins = {9.91, 9.91, 9.91, 9.91};
+  QuickRep1.page.columns = 1;
+  QuickRep1.options = {.firstPageHeader = true, .lastPageFooter = true, .printIfEmpty = true};
+  QuickRep1.font = VerticalKai(10);  // 13 pixels
+  QuickRep1.data = &cursor_;
+  AddSlipBands(QuickRep1,
+               {[this]() -> const RegistrationSlip& { return slip_; },
+                [this]() -> const SlipPerson& { return Person(); }},
+               rpt::BandKind::Detail, organisation, today);
+  // One registration: its header opens the slip and its footer closes it.
+  QuickRep1.Find(QStringLiteral("PageHeaderBand1")).onlyFirstPage = true;
+  QuickRep1.Find(QStringLiteral("PageFooterBand1")).onlyLastPage = true;
 }
 
 bool SlipPrinting::Print(rpt::Report& report, QWidget* parent) {

@@ -6,6 +6,7 @@
 // registration window prints it straight to the printer.
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "report/Report.h"
@@ -43,6 +44,20 @@ struct RegistrationSlip {
 // and EMP_MAST through the named connection. Names go over as Unicode.
 RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                                   const QString& databaseName = QStringLiteral("CB4Database1"));
+
+// What the A5 slip's bands read: the registration of the page and the
+// person of the line.
+struct SlipRows {
+  std::function<const RegistrationSlip&()> registration;
+  std::function<const SlipPerson&()> person;
+};
+
+// Adds the A5 slip's bands to the report: the page header with the ritual
+// and household, an empty column header, the person line as a band of
+// the kind given, and the page footer with the wishes, fee, committee,
+// staff, number and day. The receipts print the same page.
+void AddSlipBands(rpt::Report& report, const SlipRows& rows, rpt::BandKind personBand,
+                  const QString& organisation, QDate today);
 
 class TREG_MASTB {
  public:

@@ -6,11 +6,12 @@
 
 namespace rpt {
 
-void PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
+bool PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
                    QWidget* parent) {
   Document document = Paginate(report, measurer);
   ReportPreview preview(document, printer, report.printerIndex, parent);
   preview.Exec();
+  return preview.Printed();
 }
 
 bool PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,

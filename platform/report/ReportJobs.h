@@ -12,7 +12,8 @@ class TextMeasurer;
 // (printing from there) or print it straight. The report's printer index
 // follows the printer dialog. Errors of the report pack are thrown as
 // ReportError.
-void PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
+// True when the pages were printed from the preview.
+bool PreviewReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,
                    QWidget* parent = nullptr);
 // False when the printer dialog was cancelled: nothing was printed.
 bool PrintReport(Report& report, ReportPrinter& printer, const TextMeasurer& measurer,

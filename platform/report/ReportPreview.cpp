@@ -75,6 +75,7 @@ void ReportPreview::PrintFromPreview() {
     if (!printer_.ChoosePrinter(index, this)) return;
     printerIndex_ = index;
     printer_.Print(document_, index);
+    printed_ = true;
   } catch (...) {
     // No exception may cross the event loop: keep it for Exec.
     error_ = std::current_exception();

@@ -33,6 +33,8 @@ class ReportPreview : public QDialog {
   int CurrentPage() const;  // from 1
   void GoToPage(int page);
   QString PageText() const;
+  // Whether the pages went to a printer from here.
+  bool Printed() const { return printed_; }
 
   QAction* FirstPageAction() const { return first_; }
   QAction* PreviousPageAction() const { return previous_; }
@@ -56,6 +58,7 @@ class ReportPreview : public QDialog {
   QAction* last_ = nullptr;
   QAction* print_ = nullptr;
   std::exception_ptr error_;
+  bool printed_ = false;
 };
 
 }  // namespace rpt

@@ -1,15 +1,22 @@
 #pragma once
 // What the list window tests share: the program's printer over a printer
 // list of the test's own, whose previews are caught instead of shown.
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "FormsTestSupport.h"
 #include "forms/FormWindows.h"
 #include "framework/ProgramPrinter.h"
 #include "framework/TFBaseForm5.h"
+#include "report/FontTextMeasurer.h"
+#include "report/PageRenderer.h"
+#include "report/Paginator.h"
+#include "report/PdfOutput.h"
 #include "report/Report.h"
 
 namespace formstest {
@@ -31,6 +38,7 @@ class ListWindowTest : public WindowTest {
     printer.preview = [this](rpt::Report& report, QWidget*) {
       previewedOn.push_back(report.printerIndex);
       if (onPreview) onPreview(report);
+      return previewPrints;
     };
     listServices.printer = &printer;
     listServices.beep = [] {};
@@ -61,11 +69,36 @@ class ListWindowTest : public WindowTest {
     EXPECT_EQ(frame.Instance(q(name))->widget()->windowTitle(), q(title));
   }
 
+  // Writes each preview to a PDF of the test's folder (their paths in
+  // pdfs); with REPORT_SAMPLE_DIR set, keeps them there too, with a PNG of
+  // each page, named after the sample.
+  void catchPreviewsAsPdf(const QString& sample) {
+    onPreview = [this, sample](rpt::Report& report) {
+      static const rpt::FontTextMeasurer measurer;
+      const QString path =
+          QDir(pdfDir.path()).filePath(QStringLiteral("preview%1.pdf").arg(pdfs.size()));
+      rpt::Document document = rpt::Paginate(report, measurer);
+      rpt::WritePdf(document, path);
+      pdfs << path;
+      if (const QString keep = qEnvironmentVariable("REPORT_SAMPLE_DIR"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        const QString base = QDir(keep).filePath(sample + QString::number(pdfs.size()));
+        for (const rpt::Page& page : document.pages)
+          rpt::RenderPageImage(page, 100).save(
+              page.number == 1 ? base + ".png" : base + QStringLiteral("-%1.png").arg(page.number));
+        QFile::copy(path, base + ".pdf");
+      }
+    };
+  }
+
   TestPrinters printers;
   framework::ProgramPrinter printer;
   framework::ListWindowServices listServices;
   std::vector<int> previewedOn;  // the printer index of each preview
   std::function<void(rpt::Report&)> onPreview;
+  bool previewPrints = false;  // whether the user printed from the previews
+  QTemporaryDir pdfDir;
+  QStringList pdfs;
   QStringList boxes;
 };
 

@@ -97,31 +97,11 @@ class PetitionList : public ListWindowTest {
     for (const reports::PetitionPerson& p : w.ResultList().persons) out << p.MEB_NA;
     return out;
   }
-  // Writes each preview to a PDF of the test's folder; their paths.
-  void catchPreviewsAsPdf() {
-    onPreview = [this](rpt::Report& report) {
-      static const rpt::FontTextMeasurer measurer;
-      const QString path =
-          QDir(pdfDir.path()).filePath(QStringLiteral("preview%1.pdf").arg(pdfs.size()));
-      rpt::Document document = rpt::Paginate(report, measurer);
-      rpt::WritePdf(document, path);
-      pdfs << path;
-      if (const QString keep = qEnvironmentVariable("REPORT_SAMPLE_DIR"); !keep.isEmpty()) {
-        QDir().mkpath(keep);
-        const QString base = QDir(keep).filePath(QStringLiteral("petition%1").arg(pdfs.size()));
-        rpt::RenderPageImage(document.pages.at(0), 100).save(base + ".png");
-        QFile::copy(path, base + ".pdf");
-      }
-    };
-  }
   void previewLayout(TREG_PRNT& w, int item) {
     w.RadioGroup1->Item(item)->click();
     w.A_PREVIEW->trigger();
     settle();
   }
-
-  QTemporaryDir pdfDir;
-  QStringList pdfs;
 };
 
 const QDate kFirst(2026, 12, 1);
@@ -173,7 +153,7 @@ TEST_F(PetitionList, FindsThePersonsOfTheRitualAndDaysInRegistrationOrder) {
 TEST_F(PetitionList, ARangeEndingBeforeItStartsFindsNothingAndNothingPrints) {
   standardPersons();
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   query(*w, q("001"), kLast, kFirst);
   EXPECT_EQ(w->labRCNT->text(), q("0"));
   EXPECT_FALSE(w->btnPRT->isEnabled());
@@ -186,7 +166,7 @@ TEST_F(PetitionList, ARangeEndingBeforeItStartsFindsNothingAndNothingPrints) {
 TEST_F(PetitionList, EachLayoutPrintsOnItsPaperWithTheRitualsName) {
   standardPersons();
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   query(*w, q("001"), kFirst, kLast);
   struct Case {
     int item;
@@ -289,7 +269,7 @@ TEST_F(PetitionList, TheB4LinePrintsTheLunarBirthDataFromTheConverter) {
 
   persons({person("11512010001", "01", "張三", "20230401", "02", "11", "5")});
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   query(*w, q("001"), kFirst, kLast);
   previewLayout(*w, 3);
   ASSERT_EQ(pdfs.size(), 1);
@@ -308,7 +288,7 @@ TEST_F(PetitionList, NamesOutsideBig5InWideFieldsPrintWhole) {
   systables::AppendRows(folder.path(), "RE1_MAST",
                         {{{{"REG_NO", "11512010001"}, {"SEQ_NO", "01"}, {"MEB_NA", "林𡘙堃"}}}});
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   query(*w, q("001"), kFirst, kLast);
   EXPECT_EQ(names(*w), QStringList{q("林𡘙堃")});
   previewLayout(*w, 2);
@@ -442,7 +422,7 @@ TEST_F(RitualPicker, OpensAtTheNearestCodeAndTheChosenOneIsQueried) {
   }
   // The chosen ritual is what the query and the layouts use.
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   setRange(*w, kFirst, kLast);
   pick(*w, q("0"), enter);
   QTest::mouseClick(w->btnOK, Qt::LeftButton);
@@ -455,7 +435,7 @@ TEST_F(RitualPicker, OpensAtTheNearestCodeAndTheChosenOneIsQueried) {
 TEST_F(PetitionList, ConditionsChangedSinceTheQueryAreNotPrinted) {
   standardPersons();
   auto w = make();
-  catchPreviewsAsPdf();
+  catchPreviewsAsPdf(QStringLiteral("petition"));
   query(*w, q("001"), kFirst, kLast);
   // A change that the locked controls cannot make, but a picker could.
   w->cdsTerm.Edit();

@@ -205,9 +205,11 @@ TEST_F(PrintingTest, PrintingFromThePreviewGoesThroughTheDialogToThePrinterChose
   chooser.answer = -1;
   preview.PrintAction()->trigger();
   EXPECT_TRUE(opener.opened.isEmpty());  // cancelled: nothing printed
+  EXPECT_FALSE(preview.Printed());
   chooser.answer = 2;
   preview.PrintAction()->trigger();
   EXPECT_EQ(opener.opened, QStringList{"Brother HL"});
+  EXPECT_TRUE(preview.Printed());
   EXPECT_EQ(index, 2);
   EXPECT_EQ(chooser.offered, (std::vector<int>{0, 0}));
   EXPECT_EQ(RunTool("pdftotext", {"-layout", opener.PathOf("Brother HL"), "-"}).count("PAGE"), 3);
@@ -235,6 +237,7 @@ TEST_F(PrintingTest, ThePreviewIsModalAndMaximisedAndAFailedPrintReachesItsCalle
   QTimer::singleShot(0, &preview, [&] { preview.PrintAction()->trigger(); });
   guard();
   EXPECT_THROW(preview.Exec(), ReportError);
+  EXPECT_FALSE(preview.Printed());
 }
 
 TEST_F(PrintingTest, AReportPreviewedOrPrintedKeepsThePrinterChosenForIt) {
