@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QWidget>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -122,6 +123,24 @@ inline QStringList shownCodes(dbscope::ScopeTable& s) {
   return out;
 }
 
+// How many records the table shows.
+inline int shownCodesCount(dbscope::ScopeTable& s) {
+  int n = 0;
+  for (s.Table.First(); !s.Table.Eof(); s.Table.Next()) ++n;
+  return n;
+}
+
+// With DBSCOPE_SHOTS set to a folder, a picture of the widget as shown goes
+// there (for looking at the windows; the tests decide nothing by them).
+inline void picture(QWidget& widget, const QString& name) {
+  const QByteArray folder = qgetenv("DBSCOPE_SHOTS");
+  if (folder.isEmpty()) return;
+  widget.show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  widget.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name +
+                     QStringLiteral(".png"));
+}
+
 inline void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
@@ -144,6 +163,7 @@ struct ScopeWindow {
     s.Exec = [this](QDialog& d) {
       dialogs << QString::fromLatin1(d.metaObject()->className());
       if (fill) fill(d);
+      picture(d, QString::fromLatin1(d.metaObject()->className()));
       return answer;
     };
     s.Message = [this](const QString& m) { messages << m; };

@@ -38,6 +38,7 @@ TEST_F(Dialogs, RecordRangeNeedsBothNumbersFromOne) {
     d.show();
     d.BEG_REC->setText(q(c.beg));
     d.END_REC->setText(q(c.end));
+    picture(d, q("TDBSCOPE7"));
     d.OKBtnClick();
     EXPECT_EQ(said, *c.said ? QStringList({q(c.said)}) : QStringList());
     EXPECT_EQ(d.isVisible(), *c.said != 0);
@@ -50,6 +51,7 @@ TEST_F(Dialogs, FieldToClearNeedsAChoice) {
   d.Message = message;
   d.show();
   EXPECT_EQ(d.ComboBox1->itemText(0), q("AGE"));
+  picture(d, q("TDBSCOPE5"));
   d.OKBtnClick();
   EXPECT_EQ(said, QStringList({q("請選取一欄位名稱！")}));
   EXPECT_TRUE(d.isVisible());
@@ -62,6 +64,7 @@ TEST_F(Dialogs, FieldToClearNeedsAChoice) {
 TEST_F(Dialogs, EnterInTheZapConfirmationCancels) {
   dbscope::TFZAP d;
   d.show();
+  picture(d, q("TFZAP"));
   QTest::keyClick(&d, Qt::Key_Return);
   EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_FALSE(d.isVisible());
@@ -73,6 +76,7 @@ TEST_F(Dialogs, NewIndexFileCreatesThenClosesOrStaysOnFailure) {
   EXPECT_EQ(d.Edit1->text(), q("TEST"));
   EXPECT_TRUE(d.Edit2->text().isEmpty());
   d.show();
+  picture(d, q("TDBSCOPE4"));
   d.Create = [](dbscope::TDBSCOPE4&) { throw std::runtime_error("bad expression"); };
   d.Button1Click();
   EXPECT_TRUE(d.isVisible());
@@ -84,6 +88,7 @@ TEST_F(Dialogs, NewIndexFileCreatesThenClosesOrStaysOnFailure) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
   dbscope::TDBSCOPE9 name;
   EXPECT_TRUE(name.Edit1->text().isEmpty());
+  picture(name, q("TDBSCOPE9"));
 }
 
 TEST_F(Dialogs, KeyValuesCloseWithEnterAndEscFromAnOpenCell) {

@@ -84,6 +84,7 @@ TEST_F(Window, OpensWithEveryFieldAndFollowsTheIndexChoice) {
   EXPECT_EQ(w->ComboBox1->currentIndex(), -1);
   EXPECT_EQ(w->labRecno->text(), q("9"));  // on the last record
   EXPECT_TRUE(w->cbxMOD_TIME->isEnabled());
+  picture(*w.w, q("TFMDBSCOPE"));
 
   // A tag: the key grid shows its fields, the field list follows.
   w->ComboBox2Change(q("ITEM_NAME"));
