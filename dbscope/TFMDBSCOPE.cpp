@@ -298,6 +298,9 @@ void TFMDBSCOPE::buildActions() {
     if (!lastAction_.isEmpty() && QApplication::mouseButtons() == Qt::NoButton) Run(lastAction_);
   });
   addAction(repeat);
+  // The window sees Esc before its controls: it closes the window, also
+  // from a cell being typed (the close posts or cancels that record).
+  qApp->installEventFilter(this);
 }
 
 void TFMDBSCOPE::Bind(const QString& name, std::function<void()> handler) {
@@ -376,15 +379,22 @@ void TFMDBSCOPE::UpdateActions() {
   btnREOPEN->setEnabled(Actions.value(QStringLiteral("A_REOPEN"))->isEnabled());
 }
 
-void TFMDBSCOPE::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    close();
-    return;
+bool TFMDBSCOPE::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget != nullptr &&
+        widget->window() == this && QApplication::activePopupWidget() == nullptr) {
+      close();
+      return true;
+    }
   }
-  QMainWindow::keyPressEvent(event);
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TFMDBSCOPE::closeEvent(QCloseEvent* event) {
+  for (grid::DataGrid* grid : {DBGrid1, DBGrid2})
+    if (grid->Editing()) guarded([grid] { grid->CommitEdit(); });
   if (Scope.IsOpen() && Scope.Table.State() != ds::DataSetState::Browse) {
     // Closing is never refused: a changed record is kept, an unchanged one dropped.
     guarded([this] {

@@ -3,6 +3,7 @@
 // the log, the action rules, F2, and every dialog's OK and Cancel.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +207,21 @@ TEST_F(Window, ActionsFollowTheirRulesAndF2RepeatsTheLast) {
   QTest::keyClick(w.w.get(), Qt::Key_F2);
   EXPECT_EQ(w->LastAction(), q("A_LOCATE3"));
   EXPECT_EQ(code(), q("4000"));
+
+  // Esc on the grid, with a cell being typed, closes the window and keeps the value.
+  QApplication::setActiveWindow(w.w.get());
+  w->Scope.GoToPhysical(1);
+  w->SelectField(q("NAME"));
+  w->DBGrid2->setFocus();
+  w->DBGrid2->edit(w->DBGrid2->currentIndex());
+  auto* cell = w->DBGrid2->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(cell, nullptr);
+  cell->selectAll();
+  QTest::keyClicks(cell, q("TYPED"));
+  QTest::keyClick(cell, Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(storedField(folder.file("ITEM_MAST.DBF"), 1, "NAME"), "TYPED");
+  w->show();
 
   // Closed: only what needs no table.
   w->Run(q("A_CLOSE"));
