@@ -61,6 +61,7 @@ TWINLIST::TWINLIST(QWidget* owner, Clock clock, PointerPosition pointer)
   btnEXIT = new QToolButton(Panel1);
   btnEXIT->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   btnEXIT->setGeometry(2, 2, 31, 21);
+  btnEXIT->setFocusPolicy(Qt::NoFocus);
   connect(btnEXIT, &QToolButton::clicked, this, &TWINLIST::btnEXITClick);
   btnHED = toolButton(A_HED, 33);
   btnTAL = toolButton(A_TAIL, 64);
@@ -94,6 +95,7 @@ QToolButton* TWINLIST::toolButton(QAction* action, int left) {
   auto* b = new QToolButton(Panel1);
   b->setDefaultAction(action);
   b->setGeometry(left, 2, 31, 21);
+  b->setFocusPolicy(Qt::NoFocus);  // the list keeps the keys
   return b;
 }
 
@@ -109,6 +111,20 @@ void TWINLIST::showEvent(QShowEvent* event) {
 void TWINLIST::FormActivate() {
   resize(50 + DBGrid1->ColumnWidthsSum(), height());
   move(pointer_().x(), y());
+}
+
+// Once the picker is the active window the arrow keys, typing and Enter
+// work in the list at once. The list stands on the dataset's row first: a
+// list focused without a current row would take its first one and move
+// the dataset there.
+void TWINLIST::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || DBGrid1->hasFocus()) return;
+  grid::DataSetModel& rows = DBGrid1->Model();
+  rows.SyncNow();
+  if (rows.CurrentRow() >= 0 && !DBGrid1->currentIndex().isValid())
+    DBGrid1->setCurrentIndex(rows.index(rows.CurrentRow(), 0));
+  DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void TWINLIST::DBGrid1DblClick() {

@@ -58,6 +58,7 @@ class TWINLIST : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   // Enter on the grid, and Esc before any other hook of the application.
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -60,6 +60,24 @@ class Picker : public WithApp, public TableTest {
   std::unique_ptr<framework::TWINLIST> picker;
 };
 
+// Nothing but the picker's own opening puts the focus in the list.
+TEST_F(Picker, OpensWithTheListFocusedSoTheArrowKeysMoveAtOnce) {
+  table->First();
+  QTimer::singleShot(0, picker.get(), [&] {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, picker->DBGrid1);
+    QTest::keyClick(focused ? focused : picker.get(), Qt::Key_Down);
+    settle();
+    QTest::keyClick(focused ? focused : picker.get(), Qt::Key_Return);
+    settle();
+    if (picker->isVisible()) picker->done(-1);
+  });
+  EXPECT_EQ(picker->exec(), QDialog::Accepted);
+  EXPECT_EQ(code(), q("1240"));
+}
+
 TEST_F(Picker, KeysWithinASecondMakeOneSearchKeyAPauseStartsANewOne) {
   struct Step {
     Qt::Key key;
