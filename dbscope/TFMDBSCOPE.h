@@ -23,6 +23,7 @@
 #include "InstanceLink.h"
 #include "KeyRange.h"
 #include "ScopeActions.h"
+#include "ScopeDescriptions.h"
 #include "ScopeLog.h"
 #include "ScopeSearch.h"
 #include "ScopeServices.h"
@@ -79,6 +80,8 @@ class TFMDBSCOPE : public QMainWindow {
 
   // Column choices of the two grids (empty: every field).
   QStringList Grid1Fields, Grid2Fields;
+  // DBSCOPE.INI's descriptions of the open table.
+  ScopeDescriptions Descriptions;
   int GotoRecNo = 0;
 
   // Opening and closing.

@@ -107,6 +107,9 @@ void TFMDBSCOPE::afterOpen() {
   ComboBox2->blockSignals(false);
   Edit2->clear();
   for (QLineEdit* slot : Slots) slot->clear();
+  Descriptions = ScopeDescriptions::Read(Scope.Folder(), Scope.BaseName(), Scope.FieldNames(),
+                                         Scope.Table.CodePage);
+  edtDESCRIPT->setText(Descriptions.fileFound ? Descriptions.description : QString());
   if (isActiveWindow()) DBGrid2->setFocus();
   ShowFieldInfo();
   refreshRecno();

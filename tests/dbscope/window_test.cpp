@@ -345,3 +345,41 @@ TEST_F(Window, KeyRangeDialogAndColumnChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// DBSCOPE.INI beside the table, in the tables' code page.
+TEST(Descriptions, TableAndFieldTitlesFromTheIniFile) {
+  offscreenApp();
+  struct Case {
+    const char* name;
+    const char* ini;  // UTF-8 here, written in Big5; nullptr: no file
+    const char* description;
+    const char* nameTitle;
+  };
+  const Case cases[] = {
+      {"section", "[OTHER]\nDESCRIPTION=x\n[item_mast]\nDESCRIPTION=品項檔\nNAME=品名\n", "品項檔",
+       "品名"},
+      {"no section", "[OTHER]\nDESCRIPTION=x\nNAME=y\n", "NONE", ""},
+      {"no file", nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cb4test::TempFolder folder;
+    makeItems(folder.path());
+    if (c.ini != nullptr) {
+      const std::string big5 = xb::codepage::fromUtf8(std::string(c.ini), xb::CodePageId::Cp950);
+      std::ofstream(folder.file("dbscope.ini"), std::ios::binary) << big5;
+    }
+    ScopeWindow w;
+    w->resize(1000, 700);
+    w->show();
+    w->OpenPath(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+    settle();
+    EXPECT_EQ(w->edtDESCRIPT->text(), q(c.description));
+    w->SelectField(q("NAME"));
+    EXPECT_EQ(w->edtTEXT->text(), q(c.nameTitle));
+  }
+}
+
+}  // namespace
