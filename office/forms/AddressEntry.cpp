@@ -82,6 +82,7 @@ AddressEntry::AddressEntry(framework::TFBaseForm7& window, Window kind, ShowModa
 }
 
 QPushButton* AddressEntry::AddButton(QWidget& panel, int number, const QRect& geometry,
+                                     QWidget* edit,
                                      const std::function<void(const std::function<void()>&)>& run) {
   auto* b = new QPushButton(QStringLiteral("..."), &panel);
   b->setObjectName(QStringLiteral("edtButton%1").arg(number));
@@ -89,8 +90,12 @@ QPushButton* AddressEntry::AddButton(QWidget& panel, int number, const QRect& ge
   void (AddressEntry::*handlers[])() = {&AddressEntry::edtButton1Click,
                                         &AddressEntry::edtButton2Click,
                                         &AddressEntry::edtButton3Click};
-  QObject::connect(b, &QPushButton::clicked, b,
-                   [this, run, h = handlers[number - 1]] { run([this, h] { (this->*h)(); }); });
+  // The clerk goes on in the field's edit; the button would lose the focus
+  // to nothing when browsing disables it, and the keys with it.
+  QObject::connect(b, &QPushButton::clicked, b, [this, run, edit, h = handlers[number - 1]] {
+    run([this, h] { (this->*h)(); });
+    if (edit) edit->setFocus(Qt::OtherFocusReason);
+  });
   return b;
 }
 
@@ -108,7 +113,8 @@ void AddressEntry::store(const char* name, const QString& text) {
 }
 
 bool AddressEntry::pick(data::TCB4Table& table, const Columns& columns) {
-  framework::TWINLIST picker;
+  // Over the window: closing it gives the keys back to the window.
+  framework::TWINLIST picker(&window_);
   framework::WINLIST = &picker;
   ds::ScopeExit release([] { framework::WINLIST = nullptr; });
   picker.DataSource1.SetDataSet(&table);

@@ -37,8 +37,9 @@ class AddressEntry {
   SectionFunction PostalSection;
 
   // The "..." buttons beside the town, road and section edits; run is the
-  // window's guard that sends a handler's error to its status line.
-  QPushButton* AddButton(QWidget& panel, int number, const QRect& geometry,
+  // window's guard that sends a handler's error to its status line. After
+  // the picker the focus goes to the field's edit.
+  QPushButton* AddButton(QWidget& panel, int number, const QRect& geometry, QWidget* edit,
                          const std::function<void(const std::function<void()>&)>& run);
 
   void edtButton1Click();  // town picker

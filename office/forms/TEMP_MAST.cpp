@@ -48,9 +48,12 @@ TEMP_MAST::TEMP_MAST(framework::RecordWindowServices services, ime::InputMethodS
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel2);
   sexHint->move(296, 19);
   const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
-  edtButton1 = Address.AddButton(*Panel2, 1, {117, 112, 20, 21}, guarded);
-  edtButton2 = Address.AddButton(*Panel2, 2, {333, 112, 20, 21}, guarded);
-  edtButton3 = Address.AddButton(*Panel2, 3, {99, 240, 20, 21}, guarded);
+  edtButton1 =
+      Address.AddButton(*Panel2, 1, {117, 112, 20, 21}, EditOf(QStringLiteral("CTY_AL")), guarded);
+  edtButton2 =
+      Address.AddButton(*Panel2, 2, {333, 112, 20, 21}, EditOf(QStringLiteral("ROAD")), guarded);
+  edtButton3 =
+      Address.AddButton(*Panel2, 3, {99, 240, 20, 21}, EditOf(QStringLiteral("SEC_NO")), guarded);
 
   FormCreate();
 }

@@ -174,9 +174,12 @@ void TFLO_MAST::buildEditPanel() {
   // The household number is the key, the representative's name required.
   edits_ = panel.Places(places, QStringLiteral("FLO_NO"), QStringLiteral("FLO_NA"));
   const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
-  edtButton1 = Address.AddButton(*Panel3, 1, {153, 84, 20, 21}, guarded);
-  edtButton2 = Address.AddButton(*Panel3, 2, {369, 84, 20, 21}, guarded);
-  edtButton3 = Address.AddButton(*Panel3, 3, {439, 110, 20, 21}, guarded);
+  edtButton1 =
+      Address.AddButton(*Panel3, 1, {153, 84, 20, 21}, EditOf(QStringLiteral("CTY_AL")), guarded);
+  edtButton2 =
+      Address.AddButton(*Panel3, 2, {369, 84, 20, 21}, EditOf(QStringLiteral("ROAD")), guarded);
+  edtButton3 =
+      Address.AddButton(*Panel3, 3, {439, 110, 20, 21}, EditOf(QStringLiteral("SEC_NO")), guarded);
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel3);
   sexHint->move(344, 9);
   auto* addrHint = new QLabel(QStringLiteral("（1.國外）"), Panel3);

@@ -327,6 +327,25 @@ TEST_F(AddressEntryTest, PickersWorkOnlyWhileADomesticAddressIsEdited) {
   for (QPushButton* b : e.button) EXPECT_FALSE(b->isEnabled());
 }
 
+// A "..." button clicked takes the focus; browsing disables it, and the
+// keys (Esc to close) would go nowhere.
+TEST_F(AddressEntryTest, AfterAPickerTheFieldsEditHasTheKeys) {
+  Entry e = open(Kind::Staff);
+  const char* fields[] = {"CTY_AL", "ROAD", "SEC_NO"};
+  for (int button = 1; button <= 3; ++button) {
+    pickNext("SEC_NO", "CTY_AL", [](data::TCB4Table&) { return true; });
+    QTest::mouseClick(e.button[button - 1], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), e.edit(fields[button - 1])) << button;
+  }
+  staff->A_EXIT->trigger();
+  settle();
+  ASSERT_EQ(staff->Mode(), TFBaseForm7::Browse);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(staff->isAncestorOf(focus));
+}
+
 TEST_F(AddressEntryTest, TheSectionFunctionIsAskedOncePerChangeOfRoadOrNumber) {
   for (Kind kind : {Kind::Household, Kind::Staff}) {
     SCOPED_TRACE(kind == Kind::Household ? "household" : "staff");
