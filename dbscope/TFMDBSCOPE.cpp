@@ -57,6 +57,7 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   bindRanges();
   bindEditing();
   bindInstances();
+  bindTextTransfers();
   Scope.AfterOpen = [this] { afterOpen(); };
   Scope.BeforeClose = [this] { beforeClose(); };
   Scope.Table.AfterPost = [this](ds::DataSet&) { refreshCount(true); };

@@ -126,6 +126,7 @@ class TFMDBSCOPE : public QMainWindow {
   void bindRanges();
   void bindEditing();
   void bindInstances();
+  void bindTextTransfers();
   void afterOpen();
   void beforeClose();
   void refreshCount(bool formatted);

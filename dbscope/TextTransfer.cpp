@@ -1,0 +1,273 @@
+#include "TextTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+#include <vector>
+
+#include "compat/Data4.h"
+#include "compat/Field4.h"
+#include "dataset/ScopeExit.h"
+#include "xbase/CodePage.h"
+
+namespace dbscope {
+
+namespace {
+
+[[noreturn]] void fail(const QString& message) {
+  throw std::runtime_error(message.toStdString());
+}
+
+// A field as the file carries it: the engine's type letter and size.
+struct Column {
+  ds::Field* field = nullptr;
+  FIELD4* engine = nullptr;
+  char type = ' ';
+  int width = 0;
+  int decimals = 0;
+};
+
+bool carried(char type) {
+  switch (type) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'D':
+    case 'L':
+    case 'W':
+      return true;
+    default:
+      return false;  // memos, binaries, pictures
+  }
+}
+
+Column columnOf(ScopeTable& scope, ds::Field* field) {
+  Column c;
+  c.field = field;
+  c.engine = d4field(scope.Table.Handle(), field->FieldName().toUtf8().constData());
+  if (c.engine != nullptr) {
+    c.type = static_cast<char>(f4type(c.engine));
+    c.width = static_cast<int>(f4len(c.engine));
+    c.decimals = f4decimals(c.engine);
+  }
+  return c;
+}
+
+// A text value that would break the line layout is written as "?".
+void putText(QByteArray& out, const std::string& bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == ' ') --end;
+  const std::string_view text(bytes.data(), end);
+  if (text.find_first_of("\r\n\t") != std::string_view::npos)
+    out += '?';
+  else
+    out.append(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void putValue(QByteArray& out, const Column& c, xb::CodePageId codePage) {
+  const ds::Field& f = *c.field;
+  switch (c.type) {
+    case 'C':
+      putText(out, std::string(f4ptr(c.engine), static_cast<std::size_t>(c.width)));
+      break;
+    case 'N':
+    case 'F':  // stored right-aligned in its width with its decimals
+      out.append(f4ptr(c.engine), c.width);
+      break;
+    case 'I':
+      if (!f.IsNull()) out += QByteArray::number(f.AsInteger()).rightJustified(c.width);
+      break;
+    case 'D':
+      out += f.AsString().toLatin1();
+      break;
+    case 'L':
+      if (!f.IsNull()) out += f.AsBoolean() ? 'T' : 'F';
+      break;
+    case 'W':
+      putText(out, xb::codepage::fromUtf16(f.AsString().toStdU16String(), codePage));
+      break;
+    default:
+      break;
+  }
+  out += '\t';
+}
+
+// The columns of a line: each ends at a TAB; the last one at CR or LF.
+std::vector<QByteArray> splitLine(QByteArray line) {
+  const qsizetype cr = line.indexOf('\r');
+  if (cr >= 0) line.truncate(cr);
+  if (line.endsWith('\n')) line.chop(1);
+  std::vector<QByteArray> out;
+  for (const QByteArray& part : line.split('\t')) out.push_back(part);
+  return out;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath();
+  return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+QString TextTransfer::FileIn(const QString& folder) const {
+  return QDir(folder).filePath(QFileInfo(scope_.FileName()).completeBaseName() +
+                               QStringLiteral(".txt"));
+}
+
+void TextTransfer::walkTo(const QString& path, const QByteArray& header,
+                          const std::function<void(QByteArray&, int recNo)>& line) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    fail(QStringLiteral("無法寫入檔案 %1：%2")
+             .arg(QDir::toNativeSeparators(path), file.errorString()));
+  DATA4* handle = scope_.Table.Handle();
+  scope_.Table.DisableControls();
+  ds::ScopeExit back([&] {
+    scope_.Table.EnableControls();
+    try {
+      scope_.GoToBegin();
+    } catch (...) {  // the failure of the walk is the one reported
+    }
+  });
+  QByteArray out = header;
+  scope_.WalkMarked([&] {
+    const int recNo = scope_.PhysicalRecNo();
+    // The engine on the record: its deletion mark and stored bytes.
+    if (d4go(handle, recNo) != 0) fail(QStringLiteral("記錄 %1 讀取失敗").arg(recNo));
+    line(out, recNo);
+    if (out.size() > (1 << 20)) {
+      if (file.write(out) != out.size()) fail(file.errorString());
+      out.clear();
+    }
+  });
+  if (file.write(out) != out.size() || !file.flush()) fail(file.errorString());
+}
+
+void TextTransfer::Export(const QString& path) {
+  std::vector<Column> columns;
+  QByteArray header = "Deleted\t";
+  const QStringList names = Columns.isEmpty() ? scope_.FieldNames() : Columns;
+  const xb::CodePageId codePage = scope_.Table.CodePage;
+  for (const QString& name : names) {
+    ds::Field* f = scope_.Table.FindField(name);
+    if (f == nullptr) continue;
+    columns.push_back(columnOf(scope_, f));
+    const QString heading = Headings.value(f->FieldName(), f->FieldName());
+    header += xb::codepage::fromUtf16(heading.toStdU16String(), codePage);
+    header += '\t';
+  }
+  header += "\r\n";
+  DATA4* handle = scope_.Table.Handle();
+  walkTo(path, header, [&](QByteArray& out, int) {
+    if (d4deleted(handle)) out += '*';
+    out += '\t';
+    for (const Column& c : columns) putValue(out, c, codePage);
+    out += "\r\n";
+  });
+}
+
+void TextTransfer::ExportRecNos(const QString& path) {
+  DATA4* handle = scope_.Table.Handle();
+  walkTo(path, {}, [&](QByteArray& out, int recNo) {
+    out += QByteArray::number(recNo);
+    out += d4deleted(handle) ? "\t1\r\n" : "\t\r\n";
+  });
+}
+
+void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& count) {
+  count = {};
+  ds::DataSet& table = scope_.Table;
+  QStringList keys;
+  if (keyed) {
+    if (scope_.SelectedEntry() < 0) fail(QStringLiteral("索引檔尚未選取！"));
+    keys = scope_.IndexEntries()[scope_.SelectedEntry()].split(QLatin1Char(';'));
+  }
+  // The table's own files are not text to read into it.
+  const QString own = QDir(scope_.Folder()).filePath(scope_.FileName());
+  const QString base = QFileInfo(own).completeBaseName();
+  for (const QString& ext :
+       {QStringLiteral(".dbf"), QStringLiteral(".cdx"), QStringLiteral(".fpt"),
+        QStringLiteral(".DBF"), QStringLiteral(".CDX"), QStringLiteral(".FPT")})
+    if (sameFile(path, own) || sameFile(path, QDir(scope_.Folder()).filePath(base + ext)))
+      fail(QStringLiteral("不能匯入開啟中資料表自己的檔案！"));
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    fail(QStringLiteral("無法讀取檔案 %1：%2")
+             .arg(QDir::toNativeSeparators(path), file.errorString()));
+  const std::vector<QByteArray> header = splitLine(file.readLine());
+  if (header.empty() || header[0] != "Deleted") fail(QStringLiteral("來源檔案格式不符！"));
+
+  const xb::CodePageId codePage = table.CodePage;
+  std::vector<Column> nodes(header.size());  // nodes[0]: the deletion mark
+  bool anyField = false;
+  for (std::size_t i = 1; i < header.size(); ++i) {
+    const QString name =
+        QString::fromStdU16String(xb::codepage::toUtf16(header[i].toStdString(), codePage));
+    if (name.isEmpty()) continue;
+    ds::Field* f = table.FindField(name);
+    if (f == nullptr) continue;
+    nodes[i] = columnOf(scope_, f);
+    if (!carried(nodes[i].type)) nodes[i] = Column{};
+    anyField = anyField || nodes[i].field != nullptr;
+  }
+  if (!anyField) fail(QStringLiteral("來源檔案沒有資料表的欄位，未匯入任何資料。"));
+  std::vector<std::size_t> keyColumn;
+  for (const QString& key : keys) {
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < header.size() && at == 0; ++i)
+      if (QString::fromLatin1(header[i]).compare(key, Qt::CaseInsensitive) == 0) at = i;
+    if (at == 0) fail(QStringLiteral("KEY Field不存在。") + key);
+    keyColumn.push_back(at);
+  }
+
+  table.DisableControls();
+  ds::ScopeExit restore([&] {
+    try {
+      if (table.State() != ds::DataSetState::Browse) table.Cancel();
+    } catch (...) {  // the failure of the import is the one reported
+    }
+    table.EnableControls();
+  });
+  while (!file.atEnd()) {
+    const std::vector<QByteArray> values = splitLine(file.readLine());
+    if (!values.empty() && values[0].toUpper() == "END") break;
+    if (values.size() == 1 && values[0].isEmpty()) continue;  // a blank line
+    const bool deleted = !values.empty() && values[0] == "*";
+    bool found = false;
+    if (keyed) {
+      scope_.Table.SetKey();
+      for (std::size_t k = 0; k < keyColumn.size(); ++k) {
+        const std::size_t at = keyColumn[k];
+        const QByteArray v = at < values.size() ? values[at] : QByteArray();
+        table.FieldByName(keys[static_cast<qsizetype>(k)])
+            .SetAsString(
+                QString::fromStdU16String(xb::codepage::toUtf16(v.toStdString(), codePage)));
+      }
+      found = scope_.Table.GotoKey();
+    }
+    if (found)
+      table.Edit();
+    else
+      table.Append();
+    for (std::size_t i = 1; i < values.size() && i < nodes.size(); ++i) {
+      const Column& c = nodes[i];
+      if (c.field == nullptr) continue;
+      try {
+        if (c.type == 'C')
+          c.field->SetAsBytes(values[i].toStdString());
+        else
+          c.field->SetAsString(
+              QString::fromStdU16String(xb::codepage::toUtf16(values[i].toStdString(), codePage)));
+      } catch (const std::exception&) {  // a value its field refuses: the field keeps its own
+      }
+    }
+    table.Post();
+    if (deleted) table.Delete();
+    ++(found ? count.updated : count.added);
+  }
+}
+
+}  // namespace dbscope

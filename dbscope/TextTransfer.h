@@ -1,0 +1,52 @@
+#pragma once
+// Tab-separated text files of the open table: the marked records written
+// out with a "Deleted" column first, their physical record numbers, and
+// such a file read back, appending every line or, keyed on the chosen
+// index, updating the record of the same key and appending the others.
+//
+// Text is in the table's code page. Character, number, integer, date,
+// logical and wide fields are written; memo and binary fields are not, and
+// an import never touches them, so a keyed import keeps a record's memos.
+// Lines of any length are one record. Failures raise with the user's
+// message; what was posted before stays and is counted.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "ScopeTable.h"
+
+namespace dbscope {
+
+struct TextImportCount {
+  int added = 0;
+  int updated = 0;
+};
+
+class TextTransfer {
+ public:
+  explicit TextTransfer(ScopeTable& scope) : scope_(scope) {}
+
+  // The fields written, in order (empty: every field of the table).
+  QStringList Columns;
+  // Headings that replace field names in the header line (by field name).
+  QHash<QString, QString> Headings;
+
+  // The file of the open table in the folder: its name with ".txt".
+  QString FileIn(const QString& folder) const;
+
+  // The marked records; the table is on the BEGIN record afterwards.
+  void Export(const QString& path);
+  // Their physical numbers and deletion marks.
+  void ExportRecNos(const QString& path);
+  // Reads the file into the table; count holds what was posted, also when
+  // it raises.
+  void Import(const QString& path, bool keyed, TextImportCount& count);
+
+ private:
+  void walkTo(const QString& path, const QByteArray& header,
+              const std::function<void(QByteArray&, int)>& line);
+  ScopeTable& scope_;
+};
+
+}  // namespace dbscope

@@ -1,0 +1,400 @@
+// Tab-separated export and import of the open table: a 100,000-record
+// round trip compared field by field, the file's layout, the lines an
+// import reads and refuses, and the keyed import that updates in place.
+#include <QFile>
+
+#include "ScopeTestSupport.h"
+#include "TagCheck.h"
+#include "TextTransfer.h"
+
+using namespace scopetest;
+using dbscope::ScopeTable;
+using dbscope::TextImportCount;
+using dbscope::TextTransfer;
+
+namespace {
+
+// Every kind of field the export tells apart, with a production index.
+systables::TableSpec tranSpec(const char* name) {
+  return {name,
+          {{"CODE", 'C', 8, 0},
+           {"NAME", 'C', 20, 0},
+           {"QTY", 'N', 10, 2},
+           {"CNT", 'I', 4, 0},
+           {"DAY", 'D', 8, 0},
+           {"OK", 'L', 1, 0},
+           {"WIDE", 'W', 20, 0},
+           {"NOTE", 'M', 10, 0}},
+          {{"TRAN_CODE", "CODE", false, 0, 0},
+           {"TRAN_NAME", "NAME", true, 0, 0},
+           {"TRAN_QTY", "STR(QTY,10,2)", false, 0, 0}}};
+}
+
+std::vector<systables::Row> tranRows(int count) {
+  std::vector<systables::Row> rows;
+  rows.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08d", (i * 7919) % 1000003);
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d%02d%02d", 1950 + i % 70, 1 + i % 12, 1 + i % 28);
+    systables::Row r{
+        {{"CODE", code},
+         {"NAME", "名冊" + std::to_string(i) + (i % 3 ? "王" : "")},
+         {"QTY", i % 10 == 0 ? "" : std::to_string(i % 5000) + "." + std::to_string(i % 100)},
+         {"CNT", std::to_string(i - 500)},
+         {"DAY", i % 11 == 0 ? "" : day},
+         {"OK", i % 2 ? "T" : "F"},
+         {"WIDE", "寬" + std::to_string(i)},
+         {"NOTE", "備註" + std::to_string(i)}}};
+    r.deleted = i % 97 == 5;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The rows appended under the append lock: a bulk load, not a record at a
+// time.
+void appendBulk(const std::string& file, const std::vector<systables::Row>& rows) {
+  CODE4* cb = code4initP();
+  DATA4* d = d4open(cb, file.c_str());
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d4lockAppend(d), 0);
+  for (const systables::Row& row : rows) {
+    d4appendStart(d, 0);
+    for (const auto& [name, value] : row.values) {
+      FIELD4* f = d4field(d, name.c_str());
+      if (f4type(f) == 'W')
+        f4assignUnicode(f, QString::fromStdString(value).toStdU16String().c_str());
+      else if (f4type(f) == 'M')
+        f4memoAssign(f, xb::codepage::fromUtf8(value, xb::CodePageId::Cp950).c_str());
+      else
+        f4assign(f, xb::codepage::fromUtf8(value, xb::CodePageId::Cp950).c_str());
+    }
+    if (row.deleted) d4delete(d);
+    ASSERT_EQ(d4append(d), 0);
+  }
+  d4close(d);
+  code4initUndo(cb);
+}
+
+// The stored bytes of a record's field and its deletion mark.
+struct Stored {
+  CODE4* cb = code4initP();
+  DATA4* d = nullptr;
+  explicit Stored(const std::string& file) {
+    code4readOnly(cb, 1);
+    d = d4open(cb, file.c_str());
+  }
+  ~Stored() {
+    if (d) d4close(d);
+    code4initUndo(cb);
+  }
+  long count() { return d4recCount(d); }
+  std::string bytes(const char* field) {
+    FIELD4* f = d4field(d, field);
+    return std::string(f4ptr(f), f4len(f));
+  }
+};
+
+std::string big5(const char* utf8) {
+  return xb::codepage::fromUtf8(utf8, xb::CodePageId::Cp950);
+}
+
+void markAll(ScopeTable& s) {
+  s.Table.First();
+  s.MarkBegin();
+  s.Table.Last();
+  s.MarkEnd();
+}
+
+std::string fileText(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll().toStdString();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The message an action raises ("" when none).
+std::string failure(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST(TextTransfer, HundredThousandRecordsComeBackFieldByField) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  constexpr int kRecords = 100000;
+  systables::CreateTable(folder.path(), tranSpec("TRAN_MAST"));
+  appendBulk(folder.file("TRAN_MAST.DBF"), tranRows(kRecords));
+  systables::CreateTable(folder.path(), tranSpec("TRAN_COPY"));
+
+  const QString text = QString::fromStdString(folder.file("TRAN_MAST.txt"));
+  {
+    ScopeTable source;
+    source.Open(QString::fromStdString(folder.file("TRAN_MAST.DBF")));
+    markAll(source);
+    TextTransfer(source).Export(text);
+  }
+  TextImportCount count;
+  {
+    ScopeTable copy;
+    copy.Open(QString::fromStdString(folder.file("TRAN_COPY.DBF")));
+    TextTransfer(copy).Import(text, false, count);
+  }
+  EXPECT_EQ(count.added, kRecords);
+  EXPECT_EQ(count.updated, 0);
+
+  Stored a(folder.file("TRAN_MAST.DBF")), b(folder.file("TRAN_COPY.DBF"));
+  ASSERT_EQ(d4recCount(b.d), kRecords);
+  int differences = 0;
+  for (long r = 1; r <= kRecords && differences < 5; ++r) {
+    d4go(a.d, r);
+    d4go(b.d, r);
+    for (const char* f : {"CODE", "NAME", "QTY", "CNT", "DAY", "OK", "WIDE"}) {
+      if (a.bytes(f) != b.bytes(f)) {
+        ++differences;
+        ADD_FAILURE() << "record " << r << " field " << f;
+      }
+    }
+    if (d4deleted(a.d) != d4deleted(b.d)) {
+      ++differences;
+      ADD_FAILURE() << "record " << r << " deletion mark";
+    }
+    // Memos are not carried by the text file.
+    EXPECT_EQ(std::string(f4memoStr(d4field(b.d, "NOTE"))), "");
+  }
+  EXPECT_EQ(tagFaults(folder.file("TRAN_COPY.DBF")), "");
+}
+
+TEST(TextTransfer, ExportLayoutAndRecordNumbers) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  makeItems(folder.path());
+  ScopeTable s;
+  s.Open(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+  TextTransfer t(s);
+  const QString out = t.FileIn(QString::fromStdString(folder.path()));
+  EXPECT_TRUE(out.endsWith(q("/ITEM_MAST.txt")));
+
+  // One marked record, a text holding a TAB, the chosen columns only.
+  s.ChooseTag(q("ITEM_CODE"));
+  s.Table.First();
+  s.Table.Edit();
+  s.Table.FieldByName(q("NAME")).SetAsString(q("A\tB"));
+  s.Table.Post();
+  s.MarkBegin();
+  s.MarkEnd();
+  t.Columns = {q("CODE"), q("NAME"), q("QTY"), q("HAD_TRA")};
+  t.Headings = {{q("NAME"), q("名稱")}};
+  t.Export(out);
+  EXPECT_EQ(fileText(out), "Deleted\tCODE\t" + big5("名稱") +
+                               "\tQTY\tHAD_TRA\t\r\n"
+                               "\t1000\t?\t   10.50\tX\t\r\n");
+  EXPECT_EQ(s.Table.FieldByName(q("CODE")).AsString(), q("1000"));
+
+  // END before BEGIN in the current order: from BEGIN to the end.
+  s.Table.Last();
+  s.MarkBegin();  // 9000
+  s.Table.First();
+  s.MarkEnd();  // 1000
+  t.ExportRecNos(out);
+  EXPECT_EQ(fileText(out), "4\t\r\n");
+
+  // Natural order: numbers with the deletion mark of 3000 (record 3).
+  s.NaturalOrder();
+  s.GoToPhysical(2);
+  s.MarkBegin();
+  s.GoToPhysical(4);
+  s.MarkEnd();
+  t.ExportRecNos(out);
+  EXPECT_EQ(fileText(out), "2\t\r\n3\t1\r\n4\t\r\n");
+  EXPECT_EQ(s.PhysicalRecNo(), 2);
+}
+
+TEST(TextTransfer, ImportReadsLinesAndRefusesWhatIsNotItsFile) {
+  offscreenApp();
+  const std::string longValue(5000, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // "" when the import runs
+    int added;
+    // Record 10 (the first added) as CODE, NAME, QTY, deletion mark.
+    const char* code;
+    const char* nameField;
+    const char* qty;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"plain line", "Deleted\tCODE\tNAME\tQTY\t\r\n\tA001\tNEW\t 3.25\t\r\n", "", 1, "A001", "NEW",
+       "    3.25", false},
+      {"LF only, no final TAB", "Deleted\tCODE\tNAME\n\tA002\tLF\n", "", 1, "A002", "LF", "",
+       false},
+      {"deleted line", "Deleted\tCODE\t\r\n*\tA003\t\r\n", "", 1, "A003", "", "", true},
+      {"END in any case stops", "Deleted\tCODE\t\r\n\tA004\t\r\neNd\t\r\n\tA005\t\r\n", "", 1,
+       "A004", "", "", false},
+      {"line over 4096 bytes stays one record",
+       "Deleted\tFOO\tCODE\tNAME\t\r\n\t" + longValue + "\tA006\tLONG\t\r\n\t\tA007\t\t\r\n", "", 2,
+       "A006", "LONG", "", false},
+      {"a refused value leaves the field, the line goes on",
+       "Deleted\tQTY\tCODE\t\r\n\tabc\tA008\t\r\n", "", 1, "A008", "", "", false},
+      {"first column not Deleted", "DELETED\tCODE\t\r\n\tA009\t\r\n", "來源檔案格式不符！", 0, "",
+       "", "", false},
+      {"no column the table has", "Deleted\tFOO\tBAR\t\r\n\tx\ty\t\r\n",
+       "來源檔案沒有資料表的欄位，未匯入任何資料。", 0, "", "", "", false},
+      {"empty file", "", "來源檔案格式不符！", 0, "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cb4test::TempFolder folder;
+    makeItems(folder.path());
+    writeFile(folder.file("IN.txt"), c.text);
+    TextImportCount count;
+    std::string error;
+    {
+      ScopeTable s;
+      s.Open(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+      error = failure([&] {
+        TextTransfer(s).Import(QString::fromStdString(folder.file("IN.txt")), false, count);
+      });
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(count.added, c.added);
+    const std::string file = folder.file("ITEM_MAST.DBF");
+    EXPECT_EQ(Stored(file).count(), 9 + c.added);
+    if (c.added > 0) {
+      EXPECT_EQ(storedField(file, 10, "CODE"), c.code);
+      EXPECT_EQ(storedField(file, 10, "NAME"), c.nameField);
+      EXPECT_EQ(storedField(file, 10, "QTY"), c.qty);
+      EXPECT_EQ(storedDeleted(file, 10), c.deleted);
+    }
+    EXPECT_EQ(tagFaults(file), "");
+  }
+}
+
+TEST(TextTransfer, TheTablesOwnFilesAreRefused) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  makeItems(folder.path());
+  const auto before = folderBytes(folder.path());
+  ScopeTable s;
+  s.Open(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+  for (const char* own : {"ITEM_MAST.DBF", "ITEM_MAST.CDX"}) {
+    SCOPED_TRACE(own);
+    TextImportCount count;
+    EXPECT_EQ(failure([&] {
+                TextTransfer(s).Import(QString::fromStdString(folder.file(own)), false, count);
+              }),
+              "不能匯入開啟中資料表自己的檔案！");
+  }
+  s.Close();
+  EXPECT_EQ(folderBytes(folder.path()), before);
+}
+
+TEST(TextTransfer, KeyedImportUpdatesInPlaceAndKeepsWhatTheFileLacks) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  makeItems(folder.path());
+  const std::string file = folder.file("ITEM_MAST.DBF");
+  ScopeTable s;
+  s.Open(QString::fromStdString(file));
+  const QString in = QString::fromStdString(folder.file("IN.txt"));
+  TextImportCount count;
+
+  writeFile(folder.file("IN.txt"),
+            "Deleted\tcode\tNAME\t\r\n\t1000\tRENAMED\t\r\n*\tB100\tADDED\t\r\n");
+  EXPECT_EQ(failure([&] { TextTransfer(s).Import(in, true, count); }), "索引檔尚未選取！");
+
+  s.ChooseEntry(static_cast<int>(s.IndexEntries().indexOf(q("CODE"))));
+  ASSERT_EQ(s.SelectedEntry() >= 0, true);
+  TextTransfer(s).Import(in, true, count);
+  EXPECT_EQ(count.updated, 1);
+  EXPECT_EQ(count.added, 1);
+  // Record 2 holds 1000: renamed, its quantity and date as they were.
+  EXPECT_EQ(storedField(file, 2, "NAME"), "RENAMED");
+  EXPECT_EQ(storedField(file, 2, "QTY"), "   10.50");
+  EXPECT_EQ(storedField(file, 2, "DAY"), "20240102");
+  EXPECT_EQ(storedField(file, 10, "CODE"), "B100");
+  EXPECT_TRUE(storedDeleted(file, 10));
+
+  writeFile(folder.file("IN.txt"), "Deleted\tNAME\t\r\n\tX\t\r\n");
+  EXPECT_EQ(failure([&] { TextTransfer(s).Import(in, true, count); }), "KEY Field不存在。CODE");
+  s.Close();
+  EXPECT_EQ(tagFaults(file), "");
+}
+
+TEST(TextTransfer, KeyedImportOfItsOwnExportChangesNothingAndKeepsMemos) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  systables::CreateTable(folder.path(), tranSpec("TRAN_MAST"));
+  systables::AppendRows(folder.path(), "TRAN_MAST", tranRows(50));
+  const std::string file = folder.file("TRAN_MAST.DBF");
+  const QString text = QString::fromStdString(folder.file("TRAN_MAST.txt"));
+  ScopeTable s;
+  s.Open(QString::fromStdString(file));
+  s.ChooseEntry(static_cast<int>(s.IndexEntries().indexOf(q("CODE"))));
+  markAll(s);
+  TextTransfer(s).Export(text);
+  TextImportCount count;
+  TextTransfer(s).Import(text, true, count);
+  s.Close();
+  EXPECT_EQ(count.updated, 50);
+  EXPECT_EQ(count.added, 0);
+  Stored st(file);
+  EXPECT_EQ(d4recCount(st.d), 50);
+  d4go(st.d, 7);
+  EXPECT_EQ(std::string(f4memoStr(d4field(st.d, "NOTE"))), big5("備註6"));
+  EXPECT_EQ(tagFaults(file), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextTransfer, TheWindowsActionsWriteAndReadTheTablesTextFile) {
+  cb4test::TempFolder folder;
+  makeItems(folder.path());
+  ScopeWindow w;
+  w->OpenPath(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+  w->UpdateActions();
+  EXPECT_FALSE(w->Actions.value(q("A_TEXTOUT"))->isEnabled());  // no marks yet
+  markAll(w->Scope);
+  w->Run(q("A_TEXTOUT"));
+  const QString text = QString::fromStdString(folder.file("ITEM_MAST.txt"));
+  EXPECT_EQ(w.lastLog(), q("文字檔轉出完成。") + text);
+  EXPECT_EQ(w.lastColor(), dbscope::ScopeLog::Navy);
+
+  w->Services.ChooseFile = [&](const QString&, const QString&) { return text; };
+  w->Run(q("A_TEXTIN"));
+  EXPECT_EQ(w.messages.value(0), q("共加入9筆！"));
+  EXPECT_EQ(Stored(folder.file("ITEM_MAST.DBF")).count(), 18);
+
+  w->Run(q("A_TEXTIN2"));
+  EXPECT_EQ(w.lastLog(), q("索引檔尚未選取！"));
+  w->ComboBox1Change(static_cast<int>(w->Scope.IndexEntries().indexOf(q("CODE"))));
+  w->Run(q("A_TEXTIN2"));
+  EXPECT_EQ(w.lastLog(), q("TXT匯入共加入0筆！ 更新9筆"));
+
+  // A file that is not an export: the count is still told, then the error.
+  writeFile(folder.file("BAD.txt"), "CODE\t\r\n");
+  w->Services.ChooseFile = [&](const QString&, const QString&) {
+    return QString::fromStdString(folder.file("BAD.txt"));
+  };
+  w.messages.clear();
+  w->Run(q("A_TEXTIN"));
+  EXPECT_EQ(w.messages.value(0), q("共加入0筆！"));
+  EXPECT_EQ(w.lastLog(), q("來源檔案格式不符！"));
+  EXPECT_EQ(w.lastColor(), dbscope::ScopeLog::Red);
+  w->CloseTable();
+  EXPECT_EQ(tagFaults(folder.file("ITEM_MAST.DBF")), "");
+}
+
+}  // namespace
