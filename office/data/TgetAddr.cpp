@@ -10,6 +10,10 @@ TgetAddr::TgetAddr(const QString& databaseName) {
 }
 
 void TgetAddr::BuildAddress() {
+  if (cb4CT2_MAST.Active()) {
+    compose();
+    return;
+  }
   cb4CT2_MAST.Open();
   try {
     compose();
@@ -18,6 +22,10 @@ void TgetAddr::BuildAddress() {
     throw;
   }
   cb4CT2_MAST.Close();
+}
+
+void TgetAddr::KeepOpen() {
+  if (!cb4CT2_MAST.Active()) cb4CT2_MAST.Open();
 }
 
 void TgetAddr::compose() {

@@ -22,9 +22,12 @@ class TgetAddr {
   void SetNoBgn1(const QString& value) { noBgn1_ = value; }
   void SetFlRoom(const QString& value) { flRoom_ = value; }
 
-  // Composes Address. The town table is open only meanwhile; its errors
-  // reach the caller.
+  // Composes Address. The town table is open only meanwhile, unless kept
+  // open; its errors reach the caller.
   void BuildAddress();
+  // Keeps the town table open until the composer goes: a mailing composes
+  // thousands of addresses in a row.
+  void KeepOpen();
 
   QString Address;
 

@@ -117,15 +117,15 @@ TEVE_PRNT::TEVE_PRNT(framework::ListWindowServices services, QString organisatio
   btnButton2 = pushButton(Panel1, "btnButton2", QStringLiteral("法會選取"), {150, 58, 75, 25});
   dsANI.SetDataSet(&cdsANI);
   dsSES.SetDataSet(&cdsSES);
-  DBGrid2 = chosenGrid(Panel1, "DBGrid2", dsANI, "AN_C", "生肖", 52, {8, 86, 120, 104});
-  DBGrid3 = chosenGrid(Panel1, "DBGrid3", dsSES, "SES_NO", "法會", 121, {150, 86, 160, 104});
+  DBGrid2 = chosenGrid(Panel1, "DBGrid2", dsANI, "AN_C", "生肖", 52, {8, 86, 120, 80});
+  DBGrid3 = chosenGrid(Panel1, "DBGrid3", dsSES, "SES_NO", "法會", 121, {150, 86, 160, 80});
   RadioGroup1 = new framework::RadioGroup(QStringLiteral("信封紙長"),
                                           {QStringLiteral("5英吋半，中一刀，信封。(點陣印表機)"),
                                            QStringLiteral("1英吋高，標籤。(點陣印表機)"),
                                            QStringLiteral("33.8mm高，99.1mm寬，標籤。(A4)")},
                                           Panel1);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  RadioGroup1->setGeometry(484, 2, 256, 96);
+  RadioGroup1->setGeometry(482, 2, 268, 96);
   RadioGroup1->SetItemIndex(0);
   // The count and the printer box go below the chosen codes.
   labResultCount->move(labResultCount->x(), 172);

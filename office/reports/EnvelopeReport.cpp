@@ -14,8 +14,10 @@ EnvelopeReport::EnvelopeReport(std::vector<EnvelopeRow> rows, EnvelopeTexts text
 
 EnvelopeReport::~EnvelopeReport() = default;
 
-QString EnvelopeReport::SectionAddressOfRow() const {
-  return SectionAddress(Row().address, texts_.databaseName);
+QString EnvelopeReport::SectionAddressOfRow() {
+  // Made at the first row: an empty report leaves the town table alone.
+  if (!addresses_) addresses_ = std::make_unique<AddressComposer>(texts_.databaseName);
+  return addresses_->Section(Row().address);
 }
 
 rpt::Band& EnvelopeReport::Setup(rpt::Paper paper, double marginMm, int columns,

@@ -42,13 +42,14 @@ class EnvelopeReport {
   const EnvelopeRow& Row() const { return cursor_.Current(); }
   const EnvelopeTexts& Texts() const { return texts_; }
   // The mailing address of the current row: section and composed address.
-  QString SectionAddressOfRow() const;
+  QString SectionAddressOfRow();
   // The page and the one detail band every layout has.
   rpt::Band& Setup(rpt::Paper paper, double marginMm, int columns, double bandHeightMm);
 
  private:
   std::vector<EnvelopeRow> rows_;
   EnvelopeTexts texts_;
+  std::unique_ptr<AddressComposer> addresses_;
   RowsCursor<EnvelopeRow> cursor_;
 };
 

@@ -40,21 +40,34 @@ double AddressPoints(const QString& composed) {
   return CodePageLength(composed) <= kShortAddressBytes ? kAddressPoints : kLongAddressPoints;
 }
 
+AddressComposer::AddressComposer(const QString& databaseName)
+    : composer_(std::make_unique<data::TgetAddr>(databaseName)) {}
+
+AddressComposer::~AddressComposer() = default;
+
+QString AddressComposer::Town(const AddressParts& parts) {
+  composer_->KeepOpen();
+  composer_->SetSecNo(trimmedRight(parts.SEC_NO));
+  composer_->SetRoad(trimmedRight(parts.ROAD));
+  composer_->SetLane(trimmedRight(parts.LANE));
+  composer_->SetAlley(trimmedRight(parts.ALLEY));
+  composer_->SetNoBgn(trimmedRight(parts.NO_BGN));
+  composer_->SetNoBgn1(trimmedRight(parts.NO_BGN1));
+  composer_->SetFlRoom(trimmedRight(parts.FL_ROOM));
+  composer_->BuildAddress();
+  return composer_->Address;
+}
+
+QString AddressComposer::Section(const AddressParts& parts) {
+  return trimmedRight(parts.SEC_NO) + Town(parts);
+}
+
 QString TownAddress(const AddressParts& parts, const QString& databaseName) {
-  data::TgetAddr composer(databaseName);
-  composer.SetSecNo(trimmedRight(parts.SEC_NO));
-  composer.SetRoad(trimmedRight(parts.ROAD));
-  composer.SetLane(trimmedRight(parts.LANE));
-  composer.SetAlley(trimmedRight(parts.ALLEY));
-  composer.SetNoBgn(trimmedRight(parts.NO_BGN));
-  composer.SetNoBgn1(trimmedRight(parts.NO_BGN1));
-  composer.SetFlRoom(trimmedRight(parts.FL_ROOM));
-  composer.BuildAddress();
-  return composer.Address;
+  return AddressComposer(databaseName).Town(parts);
 }
 
 QString SectionAddress(const AddressParts& parts, const QString& databaseName) {
-  return trimmedRight(parts.SEC_NO) + TownAddress(parts, databaseName);
+  return AddressComposer(databaseName).Section(parts);
 }
 
 QString PrintedAddress(const AddressParts& parts, const QString& composed) {

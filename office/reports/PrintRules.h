@@ -12,8 +12,13 @@
 // Texts are Unicode here; a character counts as the code page counts it
 // (double-byte: two bytes), and one the code page lacks prints as it is.
 #include <QString>
+#include <memory>
 
 #include "report/Element.h"
+
+namespace data {
+class TgetAddr;
+}
 
 namespace reports {
 
@@ -43,13 +48,29 @@ struct AddressParts {
   bool Foreign() const { return ADDR_C.trimmed() == QStringLiteral("1"); }
 };
 
-// The address built from the parts, the section's town first (the section
-// number itself is not part of it). The town table is read through the
-// named connection; its errors reach the caller.
+// Addresses built from their parts, the section's town first, through the
+// named connection's town table (its errors reach the caller). The table
+// stays open from the first address until the composer goes, so a layout
+// keeps one for all its rows.
+class AddressComposer {
+ public:
+  explicit AddressComposer(const QString& databaseName = QStringLiteral("CB4Database1"));
+  ~AddressComposer();
+  AddressComposer(const AddressComposer&) = delete;
+  AddressComposer& operator=(const AddressComposer&) = delete;
+
+  // Without the section number.
+  QString Town(const AddressParts& parts);
+  // The mailing address: the section followed directly by the town address.
+  QString Section(const AddressParts& parts);
+
+ private:
+  std::unique_ptr<data::TgetAddr> composer_;
+};
+
+// The same for one address, the town table open only meanwhile.
 QString TownAddress(const AddressParts& parts,
                     const QString& databaseName = QStringLiteral("CB4Database1"));
-
-// The mailing address: the section followed directly by the town address.
 QString SectionAddress(const AddressParts& parts,
                        const QString& databaseName = QStringLiteral("CB4Database1"));
 

@@ -85,6 +85,24 @@ TEST_F(GetAddrTest, TheTownTableIsOpenOnlyWhileComposing) {
   EXPECT_TRUE(exclusive->Active());
 }
 
+TEST_F(GetAddrTest, AKeptTownTableServesManyAddressesUntilTheComposerGoes) {
+  {
+    data::TgetAddr a(db.DatabaseName());
+    a.KeepOpen();
+    const std::pair<const char*, const char*> sections[] = {
+        {"100", "臺北市中正區"}, {"901", "屏東三地門鄉"}, {"200", ""}, {"100", "臺北市中正區"}};
+    for (auto [section, town] : sections) {
+      a.SetSecNo(QString::fromUtf8(section));
+      a.BuildAddress();
+      EXPECT_EQ(a.Address, QString::fromUtf8(town)) << section;
+    }
+  }
+  auto exclusive = table("CT2_MAST");
+  exclusive->SetExclusive(true);
+  exclusive->Open();
+  EXPECT_TRUE(exclusive->Active());
+}
+
 TEST_F(GetAddrTest, AMissingTownTableReachesTheCaller) {
   std::filesystem::remove(folder.file("CT2_MAST.DBF"));
   data::TgetAddr a(db.DatabaseName());
