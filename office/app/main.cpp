@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   services.nextSeqNo = [module = start.module.get()](const QString& name, const QString& day) {
     return module->NextSeqNo(name, day);
   };
-  forms::RegisterWindows(frame, services);
+  forms::RegisterWindows(frame, services, &printer.Printer());
   framework::ListWindowServices listServices;
   listServices.printer = &printer;
   listServices.beep = services.beep;

@@ -1,5 +1,6 @@
 #include "forms/FormWindows.h"
 
+#include "forms/SlipPrint.h"
 #include "forms/TEMP_MAST.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
@@ -11,13 +12,18 @@
 
 namespace forms {
 
-void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services) {
+void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services,
+                     rpt::ReportPrinter* slipPrinter) {
   frame.SetWindowFactory(QStringLiteral("EMP_MAST"),
                          [services](framework::TFMAIN&) { return new TEMP_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("FLO_MAST"),
                          [services](framework::TFMAIN&) { return new TFLO_MAST(services); });
-  frame.SetWindowFactory(QStringLiteral("REG_MAST"),
-                         [services](framework::TFMAIN&) { return new TREG_MAST(services); });
+  frame.SetWindowFactory(
+      QStringLiteral("REG_MAST"), [services, slipPrinter](framework::TFMAIN& main) {
+        auto* window = new TREG_MAST(services);
+        if (slipPrinter) window->SetPrintSlip(SlipPrintOn(*slipPrinter, main.labCusStr()->text()));
+        return window;
+      });
   frame.SetWindowFactory(QStringLiteral("SES_MAST"),
                          [services](framework::TFMAIN&) { return new TSES_MAST(services); });
   frame.SetWindowFactory(QStringLiteral("SYS_MAST"),

@@ -5,9 +5,16 @@
 #include "framework/TFBaseForm7.h"
 #include "framework/TFMAIN.h"
 
+namespace rpt {
+class ReportPrinter;
+}
+
 namespace forms {
 
-void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services);
+// slipPrinter: the program's printers, which the registration window prints
+// its slips on (none: its "列印" stays off).
+void RegisterWindows(framework::TFMAIN& frame, const framework::RecordWindowServices& services,
+                     rpt::ReportPrinter* slipPrinter = nullptr);
 // The print windows of the menu "列印作業".
 void RegisterPrintWindows(framework::TFMAIN& frame, const framework::ListWindowServices& services);
 

@@ -6,6 +6,7 @@
 
 #include "data/TCB4Table.h"
 #include "dataset/DataSet.h"
+#include "framework/ResultRows.h"
 #include "report/FontTextMeasurer.h"
 #include "report/ReportJobs.h"
 #include "report/ReportPrinter.h"
@@ -71,11 +72,12 @@ RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
   slip.EMP_NO = text(master, "EMP_NO");
   if (const ds::Field* fee = master.FindField(QStringLiteral("REG_FEE")))
     slip.REG_FEE = fee->AsFloat();
-  for (detail.First(); !detail.Eof(); detail.Next())
+  framework::ForEachResultRow(detail, [&] {
     slip.persons.push_back({text(detail, "SEQ_NO"), text(detail, "MEB_NA"), text(detail, "BIR_DAY"),
                             text(detail, "LUN_YEAR"), text(detail, "LUN_MON"),
                             text(detail, "LUN_DAY"), text(detail, "LUN_TIM"),
                             text(detail, "AN_C")});
+  });
 
   slip.ritual =
       CodeTable(databaseName, "SES_MAST.dbf", "SES_MAST").NameOf("SES_NO", slip.SES_NO, "SES_NA");
@@ -217,16 +219,16 @@ TREG_MASTB::TREG_MASTB(RegistrationSlip slip, const QString& organisation, QDate
   QuickRep1.Find(QStringLiteral("PageFooterBand1")).onlyLastPage = true;
 }
 
-bool SlipPrinting::Print(rpt::Report& report, QWidget* parent) {
+bool PrintSlip(rpt::Report& report, rpt::ReportPrinter& printer, QString& printerName,
+               QWidget* parent) {
   static const rpt::FontTextMeasurer measurer;
-  const QStringList names = printer_.PrinterNames();
-  const int kept =
-      SlipPrinterName.isEmpty() ? -1 : static_cast<int>(names.indexOf(SlipPrinterName));
+  const QStringList names = printer.PrinterNames();
+  const int kept = printerName.isEmpty() ? -1 : static_cast<int>(names.indexOf(printerName));
   const bool ask = kept < 0;
   report.printerIndex = kept;
-  if (!rpt::PrintReport(report, printer_, measurer, ask, parent)) return false;
+  if (!rpt::PrintReport(report, printer, measurer, ask, parent)) return false;
   if (ask && report.printerIndex >= 0 && report.printerIndex < names.size())
-    SlipPrinterName = names[report.printerIndex];
+    printerName = names[report.printerIndex];
   return true;
 }
 

@@ -40,8 +40,8 @@ struct RegistrationSlip {
 
 // The slip of a registration: master holds the registration's row
 // (REG_MAST's fields), detail its persons (RE1_MAST's), walked from the
-// first; the household, ritual and staff are read from FLO_MAST, SES_MAST
-// and EMP_MAST through the named connection. Names go over as Unicode.
+// first and left on the row it stood on; the household, ritual and staff are read from FLO_MAST,
+// SES_MAST and EMP_MAST through the named connection. Names go over as Unicode.
 RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                                   const QString& databaseName = QStringLiteral("CB4Database1"));
 
@@ -83,20 +83,12 @@ class TREG_MASTB {
   RowsCursor<SlipPerson> cursor_;
 };
 
-// The registration window's printer for its slips: the first print asks
-// for the printer and keeps its name; later prints go there without
-// asking (and ask again when that printer is gone). Cancelling the dialog
-// prints nothing.
-class SlipPrinting {
- public:
-  explicit SlipPrinting(rpt::ReportPrinter& printer) : printer_(printer) {}
-  // False when the printer dialog was cancelled.
-  bool Print(rpt::Report& report, QWidget* parent = nullptr);
-
-  QString SlipPrinterName;
-
- private:
-  rpt::ReportPrinter& printer_;
-};
+// Prints a slip straight on the program's printers for a registration
+// window that keeps printerName: its first print asks for the printer and
+// keeps the name; later ones go there without asking (and ask again when
+// that printer is gone). False when the dialog was cancelled: nothing is
+// printed.
+bool PrintSlip(rpt::Report& report, rpt::ReportPrinter& printer, QString& printerName,
+               QWidget* parent = nullptr);
 
 }  // namespace reports

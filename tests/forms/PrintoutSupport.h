@@ -1,15 +1,18 @@
 #pragma once
 // What the printout tests share: the texts a page shows by element, sample
-// pages kept for looking at (REPORT_SAMPLE_DIR), and the persons' table of
-// a site that keeps names wide.
+// pages kept for looking at (REPORT_SAMPLE_DIR), the persons' table of a
+// site that keeps names wide, and printers that print to PDF files.
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QString>
 #include <vector>
 
+#include "FormsTestSupport.h"
 #include "SystemTables.h"
 #include "report/DisplayList.h"
 #include "report/PageRenderer.h"
+#include "report/Printers.h"
 
 namespace formstest {
 
@@ -46,5 +49,33 @@ inline void CreateWideNamePersons(const std::string& folder) {
                                    {"LUN_TIM", 'C', 1, 0}},
                                   {{"RE1_MAST", "REG_NO+SEQ_NO", true, 0, 0}}});
 }
+
+// Printers of the test's own: the dialog answers as told, each printer a PDF.
+class SlipPrinters : public rpt::PrinterCatalog,
+                     public rpt::PrinterChooser,
+                     public rpt::PrinterOpener {
+ public:
+  explicit SlipPrinters(QString folder) : folder_(std::move(folder)) {}
+  QStringList Names() const override { return {q("EPSON LQ-690"), q("HP LaserJet")}; }
+  int DefaultIndex() const override { return 1; }
+  int Choose(const QStringList&, int, QWidget*) override {
+    ++asked;
+    return answer;
+  }
+  std::unique_ptr<QPrinter> Open(const QString& name) override {
+    printedOn << name;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(folder_ + QStringLiteral("/%1.pdf").arg(printedOn.size()));
+    return printer;
+  }
+
+  int answer = -1;
+  int asked = 0;
+  QStringList printedOn;
+
+ private:
+  QString folder_;
+};
 
 }  // namespace formstest

@@ -4,13 +4,14 @@
 // PDF with poppler. And the window's printer for it: the first print asks,
 // later ones reuse the printer, a cancelled dialog prints nothing.
 #include <QDir>
-#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "FormsTestSupport.h"
 #include "PdfReadBack.h"
 #include "PrintoutSupport.h"
+#include "RegistrationTestSupport.h"
 #include "SystemTables.h"
+#include "forms/SlipPrint.h"
 #include "report/FontTextMeasurer.h"
 #include "report/PageRenderer.h"
 #include "report/Paginator.h"
@@ -182,63 +183,99 @@ TEST(RegistrationSlipTexts, FeeAgeAndTheRepublicsDate) {
   EXPECT_EQ(TREG_MASTB::RocParts(q("")), (QStringList{q(""), q(""), q("")}));
 }
 
-// Printers of the test's own: the dialog answers as told, each printer a PDF.
-class SlipPrinters : public rpt::PrinterCatalog,
-                     public rpt::PrinterChooser,
-                     public rpt::PrinterOpener {
- public:
-  explicit SlipPrinters(QString folder) : folder_(std::move(folder)) {}
-  QStringList Names() const override { return {q("EPSON LQ-690"), q("HP LaserJet")}; }
-  int DefaultIndex() const override { return 1; }
-  int Choose(const QStringList&, int, QWidget*) override {
-    ++asked;
-    return answer;
-  }
-  std::unique_ptr<QPrinter> Open(const QString& name) override {
-    printedOn << name;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(folder_ + QStringLiteral("/%1.pdf").arg(printedOn.size()));
-    return printer;
-  }
-
-  int answer = -1;
-  int asked = 0;
-  QStringList printedOn;
-
- private:
-  QString folder_;
-};
-
 TEST_F(RegistrationSlip, TheFirstPrintAsksForThePrinterAndLaterOnesReuseIt) {
   SlipPrinters printers(pdfDir.path());
   rpt::ReportPrinter printer(printers, printers, printers);
-  reports::SlipPrinting window(printer);
-  auto print = [&] {
+  QString window;  // the printer name a registration window keeps
+  auto print = [&](QString& printerName) {
     TREG_MASTB slip(load("11303050001"), q("松濤宮"), kToday);
-    return window.Print(slip.QuickRep1);
+    return reports::PrintSlip(slip.QuickRep1, printer, printerName);
   };
   // Cancelled: nothing printed, and the next print asks again.
-  EXPECT_FALSE(print());
+  EXPECT_FALSE(print(window));
   EXPECT_EQ(printers.asked, 1);
   EXPECT_TRUE(printers.printedOn.isEmpty());
-  EXPECT_TRUE(window.SlipPrinterName.isEmpty());
+  EXPECT_TRUE(window.isEmpty());
 
   printers.answer = 0;
-  EXPECT_TRUE(print());
+  EXPECT_TRUE(print(window));
   EXPECT_EQ(printers.asked, 2);
-  EXPECT_EQ(window.SlipPrinterName, q("EPSON LQ-690"));
+  EXPECT_EQ(window, q("EPSON LQ-690"));
   printers.answer = -1;  // a dialog now would cancel
-  EXPECT_TRUE(print());
+  EXPECT_TRUE(print(window));
   EXPECT_EQ(printers.asked, 2);
   EXPECT_EQ(printers.printedOn, (QStringList{q("EPSON LQ-690"), q("EPSON LQ-690")}));
   EXPECT_EQ(pdfread::Sheets(pdfDir.filePath(QStringLiteral("2.pdf"))).size(), 1u);
 
-  // Another window asks for itself.
-  reports::SlipPrinting other(printer);
-  TREG_MASTB slip(load("11303050001"), q("松濤宮"), kToday);
-  EXPECT_FALSE(other.Print(slip.QuickRep1));
+  // Another window asks for itself; a printer gone is asked for again.
+  QString other;
+  EXPECT_FALSE(print(other));
   EXPECT_EQ(printers.asked, 3);
+  QString gone = q("Canon gone");
+  EXPECT_FALSE(print(gone));
+  EXPECT_EQ(printers.asked, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The registration window's "列印" as the main window wires it.
+class SlipFromTheWindow : public formstest::RegistrationTest {
+ protected:
+  SlipFromTheWindow() : printers(pdfDir.path()), printer(printers, printers, printers) {
+    create("CT2_MAST");
+    create("REG_MAST", {{{{"REG_NO", "11406010001"},
+                          {"REG_DAY", "20250601"},
+                          {"FLO_NO", "000001"},
+                          {"SES_NO", "0002"},
+                          {"REG_FEE", "1200"},
+                          {"EMP_NO", "002"}}}});
+    const char* regNo = "11406010001";
+    create("RE1_MAST",
+           {{{{"REG_NO", regNo}, {"SEQ_NO", "01"}, {"MEB_NA", "陳大文"}, {"LUN_TIM", "C"}}},
+            {{{"REG_NO", regNo}, {"SEQ_NO", "02"}, {"MEB_NA", "陳小明"}}}});
+  }
+
+  // One print from the window; the words of what came out, if anything did.
+  QString printOnce() {
+    const qsizetype before = printers.printedOn.size();
+    w->A_PRN->trigger();
+    settle();
+    if (printers.printedOn.size() == before) return {};
+    return pdfread::Tool(
+        "pdftotext",
+        {pdfDir.filePath(QStringLiteral("%1.pdf").arg(printers.printedOn.size())), "-"});
+  }
+
+  QTemporaryDir pdfDir;
+  formstest::SlipPrinters printers;
+  rpt::ReportPrinter printer;
+};
+
+TEST_F(SlipFromTheWindow, PrintsTheShownRegistrationAskingForThePrinterOnce) {
+  start();
+  w->SetPrintSlip(forms::SlipPrintOn(printer, q("松濤寺")));
+  ASSERT_EQ(w->cdsMaster.FieldByName(q("REG_NO")).AsString(), q("11406010001"));
+  EXPECT_TRUE(w->A_PRN->isEnabled());
+  const QString shownPerson = w->cdsDetail.FieldByName(q("SEQ_NO")).AsString();
+  EXPECT_EQ(printOnce(), QString());  // the dialog cancelled: nothing printed
+  EXPECT_EQ(printers.asked, 1);
+
+  printers.answer = 1;
+  const QString slip = printOnce();
+  // poppler reads the turned characters one by one, in its own order.
+  for (const char* text : {"中元普渡", "陳大文", "陳小明", "黃志明", "松濤寺管理委員會"})
+    for (const QChar c : q(text)) EXPECT_TRUE(slip.contains(c)) << text;
+  for (const char* text : {"1,200", "11406010001", "114"})
+    EXPECT_TRUE(slip.contains(q(text))) << text << "\n" << slip.toStdString();
+  EXPECT_EQ(w->SlipPrinterName, q("HP LaserJet"));
+  EXPECT_FALSE(printOnce().isEmpty());  // the same printer, without asking
+  EXPECT_EQ(printers.asked, 2);
+  EXPECT_EQ(printers.printedOn, (QStringList{q("HP LaserJet"), q("HP LaserJet")}));
+  // The window stays on its registration and person.
+  EXPECT_EQ(w->cdsMaster.FieldByName(q("REG_NO")).AsString(), q("11406010001"));
+  EXPECT_EQ(w->cdsDetail.FieldByName(q("SEQ_NO")).AsString(), shownPerson);
 }
 
 }  // namespace
