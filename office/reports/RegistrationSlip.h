@@ -40,8 +40,9 @@ struct RegistrationSlip {
 
 // The slip of a registration: master holds the registration's row
 // (REG_MAST's fields), detail its persons (RE1_MAST's), walked from the
-// first and left on the row it stood on; the household, ritual and staff are read from FLO_MAST,
-// SES_MAST and EMP_MAST through the named connection. Names go over as Unicode.
+// first and left on the row it stood on; the household, ritual and staff
+// are read from FLO_MAST, SES_MAST and EMP_MAST through the named
+// connection. Names go over as Unicode.
 RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                                   const QString& databaseName = QStringLiteral("CB4Database1"));
 
