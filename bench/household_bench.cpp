@@ -12,6 +12,7 @@
 
 #include "BenchSupport.h"
 #include "DemoHouseholds.h"
+#include "OfficeBenchSupport.h"
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
 #include "forms/TFLO_MAST.h"
@@ -43,8 +44,8 @@ struct Households {
     sqlite.exec("CREATE TABLE meb_mast(flo_no TEXT, seq_no TEXT, rel_c TEXT, meb_na TEXT)");
     sqlite.exec("CREATE TABLE fss_mast(flo_no TEXT, ses_no TEXT)");
     sqlite.exec("BEGIN");
-    insert(sqlite, "INSERT INTO flo_mast VALUES(?,?,?,?,?,?,?,?)", households);
-    insert(sqlite, "INSERT INTO meb_mast VALUES(?,?,?,?)", members);
+    bench::insertRows(sqlite, "INSERT INTO flo_mast VALUES(?,?,?,?,?,?,?,?)", households);
+    bench::insertRows(sqlite, "INSERT INTO meb_mast VALUES(?,?,?,?)", members);
     sqlite.exec("INSERT INTO fss_mast VALUES('000001','0001')");
     sqlite.exec("COMMIT");
     sqlite.exec("CREATE INDEX flo_no ON flo_mast(flo_no)");
@@ -52,19 +53,6 @@ struct Households {
     sqlite.exec("CREATE INDEX fss_no ON fss_mast(flo_no, ses_no)");
   }
   ~Households() { std::filesystem::remove_all(dir); }
-
-  static void insert(bench::Sqlite& sqlite, const char* sql,
-                     const std::vector<systables::Row>& rows) {
-    sqlite3_stmt* st = sqlite.prepare(sql);
-    for (const systables::Row& r : rows) {
-      for (std::size_t f = 0; f < r.values.size(); ++f)
-        sqlite3_bind_text(st, static_cast<int>(f) + 1, r.values[f].second.c_str(), -1,
-                          SQLITE_STATIC);
-      if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error("sqlite insert");
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-  }
 };
 
 Households& households(int n) {
@@ -74,15 +62,9 @@ Households& households(int n) {
   return *h;
 }
 
-data::TCB4Database& connection() {
-  static data::TCB4Database db;
-  db.SetDatabaseName(QStringLiteral("CB4Database1"));
-  return db;
-}
-
 void BM_HouseholdWindowOpen(benchmark::State& state) {
   Households& h = households(static_cast<int>(state.range(0)));
-  data::TCB4Database& db = connection();
+  data::TCB4Database& db = bench::programConnection();
   db.Close();
   db.SetTablePath(QString::fromStdString(h.dir.string()));
   db.SetIndexPath(QString::fromStdString(h.dir.string()));

@@ -1,8 +1,9 @@
 // Makes a demo data directory: every table with its fields and tags, the
 // parameter record "001", households with their members (40 unless the
 // number is given; 100000 for the large-table measurements), rituals and
-// registrations with the counters that numbered them.
-//   make_demo_data DIR [HOUSEHOLDS]
+// registrations with the counters that numbered them (one unless the
+// number is given, each with one person; 500000 for the measurements).
+//   make_demo_data DIR [HOUSEHOLDS [REGISTRATIONS]]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +11,19 @@
 
 #include "DemoHouseholds.h"
 #include "DemoPostal.h"
+#include "DemoRegistrations.h"
 #include "SystemTables.h"
 
 using systables::Row;
 
 int main(int argc, char** argv) {
-  const int households = argc == 3 ? std::atoi(argv[2]) : 40;
-  if ((argc != 2 && argc != 3) || households < 2 || households > 999999) {
-    std::fprintf(stderr, "usage: make_demo_data DIR [HOUSEHOLDS (2..999999)]\n");
+  const int households = argc >= 3 ? std::atoi(argv[2]) : 40;
+  const int registrations = argc == 4 ? std::atoi(argv[3]) : 0;
+  if (argc < 2 || argc > 4 || households < 2 || households > 999999 || registrations < 0 ||
+      registrations > 9999999) {
+    std::fprintf(
+        stderr,
+        "usage: make_demo_data DIR [HOUSEHOLDS (2..999999) [REGISTRATIONS (0..9999999)]]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -91,6 +97,15 @@ int main(int argc, char** argv) {
                        {"BIR_DAY", "19950823"}}}});
     add("AUT_MAST", {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", std::to_string(households)}}},
                      {{{"AUT_NO", "REG"}, {"AUT_DAY", "20241201"}, {"SEQ_NO", "1"}}}});
+    // More registrations, on days after the one above.
+    std::vector<Row> regs, persons;
+    for (int i = 1; i <= registrations; ++i) {
+      regs.push_back(systables::DemoRegistration(i, households));
+      persons.push_back(systables::DemoRegistrationPerson(i, households));
+    }
+    add("REG_MAST", std::move(regs));
+    add("RE1_MAST", std::move(persons));
+    add("AUT_MAST", systables::DemoRegistrationCounters(registrations));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_demo_data: %s\n", e.what());
     return 1;

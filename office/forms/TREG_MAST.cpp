@@ -37,7 +37,7 @@ TREG_MAST::TREG_MAST(framework::RecordWindowServices services, ime::InputMethodS
   cb4Master.SetTableName(QStringLiteral("REG_MAST.dbf"));
   cb4Master.SetIndexName(QStringLiteral("REG_MAST"));
   DBGrid1->AddColumn(QStringLiteral("REG_NO"), QStringLiteral("報名單號"), 88);
-  DBGrid1->AddColumn(QStringLiteral("REG_DAY"), QStringLiteral("報名日期"), 68);
+  DBGrid1->AddColumn(QStringLiteral("REG_DAY"), QStringLiteral("報名日期"), 70);
   // The browse grid shows the day in the ROC form as the edit does.
   viewSettings_.Declare(QStringLiteral("REG_DAY"), QStringLiteral("報名日期"), false);
   RocDateTexts(viewSettings_[QStringLiteral("REG_DAY")], FCdate());
@@ -174,7 +174,7 @@ void TREG_MAST::buildDetailGrid() {
     int width;
   };
   const Column columns[] = {{"SEQ_NO", "序", 28},        {"MEB_NA", "姓名", 72},
-                            {"BIR_DAY", "國曆生日", 68}, {"LUN_YEAR", "歲次", 40},
+                            {"BIR_DAY", "國曆生日", 76}, {"LUN_YEAR", "歲次", 40},
                             {"LUN_MON", "農曆月", 48},   {"LUN_DAY", "農曆日", 48},
                             {"LUN_TIM", "生辰", 40},     {"AN_C", "生肖", 40}};
   for (const Column& c : columns)

@@ -71,8 +71,13 @@ class TREG_MAST : public framework::TFBaseForm2 {
                           void (TREG_MAST::*handler)());
   // Shows a picker over a table on one of its tags, standing at the
   // nearest key; the chosen row is the table's current record.
+  struct PickerColumn {
+    const char* field;
+    const char* title;
+    int width;
+  };
   bool pick(data::TCB4Table& table, const QString& tag, const QVariantList& nearest,
-            const std::vector<std::pair<QString, QString>>& columns);
+            const std::vector<PickerColumn>& columns);
   // Sets a master field from a picker's choice.
   void pickInto(data::TCB4Table& table, const char* tag, const char* codeField,
                 const char* nameField, const char* codeTitle, const char* nameTitle);

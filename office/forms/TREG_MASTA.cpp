@@ -19,6 +19,11 @@ TREG_MASTA::~TREG_MASTA() {
   cb4MEB_MAST.Close();
 }
 
+void TREG_MASTA::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  UpdateMoveButtons();
+}
+
 void TREG_MASTA::LoadHouseholdMembers(const QString& household) {
   const QString number = household.trimmed();
   cb4MEB_MAST.SetIndexName(QStringLiteral("MEB_MAST"));

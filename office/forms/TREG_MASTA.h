@@ -19,6 +19,10 @@ class TREG_MASTA : public framework::TDualList {
   // The household's members not chosen yet, sorted by name; reads only
   // the household's rows.
   void LoadHouseholdMembers(const QString& household);
+
+ protected:
+  // The lists stay as the caller filled them when the picker shows.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace forms

@@ -11,7 +11,7 @@
 namespace forms {
 
 bool TREG_MAST::pick(data::TCB4Table& table, const QString& tag, const QVariantList& nearest,
-                     const std::vector<std::pair<QString, QString>>& columns) {
+                     const std::vector<PickerColumn>& columns) {
   framework::TWINLIST picker(this);
   framework::WINLIST = &picker;
   ds::ScopeExit gone([] { framework::WINLIST = nullptr; });
@@ -20,8 +20,8 @@ bool TREG_MAST::pick(data::TCB4Table& table, const QString& tag, const QVariantL
     table.FindNearest(nearest);
   }
   picker.DataSource1.SetDataSet(&table);
-  for (const auto& [field, title] : columns)
-    picker.AddColumn(field, title, field.size() > 6 ? 64 : 80);
+  for (const PickerColumn& c : columns)
+    picker.AddColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
   return ShowModal(picker) == QDialog::Accepted && !table.Eof();
 }
 
@@ -30,8 +30,7 @@ void TREG_MAST::pickInto(data::TCB4Table& table, const char* tag, const char* co
   const QString code = QString::fromLatin1(codeField);
   const QString current = cdsMaster.FieldByName(code).AsString().trimmed();
   if (!pick(table, QString::fromLatin1(tag), {current},
-            {{code, QString::fromUtf8(codeTitle)},
-             {QString::fromLatin1(nameField), QString::fromUtf8(nameTitle)}}))
+            {{codeField, codeTitle, 64}, {nameField, nameTitle, 110}}))
     return;
   const QString chosen = table.FieldByName(code).AsString().trimmed();
   if (!ds::isEditMode(cdsMaster.State())) cdsMaster.Edit();
@@ -71,8 +70,7 @@ void TREG_MAST::edtGRID2EditButtonClick() {
     cb4MEB_MAST.GotoBookmark(near);
   else
     cb4MEB_MAST.First();
-  if (!pick(cb4MEB_MAST, QString(), {}, {{QStringLiteral("MEB_NA"), QStringLiteral("姓名")}}))
-    return;
+  if (!pick(cb4MEB_MAST, QString(), {}, {{"MEB_NA", "姓名", 80}})) return;
   const QString chosen = cb4MEB_MAST.FieldByName(QStringLiteral("MEB_NA")).AsString().trimmed();
   if (!ds::isEditMode(cdsDetail.State())) cdsDetail.Edit();
   cdsDetail.FieldByName(QStringLiteral("MEB_NA")).SetAsString(detailName(chosen));

@@ -95,10 +95,17 @@ class RegistrationTest : public WindowTest {
   static std::function<int(QDialog&)> chooseMembers(QStringList add, QStringList remove = {}) {
     return [add, remove](QDialog& d) {
       auto& dual = dynamic_cast<forms::TREG_MASTA&>(d);
+      dual.show();  // as the user sees it: the lists as the window filled them
       for (auto [list, names] : {std::pair{dual.SrcList, add}, std::pair{dual.DstList, remove}}) {
         for (int i = 0; i < list->count(); ++i)
           list->item(i)->setSelected(names.contains(list->item(i)->text()));
         list == dual.SrcList ? dual.IncludeBtnClick() : dual.ExcludeBtnClick();
+      }
+      dual.hide();
+      // The window the picker came from is active again, as after exec().
+      if (QWidget* owner = dual.parentWidget()) {
+        owner->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(owner->window()));
       }
       return int(QDialog::Accepted);
     };

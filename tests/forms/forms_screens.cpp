@@ -1,5 +1,6 @@
-// Draws the rituals, parameters and household windows (and the household
-// window's dialogs), and the main window with the rituals window open,
+// Draws the rituals, parameters, household and registration windows (and
+// the household window's dialogs and the member picker), and the main
+// window with the rituals window open,
 // into PNG files for a look by eye:
 //   forms_screens OUTPUT_FOLDER
 // Runs on any Qt platform; QT_QPA_PLATFORM=offscreen needs no display.
@@ -19,6 +20,8 @@
 #include "forms/TFLO_MASTA.h"
 #include "forms/TFLO_MASTD.h"
 #include "forms/TFLO_MASTSearch.h"
+#include "forms/TREG_MAST.h"
+#include "forms/TREG_MASTA.h"
 #include "forms/TSES_MAST.h"
 #include "forms/TSYS_MAST.h"
 #include "framework/TFMAIN.h"
@@ -43,8 +46,8 @@ void makeTables(const std::string& folder) {
                            {"PAGE_HDR", "97年度光明燈報名單"},
                            {"PAGE_FTR", "松濤寺，詳背面說明。"},
                            {"QOR_ADDR", "台北市中山區松江路一號"}}}});
-  for (const char* t :
-       {"AUT_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST", "CT2_MAST", "ROD_MAST", "EMP_MAST"})
+  for (const char* t : {"AUT_MAST", "FLO_MAST", "MEB_MAST", "FSS_MAST", "CT2_MAST", "ROD_MAST",
+                        "EMP_MAST", "REG_MAST", "RE1_MAST"})
     systables::CreateSystemTable(folder, t);
   systables::FillPostalTables(folder, TEMPLE_POSTAL_SECTIONS);
   systables::AppendRows(folder, "EMP_MAST",
@@ -112,6 +115,9 @@ int main(int argc, char** argv) {
   db.SetIndexPath(data.path());
 
   framework::RecordWindowServices services;
+  // No question box may wait for an answer here: a window left in an
+  // editing mode is left.
+  services.question = [](QWidget*, const QString&) { return true; };
   bool ok = true;
   {
     forms::TSES_MAST rituals(services);
@@ -187,6 +193,40 @@ int main(int argc, char** argv) {
     for (QPushButton* b : {staff.edtButton1, staff.edtButton2, staff.edtButton3}) b->click();
     ok &= save(staff, out, "staff-modify.png");
     staff.A_EXIT->trigger();
+  }
+  {
+    cal::LunarCalendar calendar;
+    int drawn = 0;
+    framework::RecordWindowServices numbered = services;
+    numbered.nextSeqNo = [&drawn](const QString&, const QString&) { return ++drawn; };
+    forms::TREG_MAST registrations(numbered);
+    registrations.Calendar = &calendar;
+    registrations.Today = [] { return QDate(2025, 6, 1); };
+    registrations.resize(745, 520);
+    registrations.show();
+    registrations.A_ADD->trigger();
+    for (auto [f, v] :
+         {std::pair{"FLO_NO", "000001"}, std::pair{"SES_NO", "004"}, std::pair{"REG_FEE", "1200"},
+          std::pair{"EMP_NO", "001"}, std::pair{"REC_NO", "A0012345"}})
+      registrations.cdsMaster.FieldByName(QString::fromLatin1(f)).SetText(QString::fromUtf8(v));
+    // The representative's stored birth data is copied; the other is typed.
+    for (auto [name, birthday] : {std::pair{"林美華", ""}, std::pair{"王小華", "0890615"}}) {
+      registrations.cdsDetail.Append();
+      registrations.cdsDetail.FieldByName(QStringLiteral("MEB_NA"))
+          .SetText(QString::fromUtf8(name));
+      if (*birthday)
+        registrations.cdsDetail.FieldByName(QStringLiteral("BIR_DAY"))
+            .SetText(QString::fromLatin1(birthday));
+      registrations.cdsDetail.Post();
+    }
+    registrations.A_WRT->trigger();
+    registrations.A_EXIT->trigger();
+    ok &= save(registrations, out, "registrations.png");
+
+    forms::TREG_MASTA members(&registrations);
+    members.DstList->addItem(QString::fromStdString(systables::DemoName(2)));
+    members.LoadHouseholdMembers(QStringLiteral("000002"));
+    ok &= saveDialog(members, out, "registrations-members.png");
   }
   {
     framework::TFMAIN frame(QStringLiteral("松濤寺"), QStringLiteral("2.100"),

@@ -88,6 +88,8 @@ void AppendRows(const std::string& folder, const std::string& name, const std::v
   Engine e;
   DATA4* d = d4open(e.cb, pathOf(folder, name).c_str());
   if (d == nullptr) throw std::runtime_error("cannot open " + name);
+  // Under the file lock the index changes go in one batch, not row by row.
+  if (d4lockAll(d) != 0) throw std::runtime_error("cannot lock " + name);
   for (const Row& row : rows) {
     d4appendStart(d, 0);
     for (const auto& [field, value] : row.values) {
