@@ -66,6 +66,8 @@ class ScopeTable {
   void ChooseEntry(int entry);
   void ChooseTag(const QString& tag);
   void NaturalOrder();
+  // Empties the index lists; the engine keeps the indexes open.
+  void HideIndexLists() { clearIndexLists(); }
   // Natural order, the record, then the selected tag again (also on failure).
   void GoToPhysical(int recNo);
 

@@ -44,7 +44,8 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
       Range(Scope, Log),
       Stamps(Scope),
       Settings(Services.SettingsPath),
-      Instances(Services.InstanceFolder) {
+      Instances(Services.InstanceFolder),
+      Maintenance(Scope) {
   setObjectName(QStringLiteral("TFMDBSCOPE"));
   setWindowTitle(QStringLiteral("FMDBSCOPE"));
   resize(758, 547);
@@ -58,6 +59,7 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   bindEditing();
   bindInstances();
   bindTextTransfers();
+  bindMaintenance();
   Scope.AfterOpen = [this] { afterOpen(); };
   Scope.BeforeClose = [this] { beforeClose(); };
   Scope.Table.AfterPost = [this](ds::DataSet&) { refreshCount(true); };

@@ -29,6 +29,7 @@
 #include "ScopeServices.h"
 #include "ScopeSettings.h"
 #include "ScopeTable.h"
+#include "TableMaintenance.h"
 #include "grid/DataGrid.h"
 #include "widgets/DBMemo.h"
 
@@ -48,6 +49,7 @@ class TFMDBSCOPE : public QMainWindow {
   ChangeStamps Stamps;
   ScopeSettings Settings;
   InstanceLink Instances;
+  TableMaintenance Maintenance;
 
   // Controls (names as the tool's users know them).
   QLineEdit* Edit1;
@@ -76,6 +78,8 @@ class TFMDBSCOPE : public QMainWindow {
   // Runs an action as a click would (also through F2 as the last action).
   void Run(const QString& name);
   void UpdateActions();
+  // A yes/no question; true for yes.
+  bool Ask(const QString& question);
   QString LastAction() const { return lastAction_; }
 
   // Column choices of the two grids (empty: every field).
@@ -127,6 +131,8 @@ class TFMDBSCOPE : public QMainWindow {
   void bindEditing();
   void bindInstances();
   void bindTextTransfers();
+  void bindMaintenance();
+  void fileLockGone();
   void afterOpen();
   void beforeClose();
   void refreshCount(bool formatted);

@@ -119,6 +119,7 @@ void TFMDBSCOPE::afterOpen() {
 }
 
 void TFMDBSCOPE::beforeClose() {
+  fileLockGone();
   DBMemo1->SetDataField(QString());
   DBGrid1->Model().ClearColumns();
   DBGrid2->Model().ClearColumns();

@@ -2,7 +2,6 @@
 // numbers written out, and text files read in, appending or keyed.
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 #include "TFMDBSCOPE.h"
 #include "TextTransfer.h"
@@ -28,10 +27,7 @@ void TFMDBSCOPE::bindTextTransfers() {
     AddLog(QStringLiteral("文字檔轉出完成。") + QDir::toNativeSeparators(path), ScopeLog::Navy);
   });
   Bind(QStringLiteral("A_RECNOTXT"), [this, transfer, busy] {
-    QMessageBox ask(QMessageBox::Question, windowTitle(), QStringLiteral("是否確定?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    const int answer = Services.Exec(ask);
-    if (answer != QMessageBox::Yes && answer != QDialog::Accepted) return;
+    if (!Ask(QStringLiteral("是否確定?"))) return;
     TextTransfer t = transfer();
     const QString path = t.FileIn(Scope.Folder());
     const auto cursor = busy();

@@ -141,6 +141,16 @@ inline void picture(QWidget& widget, const QString& name) {
                      QStringLiteral(".png"));
 }
 
+// The message an action raises ("" when none).
+inline std::string failure(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 inline void settle() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }

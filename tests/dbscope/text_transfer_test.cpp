@@ -118,16 +118,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The message an action raises ("" when none).
-std::string failure(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
-
 TEST(TextTransfer, HundredThousandRecordsComeBackFieldByField) {
   offscreenApp();
   cb4test::TempFolder folder;
