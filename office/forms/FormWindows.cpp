@@ -4,6 +4,7 @@
 #include "forms/TEMP_MAST.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TFLO_MAST.h"
+#include "forms/TMEB_PRNT.h"
 #include "forms/TREC_PRNT.h"
 #include "forms/TREG_MAST.h"
 #include "forms/TREG_PRNT.h"
@@ -34,6 +35,9 @@ void RegisterPrintWindows(framework::TFMAIN& frame, const framework::ListWindowS
   // The envelopes are signed with the organisation the main window shows.
   frame.SetWindowFactory(QStringLiteral("EVE_PRNT"), [services](framework::TFMAIN& main) {
     return new TEVE_PRNT(services, main.labCusStr()->text());
+  });
+  frame.SetWindowFactory(QStringLiteral("MEB_PRNT"), [services](framework::TFMAIN& main) {
+    return new TMEB_PRNT(services, main.labCusStr()->text());
   });
   frame.SetWindowFactory(QStringLiteral("REG_PRNT"),
                          [services](framework::TFMAIN&) { return new TREG_PRNT(services); });

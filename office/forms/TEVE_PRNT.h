@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "data/TCB4Table.h"
+#include "forms/HouseholdFilters.h"
 #include "framework/RadioGroup.h"
 #include "framework/TFBaseForm5.h"
 #include "reports/EnvelopeReport.h"
@@ -16,7 +17,7 @@
 
 namespace forms {
 
-class TEVE_PRNT : public framework::TFBaseForm5 {
+class TEVE_PRNT : public framework::TFBaseForm5, public HouseholdFilters {
   Q_OBJECT
  public:
   // organisation: the name the envelopes are signed with.
@@ -26,19 +27,10 @@ class TEVE_PRNT : public framework::TFBaseForm5 {
 
   wdg::Label *Label1, *Label2;
   wdg::DBEdit* DBEdit1;
-  QPushButton *Button3, *btnButton1, *btnButton2;
-  QCheckBox *CheckBox1, *CheckBox2;
-  grid::DataGrid *DBGrid2, *DBGrid3;
+  QPushButton* Button3;
   framework::RadioGroup* RadioGroup1;
-  cds::ClientDataSet cdsANI, cdsSES;
-  ds::DataSource dsANI, dsSES;
-  data::TCB4Table cb4FLO_MAST, cb4SES_MAST, cb4MEB_MAST, cb4FSS_MAST;
-  // The pickers are shown through this, so tests can answer them.
-  std::function<int(QDialog&)> ShowModal = [](QDialog& d) { return d.exec(); };
 
   void Button3Click();
-  void btnButton1Click();
-  void btnButton2Click();
   void btnOKClick() override;
   void A_PREVIEWExecute() override;
   void ActionList1Update() override;
@@ -47,13 +39,6 @@ class TEVE_PRNT : public framework::TFBaseForm5 {
   std::vector<reports::EnvelopeRow> ResultRows();
 
  private:
-  bool householdHasZodiac(const QString& floNo);
-  bool householdHasRitual(const QString& floNo);
-  // The chosen list of a picker back into its dataset: rows not chosen go,
-  // chosen codes missing are appended in the list's order.
-  void takeChosen(const QStringList& items, cds::ClientDataSet& chosen, const QString& field,
-                  grid::DataGrid* grid);
-
   QString organisation_;
 };
 

@@ -1,0 +1,102 @@
+// The registration-form window's pickers, query and preview.
+#include <QApplication>
+
+#include "dataset/ScopeExit.h"
+#include "forms/TMEB_PRNT.h"
+#include "framework/ResultRows.h"
+
+namespace forms {
+
+namespace {
+
+QString text(const ds::DataSet& dataSet, const char* name) {
+  return dataSet.FieldByName(QString::fromLatin1(name)).AsString().trimmed();
+}
+
+}  // namespace
+
+void TMEB_PRNT::pickHousehold(wdg::DBEdit* edit, const char* field) {
+  if (!PickHousehold(this, cb4FLO_MAST, edit->text(), ShowModal)) return;
+  if (cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  cdsTerm.FieldByName(QString::fromLatin1(field)).SetAsString(text(cb4FLO_MAST, "FLO_NO"));
+}
+
+void TMEB_PRNT::Button3Click() {
+  pickHousehold(DBEdit1, "FLO_NO1");
+}
+
+void TMEB_PRNT::Button1Click() {
+  pickHousehold(DBEdit6, "FLO_NO2");
+}
+
+void TMEB_PRNT::btnOKClick() {
+  TFBaseForm5::btnOKClick();
+  if (cdsTerm.State() == ds::DataSetState::Browse) cdsTerm.Edit();
+  cdsTerm.FieldByName(QStringLiteral("ITEM_N")).SetAsInteger(RadioGroup2->ItemIndex());
+  cdsTerm.CheckBrowseMode();
+  cdsTerm.MergeChangeLog();
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  EmptyResult();
+  cdsResult.DisableControls();
+  cdsANI.DisableControls();
+  cdsSES.DisableControls();
+  ds::ScopeExit restore([this] {
+    cb4FLO_MAST.CancelRange();
+    cdsSES.EnableControls();
+    cdsANI.EnableControls();
+    cdsResult.EnableControls();
+    QApplication::restoreOverrideCursor();
+  });
+  cb4FLO_MAST.SetIndexName(QStringLiteral("FLO_MAST"));
+  cb4FLO_MAST.SetRange({text(cdsTerm, "FLO_NO1")}, {text(cdsTerm, "FLO_NO2")});
+  AppendPassingHouseholds();
+  ShowStatus(QStringLiteral("作業完成！"), wdg::kStatusNavy);
+}
+
+std::vector<reports::FormHousehold> TMEB_PRNT::ResultHouseholds() {
+  std::vector<reports::FormHousehold> households;
+  households.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
+  ds::ScopeExit cancel([this] { cb4MEB_MAST.CancelRange(); });
+  framework::ForEachResultRow(cdsResult, [&] {
+    reports::FormHousehold& h = households.emplace_back();
+    h.FLO_NO = text(cdsResult, "FLO_NO");
+    h.FLO_NA = text(cdsResult, "FLO_NA");
+    h.TEL_NO1 = text(cdsResult, "TEL_NO1");
+    const reports::AddressParts parts{
+        text(cdsResult, "SEC_NO"),  text(cdsResult, "ROAD"),   text(cdsResult, "LANE"),
+        text(cdsResult, "ALLEY"),   text(cdsResult, "NO_BGN"), text(cdsResult, "NO_BGN1"),
+        text(cdsResult, "FL_ROOM"), text(cdsResult, "E_ADDR"), text(cdsResult, "ADDR_C")};
+    h.composedAddress = reports::SectionAddress(parts);
+    h.mailingAddress = reports::PrintedAddress(parts, h.composedAddress);
+    cb4MEB_MAST.SetIndexName(QStringLiteral("MEB_MAST"));
+    cb4MEB_MAST.SetRange({h.FLO_NO}, {h.FLO_NO});
+    for (cb4MEB_MAST.First(); !cb4MEB_MAST.Eof(); cb4MEB_MAST.Next())
+      h.members.push_back({text(cb4MEB_MAST, "SEQ_NO"), text(cb4MEB_MAST, "MEB_NA"),
+                           text(cb4MEB_MAST, "BIR_DAY"), text(cb4MEB_MAST, "LUN_YEAR"),
+                           text(cb4MEB_MAST, "LUN_MON"), text(cb4MEB_MAST, "LUN_DAY"),
+                           text(cb4MEB_MAST, "LUN_TIM"), text(cb4MEB_MAST, "AN_C")});
+  });
+  return households;
+}
+
+reports::FormTexts TMEB_PRNT::Texts() {
+  return {text(cdsTerm, "PAGE_HDR"),
+          text(cdsTerm, "PAGE_FTR"),
+          text(cdsTerm, "ITEM1"),
+          text(cdsTerm, "ITEM2"),
+          cdsTerm.FieldByName(QStringLiteral("ITEM_N")).AsInteger(),
+          reports::SenderAddress(),
+          organisation_};
+}
+
+void TMEB_PRNT::A_PREVIEWExecute() {
+  PreviewLayout([this] {
+    std::shared_ptr<reports::RegistrationForm> layout = reports::MakeRegistrationForm(
+        RadioGroup1->ItemIndex(), ResultHouseholds(), Texts(), Today());
+    layout->SetPrintBarcode(CheckBox3->isChecked());
+    return std::shared_ptr<rpt::Report>(layout, &layout->QuickRep1);
+  });
+}
+
+}  // namespace forms
