@@ -81,22 +81,30 @@ AddressEntry::AddressEntry(framework::TFBaseForm7& window, Window kind, ShowModa
   };
 }
 
-QPushButton* AddressEntry::AddButton(QWidget& panel, int number, const QRect& geometry,
-                                     QWidget* edit,
-                                     const std::function<void(const std::function<void()>&)>& run) {
-  auto* b = new QPushButton(QStringLiteral("..."), &panel);
-  b->setObjectName(QStringLiteral("edtButton%1").arg(number));
-  b->setGeometry(geometry);
-  void (AddressEntry::*handlers[])() = {&AddressEntry::edtButton1Click,
-                                        &AddressEntry::edtButton2Click,
-                                        &AddressEntry::edtButton3Click};
-  // The clerk goes on in the field's edit; the button would lose the focus
-  // to nothing when browsing disables it, and the keys with it.
-  QObject::connect(b, &QPushButton::clicked, b, [this, run, edit, h = handlers[number - 1]] {
-    run([this, h] { (this->*h)(); });
-    if (edit) edit->setFocus(Qt::OtherFocusReason);
-  });
-  return b;
+void AddressEntry::AddButtons(QWidget& panel, const std::array<QRect, 3>& places,
+                              const QMap<QString, wdg::DBEdit*>& edits,
+                              const std::function<void(const std::function<void()>&)>& run) {
+  struct Button {
+    QPushButton** button;
+    const char* field;
+    void (AddressEntry::*handler)();
+  };
+  const Button buttons[] = {{&edtButton1, "CTY_AL", &AddressEntry::edtButton1Click},
+                            {&edtButton2, "ROAD", &AddressEntry::edtButton2Click},
+                            {&edtButton3, "SEC_NO", &AddressEntry::edtButton3Click}};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    auto* b = new QPushButton(QStringLiteral("..."), &panel);
+    b->setObjectName(QStringLiteral("edtButton%1").arg(i + 1));
+    b->setGeometry(places[i]);
+    *buttons[i].button = b;
+    // The clerk goes on in the field's edit; the button would lose the
+    // focus to nothing when browsing disables it, and the keys with it.
+    QWidget* edit = edits.value(QString::fromLatin1(buttons[i].field));
+    QObject::connect(b, &QPushButton::clicked, b, [this, run, edit, h = buttons[i].handler] {
+      run([this, h] { (this->*h)(); });
+      if (edit) edit->setFocus(Qt::OtherFocusReason);
+    });
+  }
 }
 
 ds::Field& AddressEntry::field(const char* name) {

@@ -7,11 +7,14 @@
 // in the town edit and refuses a section of another region at posting.
 // Neither window writes to the two tables.
 #include <QDialog>
+#include <QMap>
 #include <QPushButton>
+#include <array>
 #include <functional>
 
 #include "data/TCB4Table.h"
 #include "forms/AddressRules.h"
+#include "widgets/DBEdit.h"
 
 namespace framework {
 class TFBaseForm7;
@@ -36,11 +39,14 @@ class AddressEntry {
   // H4GetSec00 on the tables' code page unless a test puts another here.
   SectionFunction PostalSection;
 
-  // The "..." buttons beside the town, road and section edits; run is the
-  // window's guard that sends a handler's error to its status line. After
-  // the picker the focus goes to the field's edit.
-  QPushButton* AddButton(QWidget& panel, int number, const QRect& geometry, QWidget* edit,
-                         const std::function<void(const std::function<void()>&)>& run);
+  // The "..." buttons beside the town, road and section edits (edits by
+  // field name), at their places; run is the window's guard that sends a
+  // handler's error to its status line. After a picker the focus goes to
+  // the field's edit.
+  void AddButtons(QWidget& panel, const std::array<QRect, 3>& places,
+                  const QMap<QString, wdg::DBEdit*>& edits,
+                  const std::function<void(const std::function<void()>&)>& run);
+  QPushButton *edtButton1 = nullptr, *edtButton2 = nullptr, *edtButton3 = nullptr;
 
   void edtButton1Click();  // town picker
   void edtButton2Click();  // road picker

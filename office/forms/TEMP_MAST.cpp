@@ -47,13 +47,9 @@ TEMP_MAST::TEMP_MAST(framework::RecordWindowServices services, ime::InputMethodS
   edits_ = panel.Places(places, QStringLiteral("EMP_NO"), QStringLiteral("EMP_NA"));
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel2);
   sexHint->move(296, 19);
-  const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
-  edtButton1 =
-      Address.AddButton(*Panel2, 1, {117, 112, 20, 21}, EditOf(QStringLiteral("CTY_AL")), guarded);
-  edtButton2 =
-      Address.AddButton(*Panel2, 2, {333, 112, 20, 21}, EditOf(QStringLiteral("ROAD")), guarded);
-  edtButton3 =
-      Address.AddButton(*Panel2, 3, {99, 240, 20, 21}, EditOf(QStringLiteral("SEC_NO")), guarded);
+  Address.AddButtons(*Panel2,
+                     {{QRect(117, 112, 20, 21), QRect(333, 112, 20, 21), QRect(99, 240, 20, 21)}},
+                     edits_, [this](const std::function<void()>& handler) { Guarded(handler); });
 
   FormCreate();
 }

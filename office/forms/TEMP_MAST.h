@@ -26,7 +26,6 @@ class TEMP_MAST : public framework::TFBaseForm1 {
 
   // The edit of a staff field (EMP_NO, EMP_NA, ... NOT_C).
   wdg::DBEdit* EditOf(const QString& fieldName) const;
-  QPushButton *edtButton1, *edtButton2, *edtButton3;  // town, road and section pickers
 
  private:
   QMap<QString, wdg::DBEdit*> edits_;

@@ -173,13 +173,9 @@ void TFLO_MAST::buildEditPanel() {
   };
   // The household number is the key, the representative's name required.
   edits_ = panel.Places(places, QStringLiteral("FLO_NO"), QStringLiteral("FLO_NA"));
-  const auto guarded = [this](const std::function<void()>& handler) { Guarded(handler); };
-  edtButton1 =
-      Address.AddButton(*Panel3, 1, {153, 84, 20, 21}, EditOf(QStringLiteral("CTY_AL")), guarded);
-  edtButton2 =
-      Address.AddButton(*Panel3, 2, {369, 84, 20, 21}, EditOf(QStringLiteral("ROAD")), guarded);
-  edtButton3 =
-      Address.AddButton(*Panel3, 3, {439, 110, 20, 21}, EditOf(QStringLiteral("SEC_NO")), guarded);
+  Address.AddButtons(*Panel3,
+                     {{QRect(153, 84, 20, 21), QRect(369, 84, 20, 21), QRect(439, 110, 20, 21)}},
+                     edits_, [this](const std::function<void()>& handler) { Guarded(handler); });
   auto* sexHint = new QLabel(QStringLiteral("（1.男 2.女）"), Panel3);
   sexHint->move(344, 9);
   auto* addrHint = new QLabel(QStringLiteral("（1.國外）"), Panel3);
@@ -363,7 +359,8 @@ void TFLO_MAST::ActionList1Update() {
     e->SetReadOnly(!writable);
   }
   // The pickers fill the domestic address: not while a foreign one is kept.
-  for (QPushButton* b : {edtButton1, edtButton2, edtButton3}) b->setEnabled(!browsing && !abroad);
+  for (QPushButton* b : {Address.edtButton1, Address.edtButton2, Address.edtButton3})
+    b->setEnabled(!browsing && !abroad);
 }
 
 void TFLO_MAST::cdsMasterAfterInsert() {

@@ -55,7 +55,6 @@ class TFLO_MAST : public framework::TFBaseForm2 {
   QClipboard* Clipboard();
 
   AddressEntry Address;
-  QPushButton *edtButton1, *edtButton2, *edtButton3;  // town, road and section pickers
 
   // Hooks of the record window.
   void AssignNewKey() override;

@@ -50,7 +50,7 @@ class AddressEntryTest : public HouseholdTest {
       return {h,
               &h->Address,
               [h](const char* f) { return h->EditOf(q(f)); },
-              {h->edtButton1, h->edtButton2, h->edtButton3}};
+              {h->Address.edtButton1, h->Address.edtButton2, h->Address.edtButton3}};
     }
     // The program's connection comes with its data module.
     module = std::make_unique<data::TDMAIN>(QStringList{QString::fromStdString(folder.path())},
@@ -64,7 +64,7 @@ class AddressEntryTest : public HouseholdTest {
     return {s,
             &s->Address,
             [s](const char* f) { return s->EditOf(q(f)); },
-            {s->edtButton1, s->edtButton2, s->edtButton3}};
+            {s->Address.edtButton1, s->Address.edtButton2, s->Address.edtButton3}};
   }
   void close() {
     staff.reset();

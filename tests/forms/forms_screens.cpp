@@ -190,7 +190,9 @@ int main(int argc, char** argv) {
       ok &= saveDialog(d, out, *picture++);
       return int(QDialog::Rejected);
     };
-    for (QPushButton* b : {staff.edtButton1, staff.edtButton2, staff.edtButton3}) b->click();
+    for (QPushButton* b :
+         {staff.Address.edtButton1, staff.Address.edtButton2, staff.Address.edtButton3})
+      b->click();
     ok &= save(staff, out, "staff-modify.png");
     staff.A_EXIT->trigger();
   }
