@@ -3,6 +3,7 @@
 #include "data/TCB4Database.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "forms/FieldTexts.h"
 #include "framework/TFBaseForm7.h"
 #include "framework/TWINLIST.h"
 #include "widgets/StatusLine.h"
@@ -35,16 +36,8 @@ void cancelRange(data::TCB4Table& table) noexcept {
 
 AddressEntry::AddressEntry(framework::TFBaseForm7& window, Window kind, ShowModal showModal)
     : window_(window), kind_(kind), showModal_(std::move(showModal)), rules_(cb4CT2_MAST) {
-  const data::TCB4TableOptions lookup =
-      data::toUseProductionIndex | data::toRecognizeTagExpressions | data::toInvalidDatesAsNull;
-  for (auto [t, file, tag] : {std::tuple{&cb4CT2_MAST, "CT2_MAST.dbf", "CT2_MAST"},
-                              std::tuple{&cb4ROD_MAST, "ROD_MAST.dbf", "ROD_MAST"}}) {
-    t->SetDatabaseName(QStringLiteral("CB4Database1"));
-    t->SetTableName(QString::fromLatin1(file));
-    t->SetOptions(lookup);
-    t->SetIndexName(QString::fromLatin1(tag));
-    window.AddTable(t);
-  }
+  AddLookupTables(window, {{&cb4CT2_MAST, "CT2_MAST.dbf", "CT2_MAST"},
+                           {&cb4ROD_MAST, "ROD_MAST.dbf", "ROD_MAST"}});
   PostalSection = [this](const QString& dataDir, const AddressParts& parts) {
     return AskPostalSection(dataDir.toStdString(), parts, window_.cdsMaster.CodePage);
   };
