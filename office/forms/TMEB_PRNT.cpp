@@ -53,7 +53,7 @@ TMEB_PRNT::TMEB_PRNT(framework::ListWindowServices services, QString organisatio
   }
 
   // Taller than the other list windows: the chosen codes show below their buttons.
-  Panel1->setFixedHeight(300);
+  Panel1->setFixedHeight(316);
   PanelEdits panel(*Panel1, dsTerm);
   auto row = [&](wdg::Label*& label, wdg::DBEdit*& edit, const char* labelName, const char* caption,
                  const char* name, const char* field, QRect geometry) {
@@ -79,21 +79,21 @@ TMEB_PRNT::TMEB_PRNT(framework::ListWindowServices services, QString organisatio
   BuildFilters(Panel1, 156, [this](const std::function<void()>& h) { Guarded(h); });
   CheckBox3 = new QCheckBox(QStringLiteral("加印條碼"), Panel1);
   CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-  CheckBox3->setGeometry(410, 8, 100, 20);
+  CheckBox3->setGeometry(486, 8, 100, 20);
   RadioGroup1 = new framework::RadioGroup(
       QStringLiteral("紙張種類"),
       {QStringLiteral("點陣，11英吋"), QStringLiteral("A4"), QStringLiteral("中一刀，聯單")},
       Panel1);
   RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-  RadioGroup1->setGeometry(410, 32, 150, 90);
+  RadioGroup1->setGeometry(486, 32, 150, 90);
   RadioGroup1->SetItemIndex(2);
   RadioGroup2 = new framework::RadioGroup(
       QStringLiteral("選項數"), {QStringLiteral("1.一個選項"), QStringLiteral("2.二個選項")},
       Panel1);
   RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-  RadioGroup2->setGeometry(410, 126, 150, 66);
+  RadioGroup2->setGeometry(486, 126, 150, 66);
   RadioGroup2->SetItemIndex(0);
-  PlaceCountAt(276);
+  PlaceCountAt(292);
 
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
