@@ -6,8 +6,11 @@ benchmark's process.
 
   bench/compare.py build-rel/bench/index_bench [--runs 3] [--filter REGEX]
 
-Benchmarks named *_Xbase are paired with the *_Sqlite one of the same name
-(and arguments); others are listed alone.
+Each benchmark of ours is paired with its named peer (see PEERS: the same
+name with the peer's suffix, or a peer named outright) run with the same
+arguments; arguments that only one side has (the journal's mode, SQLite's
+sync) give a row for each combination. Benchmarks without a peer are listed
+alone.
 """
 import argparse
 import json
@@ -16,6 +19,19 @@ import re
 import statistics
 import subprocess
 import sys
+
+
+# Our suffix -> the peers' suffixes.
+PEER_SUFFIXES = {
+    "_Xbase": ["_Sqlite"],
+    "_ReportPack": ["_PlainQPainter"],
+    "_Libzip": ["_ZipR"],
+    "_DataSetModel": ["_SqliteCursor", "_QSqlQueryModel"],
+}
+# Ours -> peers, where the names do not follow the suffixes.
+PEER_NAMES = {
+    "BM_HouseholdWindowOpen": ["BM_SqliteFirstHousehold"],
+}
 
 
 def bare(name):
@@ -62,6 +78,39 @@ def fmt(seconds):
     return "%.3f s" % seconds if seconds >= 1 else "%.1f ms" % (seconds * 1e3)
 
 
+def split(name):
+    """(function, {argument: value}, [plain arguments]) of a benchmark name."""
+    parts = bare(name).split("/")
+    named = dict(p.split(":", 1) for p in parts[1:] if ":" in p)
+    plain = [p for p in parts[1:] if ":" not in p]
+    return parts[0], named, plain
+
+
+def peer_functions(function):
+    for ours, peers in PEER_NAMES.items():
+        if function == ours:
+            return peers
+    for ours, peers in PEER_SUFFIXES.items():
+        if function.endswith(ours):
+            stem = function[: -len(ours)]
+            return [stem + p for p in peers]
+    return []
+
+
+def peers_of(name, found):
+    """Peer runs of one of ours: same arguments where both sides name them."""
+    function, named, plain = split(name)
+    wanted = peer_functions(function)
+    out = []
+    for n in found:
+        f, other, other_plain = split(n)
+        if f not in wanted or other_plain != plain:
+            continue
+        if all(other[k] == v for k, v in named.items() if k in other):
+            out.append(n)
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
@@ -78,36 +127,24 @@ def main():
     print("| benchmark | ours min | ours median | peer min | peer median | ratio (median) "
           "| ours / peer cpu median | ratio (cpu) | peak MB ours / peer |")
     print("|---|---|---|---|---|---|---|---|---|")
+    peer_runs = {n: peers_of(n, found) for n in found}
+    paired = {p for peers in peer_runs.values() for p in peers}
     for name in found:
-        if "_Sqlite" in name:
+        if name in paired:
             continue
         ours = done[name]
-        target = bare(name).replace("_Xbase", "_Sqlite")
-        # A peer run in several ways (arguments after a slash) gets a row each.
-        peers = [n for n in found if "_Xbase" in name and
-                 (bare(n) == target or bare(n).startswith(target + "/"))]
-        for peer_name in peers:
+        # A peer run in several ways (arguments only it has) gets a row each.
+        for peer_name in peer_runs[name]:
             peer = done[peer_name]
-            print("| %s | %s | %s | %s | %s | %.2f | %s / %s | %.2f | %.0f / %.0f |" % (
-                peer_name.replace("_Sqlite", ""), fmt(ours["min"]), fmt(ours["median"]),
+            print("| %s vs %s | %s | %s | %s | %s | %.2f | %s / %s | %.2f | %.0f / %.0f |" % (
+                name, peer_name, fmt(ours["min"]), fmt(ours["median"]),
                 fmt(peer["min"]), fmt(peer["median"]), peer["median"] / ours["median"],
                 fmt(ours["cpu"]), fmt(peer["cpu"]), peer["cpu"] / ours["cpu"],
                 ours["peak"], peer["peak"]))
-        if not peers:
+        if not peer_runs[name]:
             extra = " ".join("%s=%.3g" % kv for kv in ours["counters"].items())
             print("| %s | %s | %s | | | | %s | | %.0f | %s" % (
                 name, fmt(ours["min"]), fmt(ours["median"]), fmt(ours["cpu"]), ours["peak"], extra))
-    paired = set()
-    for name in found:
-        if "_Xbase" in name:
-            target = bare(name).replace("_Xbase", "_Sqlite")
-            paired.update(n for n in found
-                          if bare(n) == target or bare(n).startswith(target + "/"))
-    for name in found:
-        if "_Sqlite" in name and name not in paired:
-            peer = done[name]
-            print("| %s | | | %s | %s | | %s | | %.0f |" % (
-                name, fmt(peer["min"]), fmt(peer["median"]), fmt(peer["cpu"]), peer["peak"]))
 
 
 if __name__ == "__main__":

@@ -39,6 +39,19 @@ void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
   setLock(fd, offset, length, F_UNLCK);
 }
 
+bool heldByOthers(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode) {
+  struct flock fl {};
+  fl.l_type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  int rc;
+  do {
+    rc = fcntl(fd, F_OFD_GETLK, &fl);
+  } while (rc == -1 && errno == EINTR);
+  return rc != 0 || fl.l_type != F_UNLCK;
+}
+
 int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
          const LockPolicy& policy) {
   // Until granted: wait in the kernel, which hands the range over as soon as

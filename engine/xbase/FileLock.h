@@ -24,6 +24,9 @@ namespace filelock {
 // Other failures (bad descriptor) return false and set errno.
 bool tryLock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode);
 void unlock(int fd, std::uint64_t offset, std::uint64_t length);
+// True when a descriptor other than fd holds a lock in the range that would
+// refuse `mode`; nothing is taken.
+bool heldByOthers(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode);
 // Tries by the policy: 0 when granted, r4locked (50) when refused.
 int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
          const LockPolicy& policy);

@@ -272,6 +272,7 @@ void IndexPageFile::dropCache() {
   truncate_ = false;
   cache_.clear();
   dirty_.clear();
+  originals_.clear();
   ++generation_;
 }
 
@@ -304,14 +305,19 @@ IndexPageFile::Page& IndexPageFile::insert(std::uint32_t offset, const Page& pag
   Page& p = cache_.insert_or_assign(offset, page).first->second;
   p.lastUse = ++tick_;
   if (p.dirty) {
+    // New to the cache and changed: the file's bytes there are not these.
     p.dirty = false;
-    markDirty(offset, p);
+    markDirty(offset, p, false);
   }
   return p;
 }
 
-void IndexPageFile::markDirty(std::uint32_t offset, Page& page) {
-  if (!page.dirty) dirty_.push_back(offset);
+void IndexPageFile::markDirty(std::uint32_t offset, Page& page, bool asRead) {
+  if (page.dirty) return;
+  dirty_.push_back(offset);
+  // A page as read is what the file holds: the journal keeps it from here
+  // rather than reading it back.
+  if (asRead && journal_ && journal_->active()) originals_.emplace(offset, page.bytes);
   page.dirty = true;
 }
 
@@ -378,11 +384,17 @@ void IndexPageFile::flush() {
   std::sort(dirty.begin(), dirty.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   if (journal_ && journal_->active() && !dirty.empty()) {
-    std::vector<std::pair<std::uint64_t, std::size_t>> regions;
-    for (const auto& d : dirty) regions.emplace_back(d.first, kPageSize);
+    std::vector<Journal::Region> regions;
+    regions.reserve(dirty.size());
+    for (const auto& d : dirty) {
+      const auto kept = originals_.find(d.first);
+      regions.push_back(
+          {d.first, kPageSize, kept == originals_.end() ? nullptr : kept->second.data()});
+    }
     std::string error;
     if (journal_->save(path_, fd_, regions, error) != 0) throw IndexFault(e4write, error);
   }
+  originals_.clear();
   std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < dirty.size();) {
     std::size_t j = i;

@@ -115,7 +115,8 @@ class IndexPageFile {
   };
   Page& load(std::uint32_t offset);
   Page& insert(std::uint32_t offset, const Page& page);
-  void markDirty(std::uint32_t offset, Page& page);
+  // `asRead`: the page holds what the file does there.
+  void markDirty(std::uint32_t offset, Page& page, bool asRead = true);
   // Lets the least recently used unchanged pages go once over the limit.
   void evict();
   void revalidate();
@@ -136,6 +137,8 @@ class IndexPageFile {
   std::unordered_map<std::uint32_t, Page> cache_;
   // The changed pages, so that a commit never looks through the whole cache.
   std::vector<std::uint32_t> dirty_;
+  // What the file held at the changed pages, for the journal.
+  std::unordered_map<std::uint32_t, std::array<std::uint8_t, kPageSize>> originals_;
   std::uint64_t tick_ = 0;
   std::size_t cacheLimit_ = kDefaultCacheLimit;
   std::uint64_t size_ = 0;

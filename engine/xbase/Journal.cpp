@@ -1,45 +1,71 @@
 #include "xbase/Journal.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "xbase/ByteOrder.h"
 #include "xbase/Codes.h"
 #include "xbase/FileLock.h"
-#include "xbase/TableFiles.h"
 
 namespace xb {
 
 namespace {
 
-constexpr char kMagic[] = "XBJRNL01";
+// Journals of the first form have no change number: their entries follow
+// the mark and are checksummed on their own. Read, never written.
+constexpr char kMagicFirst[] = "XBJRNL01";
+constexpr char kMagic[] = "XBJRNL02";
 constexpr std::size_t kMagicSize = 8;
-constexpr std::size_t kEntryHead = 8;  // body length, checksum
+constexpr std::size_t kHeadSize = kMagicSize + 8;  // mark, change number
+constexpr std::size_t kEntryHead = 8;              // body length, checksum
+// A journal grown past this by a bulk run is cut back at its commit.
+constexpr std::uint64_t kKeepSize = 1u << 20;
 // Changes wait for the journal lock as long as it takes: it is held only
 // for the length of one change (or a bulk run), never while waiting for
 // anything a user holds.
 constexpr LockPolicy kJournalPolicy{-1, 1};
 
-std::uint32_t checksum(std::string_view body) {
+std::uint32_t checksumFirst(std::string_view body) {
   std::uint32_t h = 2166136261u;
   for (unsigned char c : body) h = (h ^ c) * 16777619u;
   return h;
 }
 
-std::string entry(const std::string& body) {
-  std::string out(kEntryHead, '\0');
-  bytes::putU32LE(out.data(), static_cast<std::uint32_t>(body.size()));
-  bytes::putU32LE(out.data() + 4, checksum(body));
-  return out + body;
+// Eight bytes a step: the journal checksums every page it keeps.
+std::uint32_t checksum(std::uint64_t serial, std::string_view body) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ serial;
+  std::size_t i = 0;
+  for (; i + 8 <= body.size(); i += 8) {
+    h = (h ^ bytes::getU64LE(body.data() + i)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < body.size(); ++i) h = (h ^ static_cast<unsigned char>(body[i])) * 0x100000001B3ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 std::string osError(const std::string& what) {
   return what + ": " + std::strerror(errno);
+}
+
+// A number no earlier change of this journal used: entries they left
+// further on in the file then fail this change's checksum.
+std::uint64_t nextSerial() {
+  static std::uint64_t base = [] {
+    std::random_device rd;
+    return (std::uint64_t{rd()} << 32) ^ rd() ^ (std::uint64_t(::getpid()) << 20);
+  }();
+  return ++base;
+}
+
+bool marked(const char* head) {
+  return std::memcmp(head, kMagic, kMagicSize) == 0 ||
+         std::memcmp(head, kMagicFirst, kMagicSize) == 0;
 }
 
 }  // namespace
@@ -57,6 +83,12 @@ std::string Journal::pathFor(const std::string& tablePath) {
   return p.string();
 }
 
+bool Journal::hotOnDisk(const std::string& tablePath) {
+  File f;
+  char head[kMagicSize];
+  return f.open(pathFor(tablePath), false) && f.readAt(0, head, sizeof head) && marked(head);
+}
+
 void Journal::setup(const std::string& tablePath, int tableFd, bool durable) {
   path_ = pathFor(tablePath);
   folder_ = std::filesystem::path(tablePath).parent_path().string();
@@ -66,15 +98,40 @@ void Journal::setup(const std::string& tablePath, int tableFd, bool durable) {
 
 bool Journal::openFile(std::string& error) {
   if (file_.isOpen()) return true;
-  // Made by the first save of a change (a journal that a crash left empty
-  // is simply made again).
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Made by the first save of a change; what an earlier change left in it
+  // fails this change's checksum.
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = osError("cannot make the journal " + path_);
     return false;
   }
   file_ = File(fd);
+  head_.reset();
   return true;
+}
+
+bool Journal::openIfThere(std::string& error) {
+  if (!file_.isOpen()) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    // A table opened for reading may lie where it cannot write: it only
+    // needs to know whether a dead writer left a change.
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno != ENOENT) error = osError("cannot open the journal " + path_);
+      return false;
+    }
+    file_ = File(fd);
+    head_.reset();
+  }
+  // The mark through a mapping: no system call per change. (The file is
+  // never cut below its head, and removed only when no one else has the
+  // table open, so the mapping stays the file's.)
+  if (const char* p = head_.at(file_.fd(), 0, kMagicSize)) return marked(p);
+  char head[kMagicSize];
+  const std::int64_t got = file_.readSome(0, head, sizeof head);
+  if (got < 0) error = osError("cannot read the journal " + path_);
+  return got == static_cast<std::int64_t>(sizeof head) && marked(head);
 }
 
 void Journal::unlock() {
@@ -97,18 +154,15 @@ int Journal::begin(std::string& error, bool wait) {
   pending_.clear();
   appendNoted_ = false;
   end_ = 0;
-  file_.close();
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 || st.st_size == 0) return 0;
-  // Entries under our lock: their writer died.
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    error = osError("cannot open the journal " + path_);
+  first_ = false;
+  serial_ = nextSerial();
+  // A mark under our lock: its writer died.
+  const bool hot = openIfThere(error);
+  if (!error.empty()) {
     unlock();
     return e4write;
   }
-  file_ = File(fd);
-  return 1;
+  return hot ? 1 : 0;
 }
 
 int Journal::readHot(Hot& hot, std::string& error) {
@@ -120,15 +174,19 @@ int Journal::readHot(Hot& hot, std::string& error) {
   }
   hot = Hot{};
   std::size_t at = 0;
-  if (all.size() >= kMagicSize && std::memcmp(all.data(), kMagic, kMagicSize) == 0) {
-    at = kMagicSize;
+  const bool first =
+      all.size() >= kMagicSize && std::memcmp(all.data(), kMagicFirst, kMagicSize) == 0;
+  if (first || (all.size() >= kHeadSize && std::memcmp(all.data(), kMagic, kMagicSize) == 0)) {
+    at = first ? kMagicSize : kHeadSize;
+    first_ = first;
+    if (!first) serial_ = bytes::getU64LE(all.data() + kMagicSize);
     // Entries up to the first torn one: that one was being written when
     // the writer died, so the region it would keep was not touched yet.
     while (at + kEntryHead <= all.size()) {
       const std::uint32_t length = bytes::getU32LE(all.data() + at);
       if (length == 0 || at + kEntryHead + length > all.size()) break;
       const std::string_view body(all.data() + at + kEntryHead, length);
-      if (checksum(body) != bytes::getU32LE(all.data() + at + 4)) break;
+      if (sumOf(body) != bytes::getU32LE(all.data() + at + 4)) break;
       const char kind = body[0];
       if (kind == 'F' && body.size() >= 4) {
         const std::size_t n = static_cast<unsigned char>(body[2]) |
@@ -145,10 +203,10 @@ int Journal::readHot(Hot& hot, std::string& error) {
       at += kEntryHead + length;
     }
   } else {
-    at = 0;  // no whole header: nothing was kept, so nothing was touched
+    at = 0;  // no whole head: nothing was kept, so nothing was touched
   }
   end_ = at;
-  if (!file_.truncate(end_)) {
+  if (at > 0 && !file_.truncate(end_)) {
     error = osError("cannot cut the journal " + path_);
     return e4write;
   }
@@ -160,16 +218,32 @@ int Journal::readHot(Hot& hot, std::string& error) {
   return 0;
 }
 
-int Journal::append(const std::string& body, std::string& error) {
-  if (!openFile(error)) return e4write;
-  std::string out;
-  if (end_ == 0) out.assign(kMagic, kMagicSize);
+std::uint32_t Journal::sumOf(std::string_view body) const {
+  return first_ ? checksumFirst(body) : checksum(serial_, body);
+}
+
+void Journal::addEntry(std::string& out, std::string_view body) const {
+  const std::size_t at = out.size();
+  out.resize(at + kEntryHead);
+  bytes::putU32LE(out.data() + at, static_cast<std::uint32_t>(body.size()));
+  bytes::putU32LE(out.data() + at + 4, sumOf(body));
   out += body;
+}
+
+int Journal::append(std::string& out, std::string& error) {
+  if (!openFile(error)) return e4write;
+  if (end_ == 0) {
+    char head[kHeadSize];
+    std::memcpy(head, kMagic, kMagicSize);
+    bytes::putU64LE(head + kMagicSize, serial_);
+    out.insert(0, head, sizeof head);
+  }
   if (!file_.writeAt(end_, out.data(), out.size()) || (durable_ && ::fdatasync(file_.fd()) != 0)) {
     error = osError("cannot write the journal " + path_);
     return e4write;
   }
   end_ += out.size();
+  wrote_ = true;
   return 0;
 }
 
@@ -187,7 +261,7 @@ int Journal::fileId(const std::string& path, int fd, std::string& error) {
   body += static_cast<char>((name.size() >> 8) & 0xFF);
   body += name;
   // Goes out with the first save of the file: one write of the journal.
-  pending_ += entry(body);
+  addEntry(pending_, body);
   touched_.push_back({path, fd});
   return static_cast<int>(touched_.size() - 1);
 }
@@ -197,34 +271,42 @@ int Journal::save(const std::string& path, int fd, std::uint64_t offset, std::si
   return save(path, fd, {{offset, n}}, error);
 }
 
-int Journal::save(const std::string& path, int fd,
-                  const std::vector<std::pair<std::uint64_t, std::size_t>>& regions,
+int Journal::save(const std::string& path, int fd, const std::vector<Region>& regions,
                   std::string& error) {
   if (!active_) return 0;
   const int id = fileId(path, fd, error);
   if (id < 0) return -id;
-  std::string out;
+  std::string out = std::move(pending_);
+  pending_.clear();
+  const std::size_t before = out.size();
   std::string body;
-  for (const auto& [offset, n] : regions) {
-    if (!saved_.emplace(id, offset, n).second) continue;
+  for (const Region& r : regions) {
+    if (!saved_.emplace(id, r.offset, r.n).second) continue;
     body.assign("S");
     body += static_cast<char>(id);
     body.resize(body.size() + 8);
-    bytes::putU64LE(body.data() + 2, offset);
+    bytes::putU64LE(body.data() + 2, r.offset);
     const std::size_t head = body.size();
-    body.resize(head + n);
-    const ssize_t got = ::pread(fd, body.data() + head, n, static_cast<off_t>(offset));
-    if (got < 0) {
-      error = osError("cannot read " + path + " for the journal");
-      return e4read;
+    if (r.original) {
+      body.append(static_cast<const char*>(r.original), r.n);
+    } else {
+      body.resize(head + r.n);
+      const ssize_t got = ::pread(fd, body.data() + head, r.n, static_cast<off_t>(r.offset));
+      if (got < 0) {
+        pending_ = out.substr(0, before);
+        error = osError("cannot read " + path + " for the journal");
+        return e4read;
+      }
+      // Bytes past the end are new: nothing to put back there.
+      body.resize(head + static_cast<std::size_t>(got));
+      if (got == 0) continue;
     }
-    // Bytes past the end are new: nothing to put back there.
-    body.resize(head + static_cast<std::size_t>(got));
-    if (got > 0) out += entry(body);
+    addEntry(out, body);
   }
-  if (out.empty()) return 0;
-  out.insert(0, pending_);
-  pending_.clear();
+  if (out.size() == before) {
+    pending_ = std::move(out);
+    return 0;
+  }
   return append(out, error);
 }
 
@@ -234,7 +316,7 @@ void Journal::noteAppend(std::uint32_t recno) {
   body.resize(5);
   bytes::putU32LE(body.data() + 1, recno);
   appendNoted_ = true;
-  pending_ += entry(body);
+  addEntry(pending_, body);
 }
 
 int Journal::commit(std::string& error) {
@@ -247,19 +329,20 @@ int Journal::commit(std::string& error) {
         rc = e4write;
       }
   }
-  // Removed only once the files are whole: until then a crash rolls back.
-  // With durable the removal itself is made to last: a journal that came
+  // The mark goes only once the files are whole: until then a crash rolls
+  // back. With durable the wipe itself is made to last: a mark that came
   // back after a power loss would undo the change.
-  if (rc == 0 && file_.isOpen()) {
-    file_.close();
-    if (::unlink(path_.c_str()) != 0) {
-      error = osError("cannot remove the journal " + path_);
+  if (rc == 0 && end_ > 0) {
+    static const char kWiped[kMagicSize] = {};
+    bool ok = file_.writeAt(0, kWiped, kMagicSize);
+    if (ok && end_ > kKeepSize) ok = file_.truncate(kHeadSize);
+    if (!ok || (durable_ && ::fdatasync(file_.fd()) != 0)) {
+      error = osError("cannot close the journal " + path_);
       rc = e4write;
-    } else if (durable_) {
-      tablefiles::syncFolderOf(path_);
     }
   }
   end_ = 0;
+  first_ = false;
   touched_.clear();
   saved_.clear();
   pending_.clear();
@@ -273,6 +356,18 @@ void Journal::close() {
     std::string ignored;
     commit(ignored);
   }
+  // The last writer leaves no journal behind: only when no one else has the
+  // table open (they may hold the file), under the lock (no change is on),
+  // and never one left marked (a failed commit: it stays for recovery).
+  char head[kMagicSize];
+  if (wrote_ && file_.isOpen() &&
+      !filelock::heldByOthers(tableFd_, lockoffset::kOpeners, 1, LockMode::Exclusive) &&
+      filelock::tryLock(tableFd_, lockoffset::kJournal, 1, LockMode::Exclusive)) {
+    if (!(file_.readAt(0, head, sizeof head) && marked(head))) ::unlink(path_.c_str());
+    filelock::unlock(tableFd_, lockoffset::kJournal, 1);
+  }
+  head_.reset();
+  wrote_ = false;
   file_.close();
 }
 

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "xbase/File.h"
+#include "xbase/FileMap.h"
 
 namespace xb {
 
@@ -15,10 +17,15 @@ namespace xb {
 // about to overwrite in the table, its memo file and its index files,
 // written there before the region is touched. A change (a record write, an
 // append, or the gathered appends of a bulk run up to the table's flush) is
-// made under the journal lock, a byte of the table file; the journal is
-// made by the change's first save and removed when the change is complete. So only a dead writer
-// can leave a journal with entries, and the next process that takes the lock finds it and puts the
-// old bytes back (see Table::recoverJournal). The .DBF, .FPT and .CDX formats are untouched:
+// made under the journal lock, a byte of the table file. The change's first
+// save writes the journal's head (a mark and the change's own number, which
+// seeds every entry's checksum) and the commit wipes the mark, so only a dead
+// writer can leave a journal marked, and the next process that takes the lock
+// finds it and puts the old bytes back (see Table::recoverJournal). Entries of
+// earlier changes further on in the file fail the checksum and are never taken
+// for this change's. The file stays between changes (making and removing it
+// for each one cost more than the change itself); the last writer to close
+// the table removes it. The .DBF, .FPT and .CDX formats are untouched:
 // programs that know nothing of the journal read the files as before.
 //
 // Files that grow are never cut back (other processes map them): a record
@@ -27,7 +34,7 @@ namespace xb {
 //
 // With `durable` the journal and the files are synced (fdatasync) at each
 // commit point: the journal before the files it protects change, the files
-// before the journal is removed. Without it a crash of the program is
+// before the journal's mark is wiped, and the wipe. Without it a crash of the program is
 // covered, a power loss is not.
 class Journal {
  public:
@@ -48,8 +55,19 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
+  // A region of a file about to change; `original` holds its bytes when the
+  // caller has them (else they are read from the file).
+  struct Region {
+    std::uint64_t offset = 0;
+    std::size_t n = 0;
+    const void* original = nullptr;
+  };
+
   // The journal path of a table file.
   static std::string pathFor(const std::string& tablePath);
+  // True when the table's journal holds a change a dead writer left (or a
+  // live one is making).
+  static bool hotOnDisk(const std::string& tablePath);
   void setup(const std::string& tablePath, int tableFd, bool durable);
   bool durable() const { return durable_; }
   // True between begin and commit.
@@ -70,21 +88,27 @@ class Journal {
   int save(const std::string& path, int fd, std::uint64_t offset, std::size_t n,
            std::string& error);
   // Several regions of one file at once (one write of the journal).
-  int save(const std::string& path, int fd,
-           const std::vector<std::pair<std::uint64_t, std::size_t>>& regions, std::string& error);
+  int save(const std::string& path, int fd, const std::vector<Region>& regions, std::string& error);
   // Marks the first record the change appends (written with the next save,
   // which comes before the record).
   void noteAppend(std::uint32_t recno);
-  // Ends the change: syncs the touched files when durable, removes the
-  // journal, lets the lock go. 0 or e4write (the lock is let go anyway).
+  // Ends the change: syncs the touched files when durable, wipes the
+  // journal's mark, lets the lock go. 0 or e4write (the lock is let go
+  // anyway).
   int commit(std::string& error);
-  // Ends a change still open (the table closes).
+  // Ends a change still open (the table closes) and removes the journal
+  // when no one is changing the table.
   void close();
 
  private:
-  int append(const std::string& body, std::string& error);
+  // Writes entries (after the journal's head when it is the change's first).
+  int append(std::string& out, std::string& error);
+  std::uint32_t sumOf(std::string_view body) const;
+  void addEntry(std::string& out, std::string_view body) const;
   int fileId(const std::string& path, int fd, std::string& error);
   bool openFile(std::string& error);
+  // Opens the journal when it is there; true when it is marked.
+  bool openIfThere(std::string& error);
   void unlock();
 
   std::string path_;
@@ -93,7 +117,11 @@ class Journal {
   bool durable_ = false;
   bool active_ = false;
   File file_;
-  std::uint64_t end_ = 0;  // bytes of the journal in use
+  FileMap head_;              // the journal's first bytes
+  std::uint64_t end_ = 0;     // bytes of the journal in use by this change
+  std::uint64_t serial_ = 0;  // the change's number
+  bool first_ = false;        // a dead writer's journal of the first form
+  bool wrote_ = false;        // this table wrote the journal: it removes it at close
   struct Touched {
     std::string path;
     int fd;

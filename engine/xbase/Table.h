@@ -231,7 +231,8 @@ class Table : public RecordSource {
   // dead writer left), keep saves table bytes before they change, endChange
   // commits and answers `result` (or the commit's failure).
   int beginChange();
-  int keep(std::uint64_t offset, std::size_t n);
+  // `original`: the bytes there now, when the caller has them.
+  int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr);
   int endChange(int result);
   // Puts back what a dead writer's journal holds; the journal stays open.
   int recoverJournal();
@@ -264,7 +265,7 @@ class Table : public RecordSource {
   bool changed_ = false;
   bool dateWritten_ = false;
   std::string buffer_;
-  std::string scratch_;  // old image for observers
+  std::string scratch_;  // old image for observers and the journal
   std::vector<std::optional<std::string>> pendingMemo_;
   bool memoFields_ = false;
 

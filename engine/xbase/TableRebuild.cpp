@@ -137,10 +137,14 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
   if (dbf.install(path_, true, error) != 0) return fail(e4rename, error);
   map_.reset();
   file_ = std::move(dbf.file());
+  // The journal's lock lives on the table's descriptor, and the memo file
+  // keeps its old bytes there too.
+  journal_.setup(path_, file_.fd(), engine_.settings.durable);
   if (compressMemos) {
     auto reopened = std::make_unique<MemoFile>();
     if (int rc = reopened->open(memoPath_, true, error); rc != 0) return fail(rc, error);
     memo_ = std::move(reopened);
+    memo_->setJournal(&journal_);
   }
   lockedRecords_.clear();
   header_.recordCount = kept;

@@ -2,8 +2,6 @@
 // (see Journal): the old bytes go back in the reverse order of their saving,
 // records the dead change appended whole stay and their keys go into the
 // indexes again, and the header count and memo free space follow the files.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -154,9 +152,7 @@ int Table::repairLostRecords() {
 }
 
 int Table::recoverOnOpen() {
-  const std::string path = Journal::pathFor(path_);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return 0;
+  if (!Journal::hotOnDisk(path_)) return 0;
   // A writer that holds the lock is alive: its journal is its own business.
   std::string error;
   int rc = journal_.begin(error, false);

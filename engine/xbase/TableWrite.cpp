@@ -120,9 +120,12 @@ int Table::beginChange() {
   return 0;
 }
 
-int Table::keep(std::uint64_t offset, std::size_t n) {
+int Table::keep(std::uint64_t offset, std::size_t n, const char* original) {
+  if (!journal_.active()) return 0;
+  // The file's bytes through its mapping: no read call.
+  if (!original) original = map_.at(file_.fd(), offset, n);
   std::string error;
-  int rc = journal_.save(path_, file_.fd(), offset, n, error);
+  int rc = journal_.save(path_, file_.fd(), {{offset, n, original}}, error);
   return rc == 0 ? 0 : fail(rc, error);
 }
 
@@ -164,11 +167,9 @@ int Table::flushAppends(bool observersToo) {
   }
   if (!appendBuffer_.empty()) {
     // The records first, then the count that makes them part of the table.
+    // Nothing is kept of what they overwrite (the end mark): a recovery
+    // keeps the whole ones and the count leaves out a torn one.
     appendBuffer_ += '\x1A';
-    if (int rc = keep(offsetOf(appendFirst_), appendBuffer_.size()); rc != 0) {
-      appendBuffer_.pop_back();
-      return rc;
-    }
     bool ok = file_.writeAt(offsetOf(appendFirst_), appendBuffer_.data(), appendBuffer_.size());
     appendBuffer_.pop_back();
     if (!ok) return fail(e4write, "cannot write appended records of " + path_);
@@ -233,7 +234,6 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
   } else {
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
-    if (int rc = keep(offsetOf(recno), scratch_.size()); rc != 0) return rc;
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
       return fail(e4write, "cannot append to " + path_);
     count_ = recno;
@@ -290,15 +290,16 @@ int Table::writeRecordChange() {
   if (int rc = writeMemos(false); rc != 0) return rc;
   const std::uint32_t width = header_.recordLength;
   std::string_view old;
-  if (!observers_.empty()) {
-    // The file's version is what the indexes hold, whoever wrote it last.
-    scratch_.resize(width);
+  if (!observers_.empty() || journal_.active()) {
+    // The file's version is what the indexes hold, whoever wrote it last,
+    // and what the journal keeps.
     dropMemoWindow();
-    if (!file_.readAt(offsetOf(recno_), scratch_.data(), width))
-      return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
+    const char* now = recordAt(recno_);
+    if (!now) return fail(e4read, "cannot read record " + std::to_string(recno_) + " of " + path_);
+    scratch_.assign(now, width);
     old = scratch_;
   }
-  if (int rc = keep(offsetOf(recno_), width); rc != 0) return rc;
+  if (int rc = keep(offsetOf(recno_), width, old.data()); rc != 0) return rc;
   if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
     return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
   if (int rc = touchHeaderDate(); rc != 0) return rc;

@@ -78,6 +78,9 @@ void expectWhole(const std::string& path, Versions& reported, const std::string&
         << round << " record " << r;
     ASSERT_EQ(t->field(3).number(), campaign::amount(r, ver)) << round << " record " << r;
     ASSERT_EQ(t->deleted(), campaign::deleted(ver)) << round << " record " << r;
+    std::string image;
+    ASSERT_EQ(t->readRecord(r, image), 0);
+    ASSERT_EQ(image[0], campaign::deleted(ver) ? '*' : ' ') << round << " flag of record " << r;
     ASSERT_EQ(t->field(4).memoText(memo), 0) << round << " record " << r;
     ASSERT_EQ(memo, campaign::memo(r, ver)) << round << " memo of record " << r;
     const std::uint32_t want = r <= reported.size() ? reported[r - 1] : 0;
@@ -150,7 +153,7 @@ TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
       reported[recno - 1] = ver;
     }
     const std::string name = "round " + std::to_string(round) + (tear ? " (torn write)" : "");
-    if (!fileBytes(xb::Journal::pathFor(path)).empty()) ++hot;
+    if (xb::Journal::hotOnDisk(path)) ++hot;
     expectWhole(path, reported, name);
     if (HasFatalFailure()) return;
   }
@@ -198,12 +201,12 @@ TEST(CrashCampaign, RecordTornAtAPageBoundaryIsRolledBack) {
       ASSERT_EQ(t->close(), 0);
       continue;
     }
-    EXPECT_GT(fileBytes(xb::Journal::pathFor(path)).size(), 0u) << "the dead writer's journal";
+    EXPECT_TRUE(xb::Journal::hotOnDisk(path)) << "the dead writer's journal";
     Versions reported(200, 1);
     expectWhole(path, reported, "after the torn write");
     EXPECT_EQ(reported[recno - 1], 1u) << "the old version is back";
     EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
-        << "the recovery removes the journal";
+        << "the journal is gone once the table is closed";
   }
 }
 

@@ -2,9 +2,14 @@
 // others keep their contents and order, and the memos stay reachable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "TableTestSupport.h"
 #include "TempDir.h"
 #include "xbase/Codes.h"
+#include "xbase/File.h"
+#include "xbase/Journal.h"
 #include "xbase/Table.h"
 
 namespace {
@@ -97,6 +102,41 @@ TEST_F(TableRebuild, MemoCompressionKeepsEveryLiveMemo) {
   ASSERT_EQ(t->memoCompress(), 0);
   EXPECT_EQ(std::filesystem::file_size(t->memoPath()), 512u + (before - 512) / 2);
   EXPECT_EQ(names().size(), 6u);
+}
+
+// Whether the table's journal was marked at each write of the table or its
+// memo file.
+std::string watchedTable;
+std::vector<bool> markedAtWrites;
+void watchWrites(int fd, std::uint64_t, const void*, std::size_t) {
+  const auto file =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).extension().string();
+  if (file == ".DBF" || file == ".FPT")
+    markedAtWrites.push_back(xb::Journal::hotOnDisk(watchedTable));
+}
+
+// The rebuilt table has new descriptors: its changes still go through the
+// journal (whose lock sits on the table's descriptor), memos included.
+TEST_F(TableRebuild, ChangesAfterARebuildStayUnderTheJournal) {
+  for (const bool compress : {false, true}) {
+    ASSERT_EQ(compress ? t->memoCompress() : t->pack(), 0);
+    ASSERT_EQ(t->go(1), 0);
+    t->field(0).assign(compress ? "C1" : "P1");
+    ASSERT_EQ(t->field(1).assignMemo(std::string(300, compress ? 'c' : 'p')), 0);
+    watchedTable = t->path();
+    markedAtWrites.clear();
+    xb::writehook::set(watchWrites);
+    const int rc = t->write();
+    xb::writehook::set(nullptr);
+    ASSERT_EQ(rc, 0) << (compress ? "after memo compression" : "after pack");
+    EXPECT_GE(markedAtWrites.size(), 2u) << "memo block and record";
+    EXPECT_EQ(std::count(markedAtWrites.begin(), markedAtWrites.end(), false), 0);
+    EXPECT_FALSE(xb::Journal::hotOnDisk(t->path()));
+  }
+  std::string note;
+  ASSERT_EQ(t->go(1), 0);
+  ASSERT_EQ(t->field(1).memoText(note), 0);
+  EXPECT_EQ(note, std::string(300, 'c'));
 }
 
 }  // namespace
