@@ -1,5 +1,6 @@
 // Indexes against SQLite on a million MEB_MAST rows with its three tags:
-// building them, random seeks, a walk in key order, appends with the tags
+// building them, random seeks, a walk in key order (shared, and on a copy
+// opened exclusively), appends with the tags
 // kept, and a pack with a tenth of the rows deleted, each beside SQLite doing
 // the same on the same rows in the same run. Our tables are opened shared
 // (access mode 0), as the programs open them.
@@ -76,11 +77,43 @@ void BM_Seek1M_Sqlite(benchmark::State& state) {
   bench::sqliteSeekRuns(state, *fixture().db, randomRows(kSeeks), state.range(0) != 0);
 }
 
+// The fixture's table and index copied once and opened exclusively, as a
+// program that has the table to itself walks it.
+struct ExclusiveCopy {
+  std::filesystem::path dir = bench::scratchDir("exclusive");
+  xb::Engine engine;
+  xb::Table* table = nullptr;
+  std::unique_ptr<xb::TableIndexes> indexes;
+  ExclusiveCopy() {
+    auto& f = fixture();
+    if (f.table->flush() != 0) throw std::runtime_error("flush failed");
+    const std::filesystem::path from(f.table->path());
+    std::filesystem::copy_file(from, dir / from.filename());
+    std::filesystem::copy_file(std::filesystem::path(from).replace_extension(".CDX"),
+                               dir / "MEB_MAST.CDX");
+    engine.settings.accessMode = 2;
+    table = xb::Table::open(engine, (dir / from.filename()).string());
+    if (!table) throw std::runtime_error("exclusive open failed");
+    indexes = std::make_unique<xb::TableIndexes>(*table);
+    if (indexes->openProduction() != 0) throw std::runtime_error("index open failed");
+    indexes->select(indexes->tag("MEB_MAST"));
+  }
+  ~ExclusiveCopy() {
+    indexes.reset();
+    table->close();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+// Argument: the table open shared (0, as the programs open it) or
+// exclusively (1).
 void BM_KeyOrderWalk1M_Xbase(benchmark::State& state) {
-  auto& f = fixture();
+  static std::unique_ptr<ExclusiveCopy> exclusive;
+  if (state.range(0) != 0 && !exclusive) exclusive = std::make_unique<ExclusiveCopy>();
+  xb::TableIndexes& indexes = state.range(0) != 0 ? *exclusive->indexes : *fixture().indexes;
   for (auto _ : state) {
     long rows = 0;
-    for (int rc = f.indexes->top(); rc == 0; rc = f.indexes->skip(1)) ++rows;
+    for (int rc = indexes.top(); rc == 0; rc = indexes.skip(1)) ++rows;
     if (rows != kRows) state.SkipWithError("walk missed rows");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
@@ -265,7 +298,12 @@ BENCHMARK(BM_Seek1M_Sqlite)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK(BM_KeyOrderWalk1M_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeyOrderWalk1M_Xbase)
+    ->ArgName("exclusive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_KeyOrderWalk1M_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendIndexed100k_Xbase)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendIndexed100k_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);

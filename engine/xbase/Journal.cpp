@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -199,7 +200,10 @@ int Journal::readHot(Hot& hot, std::string& error) {
               {hot.files[id], bytes::getU64LE(body.data() + 2), std::string(body.substr(10))});
       } else if (kind == 'A' && body.size() >= 5) {
         if (hot.firstAppended == 0) hot.firstAppended = bytes::getU32LE(body.data() + 1);
+      } else if (kind == 'D' && body.size() >= 5) {
+        hot.done.push_back(bytes::getU32LE(body.data() + 1));
       }
+      hot.segment.resize(hot.saves.size(), hot.done.size());
       at += kEntryHead + length;
     }
   } else {
@@ -317,6 +321,22 @@ void Journal::noteAppend(std::uint32_t recno) {
   bytes::putU32LE(body.data() + 1, recno);
   appendNoted_ = true;
   addEntry(pending_, body);
+}
+
+int Journal::markDone(std::uint32_t recno, const std::vector<int>& files, std::string& error) {
+  if (!active_) return 0;
+  std::string body = "D";
+  body.resize(5);
+  bytes::putU32LE(body.data() + 1, recno);
+  std::string out = std::move(pending_);
+  pending_.clear();
+  addEntry(out, body);
+  if (int rc = append(out, error); rc != 0) return rc;
+  std::erase_if(saved_, [&](const auto& region) {
+    const int fd = touched_[static_cast<std::size_t>(std::get<0>(region))].fd;
+    return std::find(files.begin(), files.end(), fd) != files.end();
+  });
+  return 0;
 }
 
 int Journal::commit(std::string& error) {

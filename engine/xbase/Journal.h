@@ -48,6 +48,10 @@ class Journal {
     std::vector<std::string> files;   // every file the change touched
     std::vector<Save> saves;          // in the order written
     std::uint32_t firstAppended = 0;  // 0 when the change appended nothing
+    // Records whose writes were reported done, in order; saves[i] belongs
+    // to a done write while segment[i] < done.size().
+    std::vector<std::uint32_t> done;
+    std::vector<std::size_t> segment;
   };
 
   Journal() = default;
@@ -92,6 +96,12 @@ class Journal {
   // Marks the first record the change appends (written with the next save,
   // which comes before the record).
   void noteAppend(std::uint32_t recno);
+  // A record write inside a long change (under the append or file lock) is
+  // done and about to be reported: a crash from here keeps its record and
+  // memo bytes (the recovery puts its keys in again) instead of undoing
+  // them. The regions of `files` (the table and memo descriptors) are kept
+  // anew by later writes. 0 or e4write.
+  int markDone(std::uint32_t recno, const std::vector<int>& files, std::string& error);
   // Ends the change: syncs the touched files when durable, wipes the
   // journal's mark, lets the lock go. 0 or e4write (the lock is let go
   // anyway).

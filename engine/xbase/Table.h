@@ -234,6 +234,8 @@ class Table : public RecordSource {
   // `original`: the bytes there now, when the caller has them.
   int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr);
   int endChange(int result);
+  // A record write inside a long change is done (see Journal::markDone).
+  int markWriteDone();
   // Puts back what a dead writer's journal holds; the journal stays open.
   int recoverJournal();
   // At open: a journal left by a dead writer is rolled back at once.

@@ -42,9 +42,12 @@ int Table::recoverJournal() {
   if (int rc = journal_.readHot(hot, error); rc != 0) return fail(rc, error);
 
   // The old bytes, latest first: the earliest save of a region is its
-  // state before the change.
+  // state before the change. Record and memo bytes of writes reported done
+  // stay; the indexes go back whole and get their keys again below.
   std::map<std::string, File> files;
-  for (auto it = hot.saves.rbegin(); it != hot.saves.rend(); ++it) {
+  for (std::size_t i = hot.saves.size(); i-- > 0;) {
+    const auto* it = &hot.saves[i];
+    if (hot.segment[i] < hot.done.size() && !isIndexName(it->name)) continue;
     File& f = files[it->name];
     if (!f.isOpen() && !f.open(it->name, true))
       return fail(e4write, "cannot open " + it->name + " to roll back its journal");
@@ -86,18 +89,34 @@ int Table::recoverJournal() {
         !memo_->file().writeAt(0, head, sizeof head))
       return fail(e4write, "cannot write the header of " + memoPath_);
   }
-  if (hot.firstAppended == 0 || hot.firstAppended > count_) return 0;
-
-  // Appended records that reached the file whole stay: their keys go into
-  // the indexes the change touched, and the production index.
-  std::vector<std::string> indexes;
-  for (const std::string& f : hot.files)
-    if (isIndexName(f)) indexes.push_back(f);
-  if (std::string p = productionIndexOf(*this, header_.flags); !p.empty()) indexes.push_back(p);
+  const bool appended = hot.firstAppended != 0 && hot.firstAppended <= count_;
+  // Records written by done writes: their version before the change is the
+  // one the restored indexes hold (appended ones get all their keys below).
+  std::map<std::uint32_t, std::string> before;
+  for (const std::uint32_t r : hot.done)
+    if (r <= count_ && (hot.firstAppended == 0 || r < hot.firstAppended)) before.emplace(r, "");
   // One folder for all: the same file name is the same file.
   const auto name = [](const std::string& p) {
     return pathcase::upper(std::filesystem::path(p).filename().string());
   };
+  const std::string table = name(path_);
+  for (const auto& save : hot.saves) {
+    if (name(save.name) != table || save.bytes.size() != header_.recordLength ||
+        save.offset < offsetOf(1) || (save.offset - offsetOf(1)) % header_.recordLength != 0)
+      continue;
+    const auto r =
+        static_cast<std::uint32_t>((save.offset - offsetOf(1)) / header_.recordLength + 1);
+    if (auto b = before.find(r); b != before.end() && b->second.empty()) b->second = save.bytes;
+  }
+  if (!appended && before.empty()) return 0;
+
+  // Appended records that reached the file whole stay, and so do done
+  // writes: their keys go into the indexes the change touched, and the
+  // production index.
+  std::vector<std::string> indexes;
+  for (const std::string& f : hot.files)
+    if (isIndexName(f)) indexes.push_back(f);
+  if (std::string p = productionIndexOf(*this, header_.flags); !p.empty()) indexes.push_back(p);
   std::sort(indexes.begin(), indexes.end(),
             [&](const std::string& a, const std::string& b) { return name(a) < name(b); });
   indexes.erase(
@@ -106,7 +125,7 @@ int Table::recoverJournal() {
       indexes.end());
   std::string image;
   // A long bulk run is quicker built again than put in key by key.
-  const bool rebuild = count_ - hot.firstAppended >= 1000;
+  const bool rebuild = (appended ? count_ - hot.firstAppended : 0) + before.size() >= 1000;
   for (const std::string& path : indexes) {
     if (!std::filesystem::exists(path)) continue;
     std::unique_ptr<IndexFile> index = IndexFile::open(*this, path, false);
@@ -115,13 +134,21 @@ int Table::recoverJournal() {
       if (int rc = index->reindex(); rc < 0) return rc;
       continue;
     }
-    for (std::uint32_t r = hot.firstAppended; r <= count_; ++r) {
-      if (int rc = readRecord(r, image); rc < 0) return rc;
-      if (int rc = index->recordChanged(r, {}, image); rc < 0) {
-        // Keys that cannot go in one by one: the whole file again.
-        if (int again = index->reindex(); again < 0) return again;
-        break;
-      }
+    int rc = 0;
+    for (auto b = before.begin(); rc >= 0 && b != before.end(); ++b) {
+      // A write whose first version was not kept cannot be undone in the
+      // indexes: they are built again.
+      if (b->second.empty()) rc = -1;
+      if (rc >= 0) rc = readRecord(b->first, image);
+      if (rc >= 0) rc = index->recordChanged(b->first, b->second, image);
+    }
+    for (std::uint32_t r = hot.firstAppended; appended && rc >= 0 && r <= count_; ++r) {
+      rc = readRecord(r, image);
+      if (rc >= 0) rc = index->recordChanged(r, {}, image);
+    }
+    // Keys that cannot go in one by one: the whole file again.
+    if (rc < 0) {
+      if (int again = index->reindex(); again < 0) return again;
     }
     if (int rc = index->endBatch(); rc < 0) return rc;
   }

@@ -280,10 +280,21 @@ int Table::writeRecord() {
       return rc;
   }
   if (int rc = beginChange(); rc != 0) return rc;
-  const int rc = writeRecordChange();
+  int rc = writeRecordChange();
   // Under the append or file lock the indexes' batch, and the change with
-  // it, last until unlock or close.
-  return heldAlone() && !observers_.empty() ? rc : endChange(rc);
+  // it, last until unlock or close; a crash then keeps the writes already
+  // reported.
+  if (!heldAlone() || observers_.empty()) return endChange(rc);
+  if (rc == 0) rc = markWriteDone();
+  return rc;
+}
+
+int Table::markWriteDone() {
+  std::vector<int> files{file_.fd()};
+  if (memo_) files.push_back(memo_->file().fd());
+  std::string error;
+  int rc = journal_.markDone(recno_, files, error);
+  return rc == 0 ? 0 : fail(rc, error);
 }
 
 int Table::writeRecordChange() {

@@ -14,10 +14,13 @@ namespace launcher {
 
 namespace {
 
+// A work table, its memo and index, and the journal a writer stopped while
+// the work table was open left beside it.
 bool isWorkFile(const std::filesystem::path& name) {
   const std::string stem = name.stem().string();
   const std::string ext = xb::pathcase::upper(name.extension().string());
-  return stem.size() == 8 && stem[0] == '#' && (ext == ".DBF" || ext == ".FPT" || ext == ".CDX");
+  return stem.size() == 8 && stem[0] == '#' &&
+         (ext == ".DBF" || ext == ".FPT" || ext == ".CDX" || ext == ".JNL");
 }
 
 // Every opener of a table holds its openers byte: a refused exclusive lock

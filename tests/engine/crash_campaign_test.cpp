@@ -118,7 +118,12 @@ int rounds(int fallback) {
   return text ? std::atoi(text) : fallback;
 }
 
-TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
+// The writer works with no lock of its own (each change locks what it
+// needs), or with the file lock held throughout, when all its writes are one
+// long change: a kill then still keeps every write it reported.
+class CrashCampaign : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
   TempDir dir;
   const std::uint32_t initial = 1500;
   const std::string path = makeTable(dir, initial);
@@ -130,7 +135,7 @@ TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
     // Every third round the writer tears one of its writes at a page
     // boundary and dies there; the others are killed from outside.
     const bool tear = round % 3 == 2;
-    std::vector<std::string> args{"campaign", path, std::to_string(rng())};
+    std::vector<std::string> args{GetParam(), path, std::to_string(rng())};
     if (tear) args.push_back(std::to_string(1 + rng() % 300));
     XbaseChild child(args);
     const long wanted = tear ? 1L << 30 : 1 + static_cast<long>(rng() % 40);
@@ -161,11 +166,13 @@ TEST(CrashCampaign, EveryKillLeavesWholeChangesAndTrueTags) {
   EXPECT_GT(hot, 0) << "the kills landed inside changes";
 }
 
+INSTANTIATE_TEST_SUITE_P(Writers, CrashCampaign, ::testing::Values("campaign", "campaign-held"));
+
 // The half-written record: an update whose record crosses a 4 KiB page
 // boundary, the writer killed after the first page. Without the journal
 // the record is left half new, half old (and a tag disagrees); with it the
 // next open puts the old version back whole, with its memo and keys.
-TEST(CrashCampaign, RecordTornAtAPageBoundaryIsRolledBack) {
+TEST(CrashCampaignTorn, RecordTornAtAPageBoundaryIsRolledBack) {
   for (const bool journal : {false, true}) {
     TempDir dir;
     const std::string path = makeTable(dir, 200);

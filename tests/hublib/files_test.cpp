@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "hublib/Globals.h"
 #include "hublib/TempName.h"
 #include "hublib/TmpMak.h"
+#include "xbase/PathCase.h"
 
 namespace fs = std::filesystem;
 
@@ -189,7 +191,17 @@ TEST(TmpMak, TemporaryFilesGoWithTheirMaker) {
   hub::setGlobal(hub::tmpfile_dir, "  ");
 }
 
-class TmpMakTables : public hubtest::TableFolder {};
+class TmpMakTables : public hubtest::TableFolder {
+ protected:
+  // Files of the temporary table, leaving out the journal its writes keep
+  // beside it while it is open.
+  static long tableFiles(const fs::path& folder) {
+    return std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                         [](const fs::directory_entry& e) {
+                           return xb::pathcase::upper(e.path().extension().string()) != ".JNL";
+                         });
+  }
+};
 
 TEST_F(TmpMakTables, TemporaryTablesGoWithTheirMaker) {
   const fs::path tmpDir = dir / "tmp";
@@ -205,7 +217,7 @@ TEST_F(TmpMakTables, TemporaryTablesGoWithTheirMaker) {
     ASSERT_NE(t, nullptr);
     append(t, {"k1", "memo"});
     EXPECT_EQ(d4recCount(t), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmpDir), fs::directory_iterator()), 2);
+    EXPECT_EQ(tableFiles(tmpDir), 2);
   }
   EXPECT_TRUE(cb.dataList.empty());
   EXPECT_TRUE(fs::is_empty(tmpDir));
@@ -243,7 +255,7 @@ TEST_F(TmpMakTables, TemporaryIndexGoesWithItsTable) {
     d4tagSelect(t, d4tag(t, "KEY"));
     d4top(t);
     EXPECT_EQ(text(t, "KEY"), "a");
-    EXPECT_EQ(std::distance(fs::directory_iterator(tmpDir), fs::directory_iterator()), 2);
+    EXPECT_EQ(tableFiles(tmpDir), 2);
   }
   EXPECT_TRUE(fs::is_empty(tmpDir));
   hub::setGlobal(hub::tmpfile_dir, "  ");

@@ -187,7 +187,8 @@ void tearHere(int fd, std::uint64_t offset, const void* data, std::size_t n) {
 // table (a new version with a new memo each time, some deleted), reporting
 // "RECNO VERSION" after each one the engine answered 0 for, until it is
 // killed; with TEAR it tears its TEAR-th write and kills itself there.
-int cmdCampaign(const Args& a) {
+// Under the file lock (held): rewrites only, all in one long change.
+int campaign(const Args& a, bool held) {
   std::mt19937 rng(static_cast<unsigned>(std::stoul(a.at(1))));
   if (a.size() > 2) tearCountdown = std::stol(a.at(2));
   xb::writehook::set(tearHere);
@@ -197,12 +198,13 @@ int cmdCampaign(const Args& a) {
   if (!t) return 2;
   xb::TableIndexes indexes(*t);
   if (indexes.openProduction() != 0) return 3;
+  if (held && t->lockAll() != 0) return 5;
   for (;;) {
     const std::uint32_t count = t->recordCount();
     std::uint32_t recno = 0;
     std::uint32_t ver = 1;
     int rc = 0;
-    if (rng() % 10 < 3) {
+    if (!held && rng() % 10 < 3) {
       recno = count + 1;
       rc = t->appendStart();
       if (rc == 0) rc = campaign::put(*t, recno, ver);
@@ -218,6 +220,16 @@ int cmdCampaign(const Args& a) {
     std::printf("%u %u\n", recno, ver);
     std::fflush(stdout);
   }
+}
+
+int cmdCampaign(const Args& a) {
+  return campaign(a, false);
+}
+
+// campaign-held PATH SEED [TEAR]: the same with the file lock held throughout
+// and records rewritten only (appends under it are gathered in memory).
+int cmdCampaignHeld(const Args& a) {
+  return campaign(a, true);
 }
 
 // torn-update PATH RECNO [nojournal]: writes the next version of a record
@@ -257,6 +269,7 @@ int main(int argc, char** argv) {
       {"append-memo", cmdAppendMemo},
       {"write-memo", cmdWriteMemo},
       {"campaign", cmdCampaign},
+      {"campaign-held", cmdCampaignHeld},
       {"torn-update", cmdTornUpdate},
   };
   auto it = commands.find(argv[1]);
