@@ -31,6 +31,7 @@ PEER_SUFFIXES = {
 # Ours -> peers, where the names do not follow the suffixes.
 PEER_NAMES = {
     "BM_HouseholdWindowOpen": ["BM_SqliteFirstHousehold"],
+    "BM_ScopeGridScroll": ["BM_SqliteCursor"],
 }
 
 

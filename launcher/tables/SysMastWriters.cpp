@@ -134,13 +134,18 @@ int FillFloNa5(const std::filesystem::path& dataDir, std::string& error) {
   if (flo == nullptr) return -1;
   FIELD4* wide = d4field(flo, "FLO_NA");
   FIELD4* ansi = d4field(flo, "FLO_NA5");
-  int rc = wide && ansi ? d4top(flo) : -1;
+  // In file order under the file lock: the indexes then take the new names
+  // in one batch instead of one locked change per devotee.
+  d4tagSelect(flo, nullptr);
+  int rc = wide && ansi ? d4lockAll(flo) : -1;
+  if (rc == 0) rc = d4top(flo);
   if (rc == r4eof) rc = 0;  // no devotees
   while (rc == 0 && !d4eof(flo)) {
     rc = f4assign(ansi, FloNa5Of(f4strUnicode(wide)).c_str());
     if (rc == 0) rc = d4skip(flo, 1);
     if (rc == r4eof) rc = 0;
   }
+  if (d4unlock(flo) != 0 && rc == 0) rc = -1;
   return finish(flo, rc, error, "FLO_MAST 姓名轉換失敗!");
 }
 
