@@ -38,19 +38,6 @@ void KeyRange::Cancel() {
 
 namespace {
 
-bool summable(const ds::Field* f) {
-  if (f == nullptr) return false;
-  switch (f->DataType()) {
-    case ds::FieldType::Smallint:
-    case ds::FieldType::Integer:
-    case ds::FieldType::Float:
-    case ds::FieldType::Currency:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // "##,###,##0;-#,###,##0"
 QString grouped(double value) {
   const long long whole = std::llround(value);
@@ -62,7 +49,7 @@ QString grouped(double value) {
 void KeyRange::CountMarked(const QString& selectedField) {
   data::TCB4Table& t = scope_.Table;
   ds::Field* field = selectedField.isEmpty() ? nullptr : t.FindField(selectedField);
-  const bool sum = summable(field);
+  const bool sum = ScopeTable::Numeric(field);
   t.DisableControls();
   ds::ScopeExit restore([&] { t.EnableControls(); });
   long long count = 0;

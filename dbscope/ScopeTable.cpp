@@ -128,6 +128,19 @@ bool ScopeTable::HasField(const QString& name) const {
   return IsOpen() && Table.FindField(name) != nullptr;
 }
 
+bool ScopeTable::Numeric(const ds::Field* f) {
+  if (f == nullptr) return false;
+  switch (f->DataType()) {
+    case ds::FieldType::Smallint:
+    case ds::FieldType::Integer:
+    case ds::FieldType::Float:
+    case ds::FieldType::Currency:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QStringList ScopeTable::FieldNames() const {
   QStringList names;
   if (!IsOpen()) return names;

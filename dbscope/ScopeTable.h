@@ -52,6 +52,9 @@ class ScopeTable {
   // Table name, "--", folder, "--", the time of opening.
   const QString& Caption() const { return caption_; }
   bool HasField(const QString& name) const;
+  // Small integer, integer, float or currency: the fields that add up and
+  // clear to 0.
+  static bool Numeric(const ds::Field* f);
   QStringList FieldNames() const;
 
   // Index choice: the definitions' field lists ("A;B") and the tag names.

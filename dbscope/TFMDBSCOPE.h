@@ -132,6 +132,7 @@ class TFMDBSCOPE : public QMainWindow {
   void bindInstances();
   void bindTextTransfers();
   void bindMaintenance();
+  void bindBulkEdits();
   void fileLockGone();
   void afterOpen();
   void beforeClose();
