@@ -3,6 +3,7 @@
 // rows, and a small SQLite wrapper that fails loudly.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -182,6 +183,18 @@ inline double peakMb() {
     if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
   std::fclose(status);
   return static_cast<double>(kb) / 1024.0;
+}
+
+// Starts the high-water mark again at the resident size of now (memory
+// freed before handed back first), so that peakMb() tells the peak of what
+// runs after; the size now, in MB.
+inline double resetPeakMb() {
+  ::malloc_trim(0);
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+  return peakMb();
 }
 
 // Drops and makes again SQLite's three indexes, in one transaction.

@@ -11,42 +11,30 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "NameListPages.h"
 #include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
-#include "report/PrintFonts.h"
 #include "report/Report.h"
 #include "report/ReportCursor.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinter.h"
-#include "report/VerticalText.h"
 
 namespace {
 
 using namespace rpt;
 
+using namespace bench::namelist;
+
 constexpr int kPages = 1000;
-constexpr int kRows = 31;
-constexpr int kColumns = 10;
-constexpr double kColumnWidth = 19;
-constexpr double kTop = 10 + 19.8;
-constexpr double kRowHeight = 8.2;
 
 std::vector<QString> Names() {
-  const QString family = "王李張陳林黃吳劉蔡楊";
-  const QString given = "大小美志淑建宗明華玲豪芬國憲";
   std::vector<QString> names;
-  for (int i = 0; i < kPages * kRows * kColumns; ++i)
-    names.push_back(QString(family[i % family.size()]) + given[(i / 7) % given.size()] +
-                    given[(i / 3) % given.size()]);
+  for (int i = 0; i < kPages * kRows * kColumns; ++i) names.push_back(bench::PersonName(i));
   return names;
 }
 
@@ -108,43 +96,13 @@ void BM_NameListToPdf_ReportPack(benchmark::State& state) {
 }
 BENCHMARK(BM_NameListToPdf_ReportPack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same pages drawn by hand: title, rule, and per name its vertical
-// text, rule and two sides, straight onto the writer.
+// The same pages drawn by hand, straight onto the writer.
 void BM_NameListToPdf_PlainQPainter(benchmark::State& state) {
   std::vector<QString> names = Names();
   QTemporaryDir dir;
-  for (auto _ : state) {
-    QPdfWriter writer(dir.filePath("plain.pdf"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    const double px = writer.logicalDpiX() / 25.4;
-    QFont titleFont = MakeFont(TextStyle{kKaiFamily, 14, true, true, Align::Center});
-    QFont nameFont = MakeFont(TextStyle{kKaiFamily, 10, false, true, Align::Left});
-    QFontMetricsF titleMetrics(titleFont, &writer);
-    QFontMetricsF nameMetrics(nameFont, &writer);
-    size_t next = 0;
-    for (int page = 0; page < kPages; ++page) {
-      if (page > 0) writer.newPage();
-      painter.setFont(titleFont);
-      VerticalRun title = LayoutVertical("光明燈  名單", titleMetrics);
-      DrawVertical(painter, title, QPointF(105 * px - title.advance / 2, 16.3 * px), titleMetrics);
-      painter.fillRect(QRectF(10 * px, 29.3 * px, 189.4 * px, 0.2 * px), Qt::black);
-      painter.setFont(nameFont);
-      for (int column = 0; column < kColumns; ++column) {
-        for (int row = 0; row < kRows; ++row, ++next) {
-          double left = (10 + column * kColumnWidth) * px;
-          double top = (kTop + row * kRowHeight) * px;
-          DrawVertical(painter, LayoutVertical(names[next], nameMetrics),
-                       QPointF(left + 1.9 * px, top + 2.4 * px), nameMetrics);
-          painter.fillRect(QRectF(left + 0.3 * px, top + 7.4 * px, 17.7 * px, 0.2 * px), Qt::black);
-          painter.fillRect(QRectF(left, top, 0.2 * px, 7.7 * px), Qt::black);
-          painter.fillRect(QRectF(left + 18.3 * px, top, 0.2 * px, 7.7 * px), Qt::black);
-        }
-      }
-    }
-    painter.end();
-  }
+  for (auto _ : state)
+    if (bench::DrawNameListPlain(dir.filePath("plain.pdf"), "光明燈  名單", names) != kPages)
+      state.SkipWithError("wrong page count");
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_NameListToPdf_PlainQPainter)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -163,20 +121,12 @@ void BM_NameListPaginateForPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_NameListPaginateForPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class NoPrinters : public PrinterCatalog, public PrinterChooser, public PrinterOpener {
- public:
-  QStringList Names() const override { return {}; }
-  int DefaultIndex() const override { return -1; }
-  int Choose(const QStringList&, int, QWidget*) override { return -1; }
-  std::unique_ptr<QPrinter> Open(const QString&) override { return nullptr; }
-};
-
 // The preview opened on all 1,000 pages: the page pictures it draws up
 // front come on top of the display list.
 void BM_NameListPreview(benchmark::State& state) {
   std::vector<QString> names = Names();
   FontTextMeasurer measurer;
-  NoPrinters printers;
+  bench::NoPrinters printers;
   ReportPrinter printer(printers, printers, printers);
   for (auto _ : state) {
     NameListReport list(names);

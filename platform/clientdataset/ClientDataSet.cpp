@@ -1,6 +1,7 @@
 // The client dataset's cursor, values and posting.
 #include "clientdataset/ClientDataSet.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "clientdataset/ClientDataSetError.h"
@@ -24,6 +25,10 @@ bool sameKeyValue(const ds::FieldValue& a, const ds::FieldValue& b) {
   return a == b;
 }
 
+// Moves on whenever rows of any level are taken away, put in between or
+// replaced: a master row gone takes its detail rows along.
+std::atomic<std::uint64_t> rowStamp{1};
+
 ClientRows& noRows() {
   // The rows of a nested dataset whose master stands on no row: always empty.
   thread_local ClientRows none;
@@ -39,9 +44,14 @@ ClientDataSet::~ClientDataSet() {
   Close();
 }
 
+void ClientDataSet::rowsChanged() {
+  ++rowStamp;
+}
+
 void ClientDataSet::CreateDataSet() {
   CheckInactive();
   rows_.clear();
+  rowsChanged();
   Open();
 }
 
@@ -65,23 +75,41 @@ void ClientDataSet::LoadRows(ClientRows rows) {
     newDetailLists(*r);
   }
   Rows() = std::move(rows);
+  rowsChanged();
 }
 
 void ClientDataSet::newDetailLists(ClientRow& row) const {
   row.details.resize(nested_.size());
 }
 
-std::vector<ClientRow*> ClientDataSet::visibleRows() {
-  std::vector<ClientRow*> out;
-  for (auto& r : Rows())
-    if (r->status != UpdateStatus::Deleted) out.push_back(r.get());
-  return out;
+const ClientDataSet::Shown& ClientDataSet::shown() {
+  const ClientRows& list = Rows();
+  if (shown_.list == &list && shown_.listSize == list.size() && shown_.stamp == rowStamp)
+    return shown_;
+  shown_.list = &list;
+  shown_.listSize = list.size();
+  shown_.stamp = rowStamp;
+  shown_.rows.clear();
+  shown_.placeOfId.clear();
+  for (auto& r : list) {
+    if (r->status == UpdateStatus::Deleted) continue;
+    shown_.placeOfId[r->id] = static_cast<int>(shown_.rows.size());
+    shown_.rows.push_back(r.get());
+  }
+  return shown_;
+}
+
+int ClientDataSet::shownPlace(int id) {
+  const Shown& s = shown();
+  const auto it = s.placeOfId.find(id);
+  return it == s.placeOfId.end() ? -1 : it->second;
 }
 
 ClientRow* ClientDataSet::CurrentRow() {
   if (!Active()) return nullptr;
   const ClientBuffer* b = activeBuffer();
   if (b == nullptr || b->id == 0) return nullptr;
+  if (const int at = shownPlace(b->id); at >= 0) return visibleRows()[static_cast<std::size_t>(at)];
   for (auto& r : Rows())
     if (r->id == b->id) return r.get();
   return nullptr;
@@ -151,13 +179,11 @@ bool ClientDataSet::BookmarkValid(const ds::Bookmark& bm) {
   if (bm.size() != sizeof(int)) return false;
   int id = 0;
   std::memcpy(&id, bm.data(), sizeof id);
-  for (ClientRow* r : visibleRows())
-    if (r->id == id) return true;
-  return false;
+  return shownPlace(id) >= 0;
 }
 
 ds::GetResult ClientDataSet::GetRecord(ds::RecordBuffer& b, ds::GetMode mode, bool) {
-  const std::vector<ClientRow*> rows = visibleRows();
+  const std::vector<ClientRow*>& rows = visibleRows();
   const int n = static_cast<int>(rows.size());
   switch (mode) {
     case ds::GetMode::Next:
@@ -193,15 +219,14 @@ void ClientDataSet::InternalClose() {
   DestroyDefaultFields();
   open_ = false;
   if (master_ == nullptr) rows_.clear();
+  rowsChanged();
 }
 
 void ClientDataSet::InternalGotoBookmark(const ds::Bookmark& bm) {
   if (bm.size() != sizeof(int)) return;
   int id = 0;
   std::memcpy(&id, bm.data(), sizeof id);
-  const std::vector<ClientRow*> rows = visibleRows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i]->id == id) pos_ = static_cast<int>(i);
+  if (const int at = shownPlace(id); at >= 0) pos_ = at;
 }
 
 void ClientDataSet::InternalSetToRecord(ds::RecordBuffer& b) {
@@ -219,10 +244,8 @@ void ClientDataSet::InternalInitRecord(ds::RecordBuffer& b) {
 int ClientDataSet::GetRecNo() {
   ClientBuffer* b = activeBuffer();
   if (b == nullptr || b->id == 0) return -1;
-  const std::vector<ClientRow*> rows = visibleRows();
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i]->id == b->id) return static_cast<int>(i) + 1;
-  return -1;
+  const int at = shownPlace(b->id);
+  return at < 0 ? -1 : at + 1;
 }
 
 void ClientDataSet::checkUniqueKey(const std::vector<ds::FieldValue>& values, int ownId) {
@@ -270,13 +293,23 @@ void ClientDataSet::InternalPost() {
   row->values = buffer.values;
   newDetailLists(*row);
   ClientRows& rows = Rows();
-  const std::vector<ClientRow*> shown = visibleRows();
+  const std::vector<ClientRow*>& visible = visibleRows();
   // Insert before the row shown at the cursor, append at the end.
   auto at = rows.end();
-  if (pos_ >= 0 && pos_ < static_cast<int>(shown.size()))
+  if (pos_ >= 0 && pos_ < static_cast<int>(visible.size()))
     for (auto it = rows.begin(); it != rows.end(); ++it)
-      if (it->get() == shown[static_cast<std::size_t>(pos_)]) at = it;
-  rows.insert(at, row);
+      if (it->get() == visible[static_cast<std::size_t>(pos_)]) at = it;
+  if (at == rows.end() && shown_.list == &rows && shown_.listSize == rows.size() &&
+      shown_.stamp == rowStamp) {
+    // Appended: the rows shown grow by this one and stay current.
+    rows.push_back(row);
+    shown_.listSize = rows.size();
+    shown_.placeOfId[row->id] = static_cast<int>(shown_.rows.size());
+    shown_.rows.push_back(row.get());
+  } else {
+    rows.insert(at, row);
+    rowsChanged();
+  }
   buffer.id = row->id;
   InternalGotoBookmark(std::string(reinterpret_cast<const char*>(&row->id), sizeof row->id));
 }
@@ -292,6 +325,7 @@ void ClientDataSet::InternalDelete() {
     } else {
       current->status = UpdateStatus::Deleted;
     }
+    rowsChanged();
     break;
   }
 }

@@ -5,8 +5,10 @@
 // shows the detail rows of its master's current row; each nesting level
 // keeps its own log. Key fields, when set, must be unique (error 9729).
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "clientdataset/ClientRow.h"
@@ -94,8 +96,24 @@ class ClientDataSet : public ds::DataSet {
   void DataEvent(ds::DataEventKind event, ds::Field* field = nullptr, int info = 0) override;
 
  private:
+  // The rows not deleted, in order, and the place of each id among them:
+  // made again only after rows were taken away, put in between or loaded,
+  // so that walking, counting and appending stay cheap at any size.
+  struct Shown {
+    const ClientRows* list = nullptr;
+    std::size_t listSize = 0;
+    std::uint64_t stamp = 0;
+    std::vector<ClientRow*> rows;
+    std::unordered_map<int, int> placeOfId;
+  };
+
   ClientBuffer* activeBuffer();
-  std::vector<ClientRow*> visibleRows();
+  const std::vector<ClientRow*>& visibleRows() { return shown().rows; }
+  const Shown& shown();
+  // The place of a row among those shown; -1 when it is not one of them.
+  int shownPlace(int id);
+  // Every dataset's shown rows are made again at their next use.
+  static void rowsChanged();
   void checkUniqueKey(const std::vector<ds::FieldValue>& values, int ownId);
   void masterMoved();
   void newDetailLists(ClientRow& row) const;
@@ -105,6 +123,7 @@ class ClientDataSet : public ds::DataSet {
   std::vector<ClientDataSet*> nested_;
   int slot_ = -1;  // place of this level's rows in the master's rows
   ClientRows rows_;
+  Shown shown_;
   int pos_ = -1;
   int lastId_ = 0;
   bool open_ = false;

@@ -83,6 +83,7 @@ void ClientDataSet::CancelUpdates() {
   ClientDataSet* top = this;
   while (top->master_ != nullptr) top = top->master_;
   cancelRows(top->Rows());
+  rowsChanged();
   if (Active()) {
     First();
     top->Resync({});
@@ -93,6 +94,7 @@ void ClientDataSet::MergeChangeLog() {
   ClientDataSet* top = this;
   while (top->master_ != nullptr) top = top->master_;
   mergeRows(top->Rows());
+  rowsChanged();
 }
 
 UpdateStatus ClientDataSet::CurrentUpdateStatus() {
