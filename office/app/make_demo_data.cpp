@@ -90,11 +90,19 @@ int main(int argc, char** argv) {
     add("RE1_MAST", {{{{"REG_NO", "11312010001"},
                        {"SEQ_NO", "01"},
                        {"MEB_NA", "陳大文"},
-                       {"BIR_DAY", "19650312"}}},
+                       {"BIR_DAY", "19650312"},
+                       {"LUN_YEAR", "乙巳"},
+                       {"LUN_MON", "02"},
+                       {"LUN_DAY", "09"},
+                       {"AN_C", "6"},
+                       {"LUN_TIM", "5"}}},
                      {{{"REG_NO", "11312010001"},
                        {"SEQ_NO", "02"},
                        {"MEB_NA", "陳小明"},
-                       {"BIR_DAY", "19950823"}}}});
+                       {"BIR_DAY", "19950823"},
+                       {"LUN_YEAR", "乙亥"},
+                       {"AN_C", "C"},
+                       {"LUN_TIM", "1"}}}});
     add("AUT_MAST", {{{{"AUT_NO", "FLO"}, {"AUT_DAY", ""}, {"SEQ_NO", std::to_string(households)}}},
                      {{{"AUT_NO", "REG"}, {"AUT_DAY", "20241201"}, {"SEQ_NO", "1"}}}});
     // More registrations, on days after the one above.

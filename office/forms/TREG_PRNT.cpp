@@ -1,6 +1,9 @@
 // The petition list window: its conditions and controls.
 #include "forms/TREG_PRNT.h"
 
+#include <QEvent>
+#include <QLineEdit>
+
 #include "forms/PanelEdits.h"
 #include "forms/RitualPicker.h"
 #include "grid/DataGrid.h"
@@ -9,8 +12,25 @@ namespace forms {
 
 namespace {
 
+// A click takes the whole part clicked (year, month or day), so that the
+// digits typed next replace it, as in the date pickers clerks know.
+class DatePicker : public QDateEdit {
+ public:
+  DatePicker(QDate date, QWidget* parent) : QDateEdit(date, parent) {
+    lineEdit()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease)
+      QMetaObject::invokeMethod(
+          this, [this] { setSelectedSection(currentSection()); }, Qt::QueuedConnection);
+    return QDateEdit::eventFilter(watched, event);
+  }
+};
+
 QDateEdit* datePicker(QWidget* panel, const char* name, const QRect& geometry, QDate today) {
-  auto* picker = new QDateEdit(today, panel);
+  auto* picker = new DatePicker(today, panel);
   picker->setObjectName(QString::fromLatin1(name));
   picker->setGeometry(geometry);
   picker->setCalendarPopup(true);

@@ -4,6 +4,7 @@
 // layout previewed again without a new query.
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -117,6 +118,14 @@ TEST_F(PetitionList, ANewWindowAsksForTodaysRegistrations) {
   EXPECT_EQ(w->RadioGroup1->ItemIndex(), 3);
   EXPECT_EQ(std::count(w->TermControls.begin(), w->TermControls.end(), w->RadioGroup1), 0);
 
+  // A click on the year takes it whole: the digits typed replace it.
+  auto* text = w->DateTimePicker2->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(8, text->height() / 2));
+  settle();
+  QTest::keyClicks(text, QStringLiteral("2027"));
+  settle();
+  EXPECT_EQ(w->DateTimePicker2->date(), QDate(2027, 12, 17));
   w->DateTimePicker2->setDate(QDate(2026, 12, 31));
   EXPECT_EQ(w->cdsTerm.FieldByName(q("DATE1")).AsString(), q("20261217"));
   EXPECT_EQ(w->cdsTerm.FieldByName(q("DATE2")).AsString(), q("20261231"));
@@ -403,7 +412,8 @@ TEST_F(RitualPicker, OpensAtTheNearestCodeAndTheChosenOneIsQueried) {
        [](framework::TWINLIST& p) {
          QTest::keyClick(p.DBGrid1, Qt::Key_Down);
          QTest::keyClick(p.DBGrid1, Qt::Key_Down);
-         QTest::keyClick(p.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+         settle();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
        },
        "009"},
       {"002", 1, [](framework::TWINLIST& p) { QTest::keyClick(p.DBGrid1, Qt::Key_Escape); },
