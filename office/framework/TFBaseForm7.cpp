@@ -238,7 +238,10 @@ void TFBaseForm7::classifyControls() {
     std::vector<QWidget*> dataControls;
     for (QWidget* child :
          container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (qobject_cast<QAbstractButton*>(child)) child->setFocusPolicy(Qt::ClickFocus);
+      // Out of the tab order, and a click leaves the keys where they were:
+      // browsing disables most buttons, and a disabled one holding the focus
+      // would swallow Esc.
+      if (qobject_cast<QAbstractButton*>(child)) child->setFocusPolicy(Qt::NoFocus);
       if (isDataControlName(child->objectName())) {
         dataControls.push_back(child);
         continue;

@@ -192,6 +192,7 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   QWidget* controlOfField(const ds::DataSet& dataSet, const QString& fieldName) const;
   QWidget* tabNeighbour(QWidget* from, bool next, bool sameParent) const;
   bool inGrid(QWidget* w) const;
+  void keepFocusInWindow();
   // The first writable data grid at or above a control: the grid the row
   // actions work on.
   grid::DataGrid* rowGrid(QWidget* w) const;

@@ -38,6 +38,7 @@ void TFBaseForm7::SetMode(int newMode) {
   mode_ = newMode;
   if (old == newMode) return;
   lastUpdateFocus_ = nullptr;
+  const bool hadFocus = isAncestorOf(QApplication::focusWidget());
   if (!LastStatusText.isEmpty()) ShowStatus(QString(), wdg::kStatusNavy);
   showActions();
   LayoutToolbar();
@@ -48,8 +49,20 @@ void TFBaseForm7::SetMode(int newMode) {
   setKeyStates();
   setColours();
   if (old != None) FocusFirstEdit();
+  if (hadFocus) keepFocusInWindow();
   ModeChanged(old);
   ActionList1->RequestUpdate();
+}
+
+void TFBaseForm7::keepFocusInWindow() {
+  // A control the mode has just locked must not keep the keys (Esc among them).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && focus->isEnabled() && isAncestorOf(focus)) return;
+  for (QWidget* w : EditControls)
+    if (w->isEnabled() && w->isVisibleTo(this) && w->focusPolicy() != Qt::NoFocus) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 void TFBaseForm7::showActions() {

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "FormsTestSupport.h"
@@ -23,6 +24,8 @@ class FrameWindows : public WindowTest {
   FrameWindows() {
     create("SES_MAST", {{{{"SES_NO", "001"}, {"SES_NA", "觀音法會"}}}});
     create("SYS_MAST", {{{{"SEQ_NO", "001"}, {"CUS_STR", "松濤寺"}}}});
+    create("FLO_MAST", {{{{"FLO_NO", "000001"}, {"FLO_NA", "陳大文"}}}});
+    for (const char* t : {"MEB_MAST", "FSS_MAST", "AUT_MAST", "CT2_MAST", "ROD_MAST"}) create(t);
     forms::RegisterWindows(frame, services);
   }
   void showFrame(const QSize& size) {
@@ -109,6 +112,47 @@ TEST_F(FrameWindows, LeavingInBrowseModeClosesTheChildWindowToo) {
   QMdiSubWindow* again = openWindow("SES_MAST");
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again->widget(), nullptr);
+}
+
+// A button pressed while modifying must not keep the keys once browsing
+// disables it: Esc still leaves the mode, then closes the window.
+TEST_F(FrameWindows, AfterAButtonWasPressedEscStillClosesTheWindow) {
+  showFrame({1024, 768});
+  const std::pair<const char*, const char*> cases[] = {
+      {"SYS_MAST", "edtButton1"}, {"FLO_MAST", "edtButton4"}, {"FLO_MAST", "edtColorButton3"}};
+  for (const auto& [name, buttonName] : cases) {
+    SCOPED_TRACE(std::string(name) + " " + buttonName);
+    QMdiSubWindow* sub = openWindow(name);
+    ASSERT_NE(sub, nullptr);
+    auto* w = static_cast<framework::TFBaseForm7*>(sub->widget());
+    w->A_MOD->trigger();
+    settle();
+    ASSERT_EQ(w->Mode(), framework::TFBaseForm7::Modify);
+    auto* button = w->findChild<QAbstractButton*>(q(buttonName));
+    ASSERT_NE(button, nullptr);
+    for (QWidget* p = button; p != w; p = p->parentWidget())  // its tab page to the front
+      if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget()))
+        pages->setCurrentWidget(p);
+    settle();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    // Pressed and let go beside it: the focus a click would take, no picker.
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(1, 1));
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(w->Mode(), framework::TFBaseForm7::Browse);
+    EXPECT_FALSE(button->isEnabled());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->isEnabled());
+    QTest::keyClick(focus, Qt::Key_Escape);
+    for (int i = 0; i < 2; ++i) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      settle();
+    }
+    EXPECT_EQ(frame.Instance(q(name)), nullptr);
+  }
 }
 
 TEST_F(FrameWindows, AQuestionHasTheProgramsCaptionAndChineseButtons) {

@@ -77,7 +77,7 @@ TEST_F(Modes, LabelsColoursAndTagsClassifyTheControls) {
   EXPECT_EQ(w.EditControls, order);
   EXPECT_EQ(w.KeyEdits, std::vector<wdg::DBEdit*>{w.edtRIT_NO});
   EXPECT_EQ(w.KeyButtons, std::vector<QWidget*>{w.edtPICK});
-  EXPECT_EQ(w.edtPICK->focusPolicy(), Qt::ClickFocus);  // buttons leave the tab order
+  EXPECT_EQ(w.edtPICK->focusPolicy(), Qt::NoFocus);  // buttons leave the tab order
   EXPECT_EQ(w.LookupEditNames, QStringList{QStringLiteral("edtNOTE")});
   EXPECT_EQ(w.ProviderKeyFields, QStringLiteral("RIT_NO"));
   // Red and maroon labels make their fields required; the label of a field
