@@ -80,11 +80,12 @@ reports::ReceiptList TREC_PRNT::ResultList() {
     if (!at.empty() && cdsResult.BookmarkValid(at)) cdsResult.GotoBookmark(at);
     cdsResult.EnableControls();
   });
+  reports::RegistrationLookups lookups;
   for (cdsResult.First(); !cdsResult.Eof(); cdsResult.Next()) {
     const QString regNo = text(cdsResult, "REG_NO");
     cb4RE1_MAST.SetRange({regNo}, {regNo});
     // A number no household has prints no name, never another household's.
-    list.receipts.push_back(reports::LoadRegistration(cdsResult, cb4RE1_MAST));
+    list.receipts.push_back(reports::LoadRegistration(cdsResult, cb4RE1_MAST, lookups));
   }
   return list;
 }

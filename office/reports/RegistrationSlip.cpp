@@ -22,7 +22,7 @@ QString text(const ds::DataSet& dataSet, const char* name) {
   return field ? field->AsString().trimmed() : QString();
 }
 
-// A table of the connection on its code tag, read once and closed.
+// A table of the connection on its code tag, open while the object lives.
 class CodeTable {
  public:
   CodeTable(const QString& databaseName, const char* file, const char* tag) {
@@ -61,8 +61,30 @@ AddressParts householdAddress(const ds::DataSet& floMast) {
 
 }  // namespace
 
+struct RegistrationLookups::Tables {
+  explicit Tables(const QString& databaseName)
+      : rituals(databaseName, "SES_MAST.dbf", "SES_MAST"),
+        staff(databaseName, "EMP_MAST.dbf", "EMP_MAST"),
+        households(databaseName, "FLO_MAST.dbf", "FLO_MAST"),
+        addresses(databaseName) {}
+  CodeTable rituals, staff, households;
+  AddressComposer addresses;
+};
+
+RegistrationLookups::RegistrationLookups(const QString& databaseName)
+    : tables_(std::make_unique<Tables>(databaseName)) {}
+
+RegistrationLookups::~RegistrationLookups() = default;
+
 RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                                   const QString& databaseName) {
+  RegistrationLookups lookups(databaseName);
+  return LoadRegistration(master, detail, lookups);
+}
+
+RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
+                                  RegistrationLookups& lookups) {
+  RegistrationLookups::Tables& tables = *lookups.tables_;
   RegistrationSlip slip;
   slip.REG_NO = text(master, "REG_NO");
   slip.REG_DAY = text(master, "REG_DAY");
@@ -79,17 +101,14 @@ RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                             text(detail, "AN_C")});
   });
 
-  slip.ritual =
-      CodeTable(databaseName, "SES_MAST.dbf", "SES_MAST").NameOf("SES_NO", slip.SES_NO, "SES_NA");
-  slip.staff =
-      CodeTable(databaseName, "EMP_MAST.dbf", "EMP_MAST").NameOf("EMP_NO", slip.EMP_NO, "EMP_NA");
-  CodeTable households(databaseName, "FLO_MAST.dbf", "FLO_MAST");
-  data::TCB4Table& floMast = households.Table();
+  slip.ritual = tables.rituals.NameOf("SES_NO", slip.SES_NO, "SES_NA");
+  slip.staff = tables.staff.NameOf("EMP_NO", slip.EMP_NO, "EMP_NA");
+  data::TCB4Table& floMast = tables.households.Table();
   if (floMast.FindKey({slip.FLO_NO})) {
     slip.household = text(floMast, "FLO_NA");
     const AddressParts address = householdAddress(floMast);
     slip.address =
-        PrintedAddress(address, address.Foreign() ? QString() : TownAddress(address, databaseName));
+        PrintedAddress(address, address.Foreign() ? QString() : tables.addresses.Town(address));
   }
   return slip;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "report/Report.h"
@@ -45,6 +46,24 @@ struct RegistrationSlip {
 // connection. Names go over as Unicode.
 RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
                                   const QString& databaseName = QStringLiteral("CB4Database1"));
+
+// The tables a slip reads its names and address from, opened once: a run of
+// receipts keeps one for all its registrations.
+class RegistrationLookups {
+ public:
+  explicit RegistrationLookups(const QString& databaseName = QStringLiteral("CB4Database1"));
+  ~RegistrationLookups();
+  RegistrationLookups(const RegistrationLookups&) = delete;
+  RegistrationLookups& operator=(const RegistrationLookups&) = delete;
+
+ private:
+  friend RegistrationSlip LoadRegistration(ds::DataSet&, ds::DataSet&, RegistrationLookups&);
+  struct Tables;
+  std::unique_ptr<Tables> tables_;
+};
+
+RegistrationSlip LoadRegistration(ds::DataSet& master, ds::DataSet& detail,
+                                  RegistrationLookups& lookups);
 
 // What the A5 slip's bands read: the registration of the page and the
 // person of the line.
