@@ -1,5 +1,7 @@
 #include "forms/PanelEdits.h"
 
+#include "clientdataset/ClientDataSet.h"
+
 namespace forms {
 
 wdg::Label* PanelEdits::Label(const QString& name, const QString& text, const QPoint& at,
@@ -39,6 +41,10 @@ QMap<QString, wdg::DBEdit*> PanelEdits::Places(std::span<const Place> places,
     edits[field] = edit;
   }
   return edits;
+}
+
+void DeclareField(cds::ClientDataSet& dataSet, const char* name, int size, ds::FieldType type) {
+  dataSet.GetFieldDefs().Add(QString::fromLatin1(name), type, size);
 }
 
 }  // namespace forms

@@ -7,9 +7,14 @@
 #include <QRect>
 #include <span>
 
+#include "dataset/DataSetTypes.h"
 #include "dataset/DataSource.h"
 #include "widgets/DBEdit.h"
 #include "widgets/Label.h"
+
+namespace cds {
+class ClientDataSet;
+}
 
 namespace forms {
 
@@ -39,5 +44,9 @@ class PanelEdits {
   QWidget& panel_;
   ds::DataSource& source_;
 };
+
+// Adds a field to a list window's condition or result dataset.
+void DeclareField(cds::ClientDataSet& dataSet, const char* name, int size,
+                  ds::FieldType type = ds::FieldType::String);
 
 }  // namespace forms

@@ -6,15 +6,6 @@
 
 namespace forms {
 
-namespace {
-
-void declare(cds::ClientDataSet& dataSet, const char* name, int size,
-             ds::FieldType type = ds::FieldType::String) {
-  dataSet.GetFieldDefs().Add(QString::fromLatin1(name), type, size);
-}
-
-}  // namespace
-
 TEVE_PRNT::TEVE_PRNT(framework::ListWindowServices services, QString organisation, QWidget* parent)
     : TFBaseForm5(std::move(services), parent),
       HouseholdFilters(static_cast<TFBaseForm5&>(*this)),
@@ -22,7 +13,7 @@ TEVE_PRNT::TEVE_PRNT(framework::ListWindowServices services, QString organisatio
   setObjectName(QStringLiteral("EVE_PRNT"));
   setWindowTitle(QStringLiteral("郵寄信封列印"));
 
-  declare(cdsTerm, "FLO_NO", 6);
+  DeclareField(cdsTerm, "FLO_NO", 6);
   // The name goes over as Unicode: one the code page cannot hold stays whole.
   for (auto [name, size] : {std::pair{"FLO_NO", 8},
                             {"FLO_NA", 8},
@@ -37,7 +28,7 @@ TEVE_PRNT::TEVE_PRNT(framework::ListWindowServices services, QString organisatio
                             {"SEX_C", 1},
                             {"E_ADDR", 40},
                             {"ADDR_C", 1}})
-    declare(cdsResult, name, size, ds::FieldType::WideString);
+    DeclareField(cdsResult, name, size, ds::FieldType::WideString);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"FLO_NO", "戶籍編號", 64}, {"FLO_NA", "姓名", 80},
       {"SEC_NO", "郵遞區號", 60}, {"CTY_AL", "縣市鄉鎮簡稱", 90},

@@ -6,15 +6,6 @@
 
 namespace forms {
 
-namespace {
-
-void declare(cds::ClientDataSet& dataSet, const char* name, int size,
-             ds::FieldType type = ds::FieldType::String) {
-  dataSet.GetFieldDefs().Add(QString::fromLatin1(name), type, size);
-}
-
-}  // namespace
-
 TMEB_PRNT::TMEB_PRNT(framework::ListWindowServices services, QString organisation, QWidget* parent)
     : TFBaseForm5(std::move(services), parent),
       HouseholdFilters(static_cast<TFBaseForm5&>(*this)),
@@ -35,8 +26,8 @@ TMEB_PRNT::TMEB_PRNT(framework::ListWindowServices services, QString organisatio
                             {"PAGE_FTR", 40},
                             {"ITEM1", 8},
                             {"ITEM2", 8}})
-    declare(cdsTerm, name, size);
-  declare(cdsTerm, "ITEM_N", 0, ds::FieldType::Integer);
+    DeclareField(cdsTerm, name, size);
+  DeclareField(cdsTerm, "ITEM_N", 0, ds::FieldType::Integer);
   // The name goes over as Unicode: one the code page cannot hold stays whole.
   const std::tuple<const char*, int, const char*, int> columns[] = {
       {"FLO_NO", 8, "戶籍編號", 64}, {"FLO_NA", 8, "姓名", 80},
@@ -48,7 +39,7 @@ TMEB_PRNT::TMEB_PRNT(framework::ListWindowServices services, QString organisatio
       {"ADDR_C", 1, "地址格式", 40}, {"E_ADDR", 40, "國外地址", 120},
       {"TEL_NO2", 10, "TEL_NO2", 80}};
   for (auto [name, size, title, width] : columns) {
-    declare(cdsResult, name, size, ds::FieldType::WideString);
+    DeclareField(cdsResult, name, size, ds::FieldType::WideString);
     DBGrid1->AddColumn(QString::fromLatin1(name), QString::fromUtf8(title), width);
   }
 

@@ -13,11 +13,6 @@ namespace {
 
 const QColor kAqua(0, 255, 255);
 
-void declare(cds::ClientDataSet& dataSet, const char* name, int size,
-             ds::FieldType type = ds::FieldType::String) {
-  dataSet.GetFieldDefs().Add(QString::fromLatin1(name), type, size);
-}
-
 QString text(const ds::DataSet& dataSet, const char* name) {
   return dataSet.FieldByName(QString::fromLatin1(name)).AsString();
 }
@@ -50,13 +45,13 @@ TREC_PRNT::TREC_PRNT(framework::ListWindowServices services, ReceiptWindowOption
   cb4EMP_MAST.SetIndexName(QStringLiteral("EMP_MAST"));
   cb4RE1_MAST.SetIndexName(QStringLiteral("RE1_MAST"));
 
-  for (const char* name : {"REG_NO1", "REG_NO2", "REG_NO3"}) declare(cdsTerm, name, 11);
-  declare(cdsTerm, "SES_NO", 4);
+  for (const char* name : {"REG_NO1", "REG_NO2", "REG_NO3"}) DeclareField(cdsTerm, name, 11);
+  DeclareField(cdsTerm, "SES_NO", 4);
   for (auto [name, size] :
        {std::pair{"REG_NO", 11}, {"REG_DAY", 8}, {"REC_NO", 8}, {"FLO_NO", 6}, {"SES_NO", 4}})
-    declare(cdsResult, name, size);
-  declare(cdsResult, "REG_FEE", 0, ds::FieldType::Float);
-  declare(cdsResult, "EMP_NO", 3);
+    DeclareField(cdsResult, name, size);
+  DeclareField(cdsResult, "REG_FEE", 0, ds::FieldType::Float);
+  DeclareField(cdsResult, "EMP_NO", 3);
   const std::tuple<const char*, const char*, int> columns[] = {
       {"REG_NO", "報名單號", 100}, {"REG_DAY", "報名日期", 72}, {"REC_NO", "收據單號", 72},
       {"FLO_NO", "戶籍編號", 64},  {"SES_NO", "法會代號", 64},  {"REG_FEE", "捐助金額", 72},
