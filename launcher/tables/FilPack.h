@@ -31,7 +31,8 @@ class filPack : public CodGeni {
   // Failure points for tests; null fails nowhere.
   void setFaults(UpgradeFaults* faults) { faults_ = faults; }
   // FLO_NA5 is filled from FLO_NA while FLO_MAST's records are copied (data
-  // older than version 2.000); floNa5Filled() tells whether a copy did it.
+  // older than version 2.000; FLO_MAST is then copied even when its fields
+  // are as defined); floNa5Filled() tells whether a copy did it.
   void setFillFloNa5(bool fill) { fillFloNa5_ = fill; }
   bool floNa5Filled() const { return floNa5Filled_; }
   // The short pauses of the tag listing; tests make them instant.
@@ -64,7 +65,7 @@ class filPack : public CodGeni {
   int runRoutine(const std::filesystem::path& dir, int open);
   int upgradeSteps();
   int compareFields(const std::filesystem::path& dbf, bool& differ);
-  int rebuildTable(const std::filesystem::path& dbf);
+  int rebuildTable(const std::filesystem::path& dbf, bool fieldsDiffer);
   // Closes both tables on every way out.
   int replaceTable(DATA4* target, DATA4* org, const std::filesystem::path& dbf);
   bool confirmLosses(const std::vector<std::string>& losses);

@@ -1,5 +1,7 @@
 #include "launcher/tables/FilPack.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <functional>
 
@@ -54,6 +56,11 @@ bool fieldsEqual(DATA4* a, DATA4* b) {
 bool same(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return a == b;
   return std::strcmp(a, b) == 0;
+}
+
+// The registry names its tables in lower case.
+bool isFloMast(const std::string& name) {
+  return strcasecmp(name.c_str(), "FLO_MAST") == 0;
 }
 
 using Say = std::function<void(const std::string&)>;
@@ -177,7 +184,10 @@ int filPack::upgradeSteps() {
   bool differ = false;
   if (compareFields(*dbf, differ) != 0) return -1;
   if (takeCancel()) return fail("使用者中止作業!");
-  if (differ && rebuildTable(*dbf) != 0) return -1;
+  // Names still due go in with a copy of FLO_MAST, before its tags are
+  // built, rather than one index change per devotee afterwards.
+  const bool namesDue = fillFloNa5_ && isFloMast(name_);
+  if ((differ || namesDue) && rebuildTable(*dbf, differ) != 0) return -1;
   return checkTags();
 }
 
@@ -223,15 +233,17 @@ bool filPack::confirmLosses(const std::vector<std::string>& losses) {
   return hub::yn_msg(hub::localText(text)) == 1;
 }
 
-int filPack::rebuildTable(const fs::path& dbf) {
+int filPack::rebuildTable(const fs::path& dbf, bool fieldsDiffer) {
   Code4* cb = code();
   const std::string prefix = "#" + name_.substr(0, 3);
   const auto work = hub::mk_temp_in(dataDir_, prefix, 4);
   if (!work) return fail("暫時檔失敗!" + prefix);
   workName_ = *work;
-  say("資料欄位不符......" + name_);
-  hub::host().bell();
-  flashWin(5);
+  if (fieldsDiffer) {
+    say("資料欄位不符......" + name_);
+    hub::host().bell();
+    flashWin(5);
+  }
 
   const auto refPath = findFile(tempDir_, name_ + ".DBF");
   const fs::path workDbf = dataDir_ / (workName_ + ".dbf");
@@ -277,7 +289,7 @@ int filPack::rebuildTable(const fs::path& dbf) {
   say("更正資料欄位.....");
   // The names' code-page copy goes in with the records, before the tags are
   // built, instead of one change per devotee afterwards.
-  const bool fillNa5 = fillFloNa5_ && name_ == "FLO_MAST";
+  const bool fillNa5 = fillFloNa5_ && isFloMast(name_);
   FIELD4* wide = fillNa5 ? d4field(target, "FLO_NA") : nullptr;
   FIELD4* ansi = fillNa5 ? d4field(target, "FLO_NA5") : nullptr;
   cb->errorCode = 0;

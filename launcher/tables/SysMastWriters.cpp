@@ -109,14 +109,35 @@ int ClearSysMastVersion(const std::filesystem::path& dataDir, std::string& error
 
 int FloNa5Due(const std::filesystem::path& dataDir, std::string& error) {
   DefaultEngine cb;
-  DATA4* sys = openWithTag(cb, dataDir, "SYS_MAST", error);
-  if (sys == nullptr) return -1;
-  char version[6] = "     ";
-  if (d4seek(sys, "001") == 0) {
-    FIELD4* els = d4field(sys, "ELS_VER");
-    if (els) std::strncpy(version, f4str(els), 5);
+  const auto path = findFile(dataDir, "SYS_MAST.DBF");
+  DATA4* sys = path ? d4open(&cb, path->string().c_str()) : nullptr;
+  if (sys == nullptr) {
+    error = "SYS_MAST 開檔失敗!";
+    cb.errorCode = 0;
+    return -1;
   }
+  // Old data may come without its index (the upgrade builds it): the
+  // version is then looked for record by record, so the names can still go
+  // in with the copy of FLO_MAST.
+  TAG4* tag = d4tag(sys, "SYS_MAST");
+  FIELD4* seq = d4field(sys, "SEQ_NO");
+  cb.errorCode = 0;
+  bool found = false;
+  if (tag) {
+    d4tagSelect(sys, tag);
+    found = d4seek(sys, "001") == 0;
+  } else if (seq) {
+    for (int rc = d4top(sys); rc == 0 && !d4eof(sys); rc = d4skip(sys, 1))
+      if (rtrim(f4str(seq)) == "001") {
+        found = true;
+        break;
+      }
+  }
+  char version[6] = "     ";
+  FIELD4* els = d4field(sys, "ELS_VER");
+  if (found && els) std::strncpy(version, f4str(els), 5);
   d4close(sys);
+  cb.errorCode = 0;
   return std::memcmp(version, "2.000", 5) < 0 ? 1 : 0;
 }
 

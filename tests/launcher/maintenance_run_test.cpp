@@ -8,6 +8,7 @@
 #include "launcher/tables/FileFinder.h"
 #include "launcher/tables/FileMaintenance.h"
 #include "launcher/tables/MaintenanceLock.h"
+#include "launcher/tables/SysMastWriters.h"
 
 namespace {
 
@@ -109,8 +110,37 @@ TEST_F(MaintenanceRun, ExistingRecordKeepsItsTextsAndGetsTheVersion) {
   EXPECT_EQ(readRows("SYS_MAST.DBF").size(), 1u);
 }
 
-// Filled afterwards when FLO_MAST keeps its structure, and during the copy
-// when FLO_MAST is rebuilt (here: it lacks its last field, FLO_NA5).
+// Whether the names are due is read before the upgrade builds any index:
+// old data without SYS_MAST's index is looked through record by record.
+TEST_F(MaintenanceRun, NamesAreDueByTheVersionWithOrWithoutSysMastsIndex) {
+  struct Case {
+    const char* version;
+    bool indexed;
+    int due;
+  };
+  for (const Case& c : {Case{"1.900", false, 1}, Case{"2.000", false, 0}, Case{"1.900", true, 1},
+                        Case{"2.001", true, 0}}) {
+    SCOPED_TRACE(std::string(c.version) + (c.indexed ? " indexed" : ""));
+    for (const auto& f : launcher::findFiles(data(), "*.*")) std::filesystem::remove(data() / f);
+    // Record 001 after another one, so a look at the first record only fails.
+    makeTable("SYS_MAST.DBF", {{"SEQ_NO", 'C', 3}, {"ELS_VER", 'C', 5}},
+              {{{{"SEQ_NO", "002"}, {"ELS_VER", "2.005"}}},
+               {{{"SEQ_NO", "001"}, {"ELS_VER", c.version}}}});
+    if (c.indexed) {
+      DATA4* d = d4open(&cb, (data() / "SYS_MAST.DBF").string().c_str());
+      ASSERT_NE(d, nullptr);
+      char tagName[] = "SYS_MAST";
+      TAG4INFO tags[] = {{tagName, "SEQ_NO", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+      ASSERT_NE(i4create(d, nullptr, tags), nullptr);
+      ASSERT_EQ(d4close(d), 0);
+    }
+    std::string error;
+    EXPECT_EQ(launcher::FloNa5Due(data(), error), c.due) << error;
+  }
+}
+
+// Filled during a copy of FLO_MAST, before its tags are built, both when
+// FLO_MAST keeps its structure and when it lacks its last field, FLO_NA5.
 TEST_F(MaintenanceRun, AnsiNameIsFilledOnlyForDataBeforeVersion2) {
   struct Case {
     const char* version;

@@ -135,6 +135,42 @@ TEST_F(UpgradeTest, TableAsDefinedIsLeftByteForByte) {
   EXPECT_TRUE(workFiles().empty());
 }
 
+// Data before version 2.000: FLO_NA5 goes in with a copy of FLO_MAST, before
+// its tags are built, whether or not its fields are as defined.
+TEST_F(UpgradeTest, DueNamesAreFilledBeforeTheTagsAreBuilt) {
+  for (const bool lacksNa5 : {false, true}) {
+    SCOPED_TRACE(lacksNa5 ? "lacks FLO_NA5" : "as defined");
+    for (const auto& f : launcher::findFiles(data(), "flo_mast.*"))
+      std::filesystem::remove(data() / f);
+    std::vector<Field> fields;
+    for (const auto& f : launcher::findDefinition("FLO_MAST")->fields)
+      fields.push_back({f.name, f.type, f.width});
+    if (lacksNa5) fields.pop_back();
+    makeTable("flo_mast.dbf", fields,
+              {{{{"FLO_NO", "000002"}, {"FLO_NA", "林小美"}}},
+               {{{"FLO_NO", "000001"}, {"FLO_NA", "王大"}}}});
+    if (!lacksNa5) indexTable("flo_mast");
+    pack.setFillFloNa5(true);
+    ASSERT_EQ(run("flo_mast"), 0) << pack.errorText();
+    EXPECT_TRUE(pack.floNa5Filled());
+    const auto rows = readRows("flo_mast.dbf");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].values.at("FLO_NA5"), "林小美");
+    EXPECT_EQ(rows[1].values.at("FLO_NA5"), "王大");
+    // The name tag holds the names, in their order.
+    DATA4* d = d4open(&cb, (data() / "flo_mast.dbf").string().c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4open(d, nullptr), nullptr);
+    d4tagSelect(d, d4tag(d, "FLO_NAME"));
+    EXPECT_EQ(d4seek(d, hubtest::cp("林小美").c_str()), 0);
+    EXPECT_EQ(d4recNo(d), 1);
+    EXPECT_EQ(d4top(d), 0);
+    EXPECT_EQ(d4recNo(d), 2);  // 王 sorts before 林 in Big5
+    d4close(d);
+    EXPECT_TRUE(workFiles().empty());
+  }
+}
+
 TEST_F(UpgradeTest, WrongHeaderCountIsMendedBeforeTheCopy) {
   makeTable("ses_mast.dbf", {{"SES_NO", 'C', 4}},
             {{{{"SES_NO", "0001"}}}, {{{"SES_NO", "0002"}}}, {{{"SES_NO", "0003"}}}});
