@@ -333,6 +333,9 @@ std::uint8_t* IndexPageFile::writablePage(std::uint32_t offset) {
 }
 
 std::uint32_t IndexPageFile::allocateAtEnd(int pages) {
+  // A write torn by a crash can leave part of a page at the end: new pages
+  // start after it, where a page pointer can reach them.
+  size_ = (size_ + kPageSize - 1) / kPageSize * kPageSize;
   std::uint32_t first = static_cast<std::uint32_t>(size_);
   for (int i = 0; i < pages; ++i) {
     Page page;

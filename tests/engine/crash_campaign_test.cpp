@@ -217,4 +217,38 @@ TEST(CrashCampaignTorn, RecordTornAtAPageBoundaryIsRolledBack) {
   }
 }
 
+// A kill can leave the index file ending inside a page (the write of a page
+// it appended cut short). The rollback keeps that tail, since files are never
+// cut back; the pages the next writers add must start past it, where a page
+// pointer can reach them, or the tree points outside the file.
+TEST(CrashCampaignTorn, IndexEndingInsideAPageGrowsPastIt) {
+  TempDir dir;
+  const std::uint32_t initial = 200;
+  const std::string path = makeTable(dir, initial);
+  XbaseChild child({"torn-index-grow", path});
+  EXPECT_EQ(child.wait(), -1) << "the child dies at the torn write";
+  ASSERT_NE(std::filesystem::file_size(dir.file("CAMP.CDX")) % 512, 0u)
+      << "the index file ends inside a page";
+
+  Versions reported(initial, 1);
+  expectWhole(path, reported, "after the torn index write");
+  if (HasFatalFailure()) return;
+  // Enough appends to split nodes of every tag again.
+  RecordingEngine engine;
+  Table* t = Table::open(engine, path);
+  ASSERT_NE(t, nullptr) << lastError(engine);
+  {
+    TableIndexes indexes(*t);
+    ASSERT_EQ(indexes.openProduction(), 0) << lastError(engine);
+    for (std::uint32_t recno = t->recordCount() + 1; recno <= 600; ++recno) {
+      ASSERT_EQ(t->appendStart(), 0);
+      ASSERT_EQ(campaign::put(*t, recno, 1), 0);
+      ASSERT_EQ(t->append(), 0) << lastError(engine);
+      reported.push_back(1);
+    }
+  }
+  ASSERT_EQ(t->close(), 0);
+  expectWhole(path, reported, "after appends past the torn page");
+}
+
 }  // namespace

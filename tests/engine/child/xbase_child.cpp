@@ -2,6 +2,7 @@
 //   xbase_child <command> args...
 // It talks to the test over stdout (one line per event) and waits for a line
 // or end of file on stdin where a command holds something.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -252,6 +253,37 @@ int cmdTornUpdate(const Args& a) {
   return 6;  // not torn: the test fails on this code
 }
 
+// The first write that makes the index file longer is cut half way into its
+// last page, as a kill can leave it, and the process dies there.
+ino_t indexInode = 0;
+
+void tearIndexGrowth(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_ino != indexInode ||
+      offset + n <= static_cast<std::uint64_t>(st.st_size))
+    return;
+  if (::pwrite(fd, data, n - 256, static_cast<off_t>(offset)) < 0) ::_exit(66);
+  ::raise(SIGKILL);
+}
+
+// torn-index-grow PATH: appends the next records of the campaign table until
+// an index write past the end of the .CDX is torn (see tearIndexGrowth).
+int cmdTornIndexGrow(const Args& a) {
+  xb::Engine engine;
+  xb::Table* t = xb::Table::open(engine, a.at(0));
+  if (!t) return 2;
+  xb::TableIndexes indexes(*t);
+  if (indexes.openProduction() != 0) return 3;
+  struct stat st {};
+  if (::stat(indexes.production()->path().c_str(), &st) != 0) return 5;
+  indexInode = st.st_ino;
+  xb::writehook::set(tearIndexGrowth);
+  for (;;) {
+    const std::uint32_t recno = t->recordCount() + 1;
+    if (t->appendStart() != 0 || campaign::put(*t, recno, 1) != 0 || t->append() != 0) return 4;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -271,6 +303,7 @@ int main(int argc, char** argv) {
       {"campaign", cmdCampaign},
       {"campaign-held", cmdCampaignHeld},
       {"torn-update", cmdTornUpdate},
+      {"torn-index-grow", cmdTornIndexGrow},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {
