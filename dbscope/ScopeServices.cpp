@@ -29,6 +29,8 @@ void ScopeServices::Complete() {
     Start = [](const QString& program, const QStringList& args, const QString& folder) {
       return QProcess::startDetached(program, args, folder);
     };
+  if (!Quit)
+    Quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
   if (ProgramFolder.isEmpty()) ProgramFolder = QApplication::applicationDirPath();
 }
 

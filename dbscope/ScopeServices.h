@@ -20,9 +20,11 @@ struct ScopeServices {
   std::function<QString(const QString& filter, const QString& folder)> ChooseFile;
   // Starts a program detached in a folder; false when it cannot be started.
   std::function<bool(const QString& program, const QStringList& args, const QString& folder)> Start;
+  // Asks the program to end once the pending work is done.
+  std::function<void()> Quit;
   QString SettingsPath;    // "" : the user's settings of the tool
   QString InstanceFolder;  // "" : the user's runtime folder
-  QString ProgramFolder;   // where is_rdonly.txt may stand; "" : the executable's
+  QString ProgramFolder;   // where is_rdonly.txt and is_client.txt may stand; "" : the executable's
 
   // The real ones, for the program.
   static ScopeServices Real();

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 
 #include "compat/Code4.h"
 #include "compat/Data4.h"
@@ -42,6 +44,34 @@ ScopeTable::ScopeTable(Clock clock) : Now(std::move(clock)) {
   Database.SetLockAttempts(3);
   Table.SetDatabaseName(Database.DatabaseName());
   Source.SetDataSet(&Table);
+  Database.BeforeConnect = [this](data::TCB4Database& db) { connectToServer(db); };
+}
+
+void ScopeTable::SetClientMode(ScopeClientMode mode) {
+  client_ = std::move(mode);
+  if (!client_.On()) return;
+  if (!restoreClientServerMode_) restoreClientServerMode_ = data::TCB4Database::ClientServerMode;
+  data::TCB4Database::ClientServerMode = true;
+  // The connection asks the engine once more after its before-connect
+  // handler: the server is already reached by then.
+  Database.connector = [this](CODE4*, const char*, const char*, const char*, const char*,
+                              const char*) {
+    return serverConnected_ ? static_cast<int>(r4connected) : static_cast<int>(e4parm);
+  };
+}
+
+void ScopeTable::connectToServer(data::TCB4Database& db) {
+  serverConnected_ = false;
+  client_.ReadClientFile();
+  if (!client_.On()) return;
+  db.SetTablePath(client_.ServerPath());
+  db.SetIndexPath(client_.ServerPath());
+  const int rc = client_.Connect(db.Handle());
+  if (rc < 0) {
+    if (ConnectRefused) ConnectRefused(rc);
+    throw std::runtime_error(QStringLiteral("ERRNO:%1").arg(rc).toStdString());
+  }
+  serverConnected_ = true;
 }
 
 ScopeTable::~ScopeTable() {
@@ -50,6 +80,7 @@ ScopeTable::~ScopeTable() {
     Table.Close();
   } catch (...) {
   }
+  if (restoreClientServerMode_) data::TCB4Database::ClientServerMode = *restoreClientServerMode_;
 }
 
 QString ScopeTable::BaseName() const {
@@ -68,15 +99,28 @@ void ScopeTable::SetReadOnly(bool value) {
 void ScopeTable::Open(const QString& path) {
   const QFileInfo info(path);
   if (IsOpen()) Close();
+  if (client_.On()) {
+    // A name typed with a folder of another machine keeps only its name.
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    openIn(QString(), path.mid(slash + 1));
+    return;
+  }
   openIn(info.absolutePath(), info.fileName());
 }
 
 void ScopeTable::openIn(const QString& folder, const QString& name) {
-  Database.Close();
-  code4log(Database.Handle(), 0);
-  Database.SetTablePath(folder);
-  Database.SetIndexPath(folder);
-  folder_ = folder;
+  if (client_.On()) {
+    if (!Database.Connected()) Database.Open();
+    code4log(Database.Handle(), 0);
+    folder_ = Database.TablePath();
+  } else {
+    Database.Close();
+    code4log(Database.Handle(), 0);
+    Database.SetTablePath(folder);
+    Database.SetIndexPath(folder);
+    folder_ = folder;
+  }
   Table.SetIndexName(QString());
   Table.SetTableName(name);
   begin_.clear();
@@ -85,14 +129,15 @@ void ScopeTable::openIn(const QString& folder, const QString& name) {
   if (ShowDeleted) options |= data::toShowDeletedRecords;
   // Only a production index that is there is asked for: a table whose
   // header names one that is missing still opens, without tags.
-  if (fileInFolder(folder, QFileInfo(name).completeBaseName() + QStringLiteral(".cdx")))
+  if (client_.AlwaysProductionIndex() ||
+      fileInFolder(folder_, QFileInfo(name).completeBaseName() + QStringLiteral(".cdx")))
     options |= data::toUseProductionIndex;
   Table.SetOptions(options);
   Table.Open();
   refillIndexLists();
   Table.Last();
-  caption_ = FileName() + QStringLiteral("--") + folder_ + QStringLiteral("--") +
-             Now().toString(QStringLiteral("hh:mm:ss"));
+  caption_ = FileName() + QStringLiteral("--") + client_.CaptionPlace(folder_) +
+             QStringLiteral("--") + Now().toString(QStringLiteral("hh:mm:ss"));
   if (AfterOpen) AfterOpen();
 }
 

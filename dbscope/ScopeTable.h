@@ -7,12 +7,17 @@
 //
 // The table is opened in the folder of the path it is given (made absolute
 // from the working folder): never in another folder that happens to hold a
-// file of the same name. Failures raise; the table is then closed.
+// file of the same name. A client of an engine server uses only the path's
+// file name: its tables are in the server's data folder, and its one
+// connection, made at the first open, stays. Failures raise; the table is
+// then closed.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+#include "ScopeClientMode.h"
 #include "data/TCB4Database.h"
 #include "data/TCB4Table.h"
 #include "dataset/DataSource.h"
@@ -32,6 +37,13 @@ class ScopeTable {
   ds::DataSource Source;
   Clock Now;
 
+  // Stand-alone or client; fixed before the first open. A client makes the
+  // whole process talk to the server, as a client build of the engine does.
+  void SetClientMode(ScopeClientMode mode);
+  const ScopeClientMode& Client() const { return client_; }
+  // A refused connection: the engine's code (the table does not open).
+  std::function<void(int code)> ConnectRefused;
+
   // Applied at the next open.
   bool ShowDeleted = true;
   // Applied at once: an open table is closed and opened again.
@@ -46,10 +58,13 @@ class ScopeTable {
   bool IsOpen() const { return Table.Active(); }
   bool Writable() { return IsOpen() && Table.CanModify(); }
   const QString& Folder() const { return folder_; }
+  // The folder of DBSCOPE.INI for the open table.
+  QString IniFolder() const { return client_.IniFolder(folder_); }
   QString FileName() const { return Table.TableName(); }
   // The table name up to its first ".".
   QString BaseName() const;
-  // Table name, "--", folder, "--", the time of opening.
+  // Table name, "--", folder (a client: the server id), "--", the time of
+  // opening.
   const QString& Caption() const { return caption_; }
   bool HasField(const QString& name) const;
   // Small integer, integer, float or currency: the fields that add up and
@@ -97,11 +112,15 @@ class ScopeTable {
   std::function<void()> AfterOpen, BeforeClose;
 
  private:
+  void connectToServer(data::TCB4Database& db);
   void openIn(const QString& folder, const QString& name);
   void refillIndexLists();
   void clearIndexLists();
   void goToBookmark(const ds::Bookmark& b);
 
+  ScopeClientMode client_;
+  bool serverConnected_ = false;
+  std::optional<bool> restoreClientServerMode_;
   QString folder_;
   QString caption_;
   QStringList entries_, tags_, keyColumns_;

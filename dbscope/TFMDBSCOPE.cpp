@@ -68,6 +68,12 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   // A file in the program's folder starts the tool read-only.
   cbxRDONLY->setChecked(QFile::exists(Services.ProgramFolder + QStringLiteral("/is_rdonly.txt")));
   Scope.Table.SetReadOnly(cbxRDONLY->isChecked());
+  // So does is_client.txt a client of the engine server named in it.
+  Scope.SetClientMode(ScopeClientMode(Services.ProgramFolder));
+  Scope.ConnectRefused = [this](int code) {
+    Services.Message(QStringLiteral("ERRNO:%1").arg(code));
+    Services.Quit();
+  };
   ShowFieldInfo();
   UpdateActions();
 }

@@ -18,17 +18,19 @@ QString u(const char* s) {
 
 void TFMDBSCOPE::OpenPath(const QString& path) {
   const QFileInfo file(path);
+  // A client's tables are on the server: only the name goes there.
+  const QString shown = Scope.Client().On() ? file.fileName() : file.absoluteFilePath();
   // Names are matched without regard to case, as the engine opens them.
-  const QStringList found = file.absoluteDir().entryList({file.fileName()}, QDir::Files);
-  if (found.isEmpty()) {
-    Log.Add(u("資料表不存在：") + file.absoluteFilePath(), ScopeLog::Red);
+  if (!Scope.Client().On() &&
+      file.absoluteDir().entryList({file.fileName()}, QDir::Files).isEmpty()) {
+    Log.Add(u("資料表不存在：") + shown, ScopeLog::Red);
     return;
   }
   Scope.ShowDeleted = cbxINCDEL->isChecked();
   Scope.Table.SetReadOnly(cbxRDONLY->isChecked());
   const bool opened = guarded([&] { Scope.Open(path); });
   if (!opened) {
-    Log.Add(u("無法開啟資料表：") + file.absoluteFilePath(), ScopeLog::Red);
+    Log.Add(u("無法開啟資料表：") + shown, ScopeLog::Red);
     Scope.Close();
     setWindowTitle(QStringLiteral("FMDBSCOPE"));
     UpdateActions();
@@ -36,14 +38,14 @@ void TFMDBSCOPE::OpenPath(const QString& path) {
   }
   Edit1->setText(path);
   if (!Scope.Table.CanModify() && !cbxRDONLY->isChecked())
-    Log.Add(u("檔案不可寫入，以唯讀開啟：") + file.absoluteFilePath(), ScopeLog::Blue);
+    Log.Add(u("檔案不可寫入，以唯讀開啟：") + shown, ScopeLog::Blue);
   refreshCount(false);
   UpdateActions();
 }
 
 void TFMDBSCOPE::Button1Click() {
   QString path = Edit1->text().trimmed();
-  if (path.isEmpty()) {
+  if (path.isEmpty() && !Scope.Client().On()) {
     path = Services.ChooseFile(QStringLiteral("DataBase Files (*.DBF *.dbf)"), QDir::currentPath());
     if (path.isEmpty()) return;
   }
@@ -107,7 +109,7 @@ void TFMDBSCOPE::afterOpen() {
   ComboBox2->blockSignals(false);
   Edit2->clear();
   for (QLineEdit* slot : Slots) slot->clear();
-  Descriptions = ScopeDescriptions::Read(Scope.Folder(), Scope.BaseName(), Scope.FieldNames(),
+  Descriptions = ScopeDescriptions::Read(Scope.IniFolder(), Scope.BaseName(), Scope.FieldNames(),
                                          Scope.Table.CodePage);
   edtDESCRIPT->setText(Descriptions.fileFound ? Descriptions.description : QString());
   if (isActiveWindow()) DBGrid2->setFocus();

@@ -35,6 +35,8 @@ void TableMaintenance::aside(int accessMode, const std::function<void(DATA4*)>& 
   try {
     CODE4* cb = code4initP();
     ds::ScopeExit free([&] { code4initUndo(cb); });
+    // A refused connection shows when the table does not open on it.
+    if (scope_.Client().On()) scope_.Client().Connect(cb);
     code4errOff(cb, 1);
     code4log(cb, 0);
     code4lockAttempts(cb, 3);
