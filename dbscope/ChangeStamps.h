@@ -34,6 +34,9 @@ class ChangeStamps {
   void StampRecord(int recNo);
   // Clears the deletion mark of the current record and stamps it.
   void Undelete();
+  // The same for the record with this physical number; the dataset is not
+  // refreshed.
+  void Recall(int recNo) { writeRecord(recNo, true); }
 
  private:
   bool hadTraActive() const { return hadTraOn_ && hasHadTra_; }

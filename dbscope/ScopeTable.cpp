@@ -96,9 +96,10 @@ void ScopeTable::SetReadOnly(bool value) {
   if (wasOpen) openIn(folder_, FileName());
 }
 
-void ScopeTable::Open(const QString& path) {
+void ScopeTable::Open(const QString& path, const IndexFiles& indexes) {
   const QFileInfo info(path);
   if (IsOpen()) Close();
+  indexes_ = indexes;
   if (client_.On()) {
     // A name typed with a folder of another machine keeps only its name.
     const qsizetype slash =
@@ -107,6 +108,59 @@ void ScopeTable::Open(const QString& path) {
     return;
   }
   openIn(info.absolutePath(), info.fileName());
+}
+
+QString ScopeTable::ProductionIndexPath() const {
+  const QString base = QFileInfo(FileName()).completeBaseName();
+  const QStringList found = QDir(folder_).entryList({base + QStringLiteral(".cdx")}, QDir::Files);
+  return QDir(folder_).filePath(found.isEmpty() ? base + QStringLiteral(".CDX") : found.first());
+}
+
+bool ScopeTable::isProductionIndex(const QString& path) const {
+  return QFileInfo(path).absoluteFilePath().compare(ProductionIndexPath(), Qt::CaseInsensitive) ==
+         0;
+}
+
+void ScopeTable::AttachIndexFile(const QString& path) {
+  if (!IsOpen()) return;
+  const QString file = QFileInfo(path).absoluteFilePath();
+  if (isProductionIndex(file) || indexes_.attached.contains(file, Qt::CaseInsensitive)) return;
+  IndexFiles next = indexes_;
+  next.attached << file;
+  applyIndexes(next);
+}
+
+void ScopeTable::ReplaceIndexFiles(const QString& path) {
+  if (!IsOpen()) return;
+  const QString file = QFileInfo(path).absoluteFilePath();
+  applyIndexes(isProductionIndex(file) ? IndexFiles{} : IndexFiles{false, {file}});
+}
+
+// The table is opened again with the new files, so that a file that cannot
+// be opened leaves the table as it was.
+void ScopeTable::applyIndexes(const IndexFiles& indexes) {
+  const IndexFiles before = indexes_;
+  Table.DisableControls();
+  ds::ScopeExit enable([&] { Table.EnableControls(); });
+  Close();
+  indexes_ = indexes;
+  try {
+    openIn(folder_, FileName());
+    // Tags are chosen by name: a second tag of the same name would show
+    // the order of the first one under its name.
+    const ds::IndexDefs& defs = Table.IndexDefs();
+    for (int i = 1; i < defs.Count(); ++i)
+      if (defs.Find(defs[i].name) != &defs[i])
+        throw std::runtime_error((QStringLiteral("索引名稱重複：") + defs[i].name).toStdString());
+  } catch (...) {
+    Close();
+    indexes_ = before;
+    try {
+      openIn(folder_, FileName());
+    } catch (...) {  // the failure of the new file is the one reported
+    }
+    throw;
+  }
 }
 
 void ScopeTable::openIn(const QString& folder, const QString& name) {
@@ -133,6 +187,7 @@ void ScopeTable::openIn(const QString& folder, const QString& name) {
       fileInFolder(folder_, QFileInfo(name).completeBaseName() + QStringLiteral(".cdx")))
     options |= data::toUseProductionIndex;
   Table.SetOptions(options);
+  for (const QString& file : indexes_.attached) Table.IndexFiles().Add(file);
   Table.Open();
   refillIndexLists();
   Table.Last();
@@ -197,8 +252,11 @@ void ScopeTable::refillIndexLists() {
   clearIndexLists();
   Table.UpdateIndexDefs();
   ds::IndexDefs& defs = Table.IndexDefs();
-  for (int i = 0; i < defs.Count(); ++i) entries_ << defs[i].fields;
-  Table.GetIndexNames(tags_);
+  for (int i = 0; i < defs.Count(); ++i) {
+    if (!indexes_.production && !indexes_.attached.contains(defs[i].source)) continue;
+    entries_ << defs[i].fields;
+    tags_ << defs[i].name;
+  }
 }
 
 namespace {
@@ -223,14 +281,9 @@ void ScopeTable::ChooseEntry(int entry) {
   });
   selectedEntry_ = entry;
   keyColumns_ = entries_[entry].split(QLatin1Char(';'));
-  const QString name = Table.IndexDefs()[entry].name;
-  const int tag = tags_.indexOf(name);
-  if (tag >= 0) {
-    selectedTag_ = tags_[tag];
-    filter_ = tagFilter(Table.Handle(), name);
-  } else {
-    filter_.clear();
-  }
+  const QString name = tags_[entry];
+  selectedTag_ = name;
+  filter_ = tagFilter(Table.Handle(), name);
   Table.SetIndexName(name);
 }
 
@@ -241,13 +294,10 @@ void ScopeTable::ChooseTag(const QString& tag) {
   DropMarks();
   keyColumns_.clear();
   for (int i = 0; i < Table.IndexFieldCount(); ++i) keyColumns_ << Table.IndexFields(i).FieldName();
-  const ds::IndexDef* def = Table.IndexDefs().Find(tag);
-  if (def == nullptr) {
-    filter_.clear();
-    return;
-  }
-  selectedEntry_ = static_cast<int>(def - &Table.IndexDefs()[0]);
-  filter_ = tagFilter(Table.Handle(), tag);
+  selectedEntry_ = -1;
+  for (int i = 0; i < tags_.size() && selectedEntry_ < 0; ++i)
+    if (tags_[i].compare(tag, Qt::CaseInsensitive) == 0) selectedEntry_ = i;
+  filter_ = selectedEntry_ >= 0 ? tagFilter(Table.Handle(), tag) : QString();
 }
 
 void ScopeTable::NaturalOrder() {

@@ -24,6 +24,16 @@
 
 namespace dbscope {
 
+// The index files a table is shown with. The production index is open in
+// the engine whenever the table has one, so every edit reaches its tags;
+// `production` only says whether its tags are offered. Attached files (full
+// paths) are opened beside it and kept up to date while open.
+struct ScopeIndexFiles {
+  bool production = true;
+  QStringList attached;
+  bool operator==(const ScopeIndexFiles&) const = default;
+};
+
 class ScopeTable {
  public:
   using Clock = std::function<QDateTime()>;
@@ -50,10 +60,22 @@ class ScopeTable {
   bool ReadOnly() const { return Table.ReadOnly(); }
   void SetReadOnly(bool value);
 
-  // Opens the table file at path (relative to the working folder).
-  void Open(const QString& path);
+  using IndexFiles = ScopeIndexFiles;
+  const IndexFiles& Indexes() const { return indexes_; }
+  // The path the table's production index has (whether it exists or not).
+  QString ProductionIndexPath() const;
+  // Opens the file's tags beside the ones shown; the production index or a
+  // file already attached changes nothing.
+  void AttachIndexFile(const QString& path);
+  // Shows only this file's tags (the production index's when it is that).
+  void ReplaceIndexFiles(const QString& path);
+
+  // Opens the table file at path (relative to the working folder) with
+  // these index files.
+  void Open(const QString& path, const IndexFiles& indexes = {});
   void Close();
-  // Closes and opens the same table, keeping the tag when there is one.
+  // Closes and opens the same table, keeping its index files and the tag
+  // when there is one.
   void Reopen();
   bool IsOpen() const { return Table.Active(); }
   bool Writable() { return IsOpen() && Table.CanModify(); }
@@ -114,6 +136,8 @@ class ScopeTable {
  private:
   void connectToServer(data::TCB4Database& db);
   void openIn(const QString& folder, const QString& name);
+  void applyIndexes(const IndexFiles& indexes);
+  bool isProductionIndex(const QString& path) const;
   void refillIndexLists();
   void clearIndexLists();
   void goToBookmark(const ds::Bookmark& b);
@@ -123,6 +147,7 @@ class ScopeTable {
   std::optional<bool> restoreClientServerMode_;
   QString folder_;
   QString caption_;
+  IndexFiles indexes_;
   QStringList entries_, tags_, keyColumns_;
   int selectedEntry_ = -1;
   QString selectedTag_;

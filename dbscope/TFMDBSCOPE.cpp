@@ -61,6 +61,7 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   bindTextTransfers();
   bindMaintenance();
   bindBulkEdits();
+  bindIndexFiles();
   Scope.AfterOpen = [this] { afterOpen(); };
   Scope.BeforeClose = [this] { beforeClose(); };
   Scope.Table.AfterPost = [this](ds::DataSet&) { refreshCount(true); };

@@ -133,6 +133,9 @@ class TFMDBSCOPE : public QMainWindow {
   void bindTextTransfers();
   void bindMaintenance();
   void bindBulkEdits();
+  void bindIndexFiles();
+  // Selects the tag of that name in the lists and shows its order.
+  void showTag(const QString& tag);
   void fileLockGone();
   void afterOpen();
   void beforeClose();

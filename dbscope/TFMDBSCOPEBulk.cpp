@@ -1,6 +1,9 @@
-// The bulk-edit actions of the window: fill and clear a field, delete
-// repeated keys and the marked range; the work is BulkEdits'.
+// The bulk-edit actions of the window: fill and clear a field, clean up
+// blanks and lone "0" texts, delete repeated keys, empty fields, the marked
+// range or the records before or after the current one, undelete the
+// marked range, and stamp the current record; the work is BulkEdits'.
 #include <QApplication>
+#include <stdexcept>
 
 #include "BulkEdits.h"
 #include "MaintenanceDialogs.h"
@@ -65,6 +68,61 @@ void TFMDBSCOPE::bindBulkEdits() {
     int n = 0;
     busy([&] { n = BulkEdits(Scope).DeleteMarked(); });
     AddLog(QStringLiteral("【刪除範圍】完成。共%1筆").arg(n), ScopeLog::Navy);
+  });
+  // Over the selected field, asked with its name.
+  auto onField = [this, busy](const char* done,
+                              const std::function<void(BulkEdits&, const QString&)>& work) {
+    const QString field = SelectedField();
+    if (field.isEmpty() || !Ask(field + QStringLiteral("，確定?"))) return;
+    busy([&] {
+      BulkEdits edits(Scope);
+      work(edits, field);
+    });
+    AddLog(QString::fromUtf8(done), ScopeLog::Navy);
+  };
+  Bind(QStringLiteral("A_DELSPACE"), [onField] {
+    onField("【字間空白】清除完成！", [](BulkEdits& b, const QString& f) { b.SqueezeBlanks(f); });
+  });
+  Bind(QStringLiteral("A_DEL_ISNULL"), [onField] {
+    onField("【刪除指定欄位為空白者】完成！",
+            [](BulkEdits& b, const QString& f) { b.DeleteEmpty(f); });
+  });
+  Bind(QStringLiteral("A_SPCZRP"), [onField] {
+    onField("【文字0】清除完成！", [](BulkEdits& b, const QString& f) { b.ClearZeroTexts(f); });
+  });
+  auto asked = [this, busy](const char* question, const char* done,
+                            const std::function<void(BulkEdits&)>& work) {
+    if (!Ask(QString::fromUtf8(question))) return;
+    busy([&] {
+      BulkEdits edits(Scope);
+      work(edits);
+    });
+    AddLog(QString::fromUtf8(done), ScopeLog::Navy);
+  };
+  Bind(QStringLiteral("A_DELBEF"), [asked] {
+    asked("目前及之前的所有記錄將被刪除，是否確定?", "【刪除之前】完成。",
+          [](BulkEdits& b) { b.DeleteFrom(BulkEdits::Side::Before); });
+  });
+  Bind(QStringLiteral("A_DELAFTER"), [asked] {
+    asked("目前及之後的所有記錄將被刪除，是否確定?", "【刪除之後】完成。",
+          [](BulkEdits& b) { b.DeleteFrom(BulkEdits::Side::After); });
+  });
+  Bind(QStringLiteral("A_REC_RANG"), [this, asked] {
+    asked("【範圍還原】，是否確定?", "【範圍還原】完成。",
+          [this](BulkEdits& b) { b.UndeleteMarked(Stamps); });
+  });
+  // The stamps leave the record in edit state: the user posts or cancels.
+  Bind(QStringLiteral("A_FIL_MOD"), [this] {
+    const QString field = SelectedField();
+    if (field.isEmpty() || !Ask(field + QStringLiteral("，確定?"))) return;
+    Scope.Table.Edit();
+    Scope.Table.FieldByName(field).SetAsString(Stamps.StampText());
+  });
+  Bind(QStringLiteral("A_UPD_MOD"), [this] {
+    if (!Scope.HasField(QStringLiteral("MOD_TIME")))
+      throw std::runtime_error("MOD_TIME 欄位不存在！");
+    Scope.Table.Edit();
+    Scope.Table.FieldByName(QStringLiteral("MOD_TIME")).SetAsString(Stamps.StampText());
   });
 }
 

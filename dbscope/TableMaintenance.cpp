@@ -1,11 +1,14 @@
 #include "TableMaintenance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "compat/Code4.h"
+#include "compat/Codes4.h"
 #include "compat/Data4.h"
 #include "compat/Error4.h"
+#include "compat/Index4.h"
 #include "dataset/ScopeExit.h"
 
 namespace dbscope {
@@ -28,9 +31,11 @@ QString withEngineText(CODE4* cb, const QString& message, int code) {
 
 }  // namespace
 
-void TableMaintenance::aside(int accessMode, const std::function<void(DATA4*)>& work) {
+void TableMaintenance::aside(int accessMode, const Work& work,
+                             const ScopeTable::IndexFiles* after) {
   if (!scope_.IsOpen()) fail(QStringLiteral("資料表尚未開啟！"));
   const QString path = QDir(scope_.Folder()).filePath(scope_.FileName());
+  const ScopeTable::IndexFiles before = scope_.Indexes();
   scope_.Close();
   try {
     CODE4* cb = code4initP();
@@ -48,20 +53,37 @@ void TableMaintenance::aside(int accessMode, const std::function<void(DATA4*)>& 
         fail(QStringLiteral("其他使用者正開啟此資料表，無法獨佔使用，本作業未執行。"));
       fail(withEngineText(cb, QStringLiteral("資料表無法開啟。"), code));
     }
-    work(d);
+    std::vector<INDEX4*> attached;
+    for (const QString& file : before.attached) {
+      attached.push_back(i4open(d, file.toLocal8Bit().constData()));
+      if (attached.back() == nullptr)
+        fail(withEngineText(cb, QStringLiteral("索引檔無法開啟：") + file, code4errorCode(cb, 0)));
+    }
+    work(d, attached);
   } catch (...) {
     try {
-      scope_.Open(path);
-    } catch (...) {  // the failure of the work is the one reported
+      scope_.Open(path, before);
+    } catch (...) {
+      try {
+        scope_.Open(path);
+      } catch (...) {  // the failure of the work is the one reported
+      }
     }
     throw;
   }
-  scope_.Open(path);
+  scope_.Open(path, after != nullptr ? *after : before);
 }
 
 void TableMaintenance::Reindex() {
-  aside(kDenyWrite, [](DATA4* d) {
-    const int rc = d4reindex(d);
+  const bool production = scope_.Indexes().production;
+  aside(kDenyWrite, [production](DATA4* d, const std::vector<INDEX4*>& attached) {
+    int rc = 0;
+    if (production) {
+      rc = d4reindex(d);  // every open file: the production index and the attached
+    } else {
+      for (INDEX4* index : attached)
+        if (rc == 0) rc = i4reindex(index);
+    }
     if (rc != 0) fail(withEngineText(d->codeBase, QStringLiteral("索引失敗！"), rc));
   });
   indexesClosed_ = false;
@@ -73,7 +95,7 @@ void TableMaintenance::Zap() {
 
 void TableMaintenance::ZapRange(long first, long last) {
   if (first < 1 || last < first) fail(QStringLiteral("記錄編號區間不正確。"));
-  aside(kDenyWrite, [&](DATA4* d) {
+  aside(kDenyWrite, [&](DATA4* d, const std::vector<INDEX4*>&) {
     int rc = d4lockAll(d);
     if (rc != 0)
       fail(withEngineText(d->codeBase, QStringLiteral("資料表無法鎖定，未清除資料。"), rc));
@@ -85,12 +107,59 @@ void TableMaintenance::ZapRange(long first, long last) {
 }
 
 void TableMaintenance::Pack() {
-  aside(kExclusive, [](DATA4* d) {
+  aside(kExclusive, [](DATA4* d, const std::vector<INDEX4*>&) {
     int rc = d4pack(d);
     if (rc == 0) rc = d4memoCompress(d);
     if (rc != 0) fail(withEngineText(d->codeBase, QStringLiteral("PACK失敗！"), rc));
   });
   indexesClosed_ = false;
+}
+
+QString TableMaintenance::IndexFilePath(const QString& folder, const QString& name) {
+  const QString plain = name.trimmed().toUpper();
+  // Only a plain name: the file goes beside the table and nowhere else.
+  if (plain.isEmpty() || plain.contains(QLatin1Char('/')) || plain.contains(QLatin1Char('\\')) ||
+      plain.contains(QLatin1Char('.')) || plain.contains(QLatin1Char(':')))
+    fail(QStringLiteral("IDX檔名不正確：") + name);
+  return QDir(folder).filePath(plain + QStringLiteral(".IDX"));
+}
+
+void TableMaintenance::CreateIndexFile(const NewIndex& index) {
+  if (index.expression.trimmed().isEmpty()) fail(QStringLiteral("請輸入索引表示式。"));
+  if (!scope_.IsOpen()) fail(QStringLiteral("資料表尚未開啟！"));
+  const QString file = IndexFilePath(scope_.Folder(), index.name);
+  const QString name = QFileInfo(file).completeBaseName();
+  // Tags are chosen by name: refused before anything is written.
+  const ds::IndexDefs& defs = scope_.Table.IndexDefs();
+  for (int i = 0; i < defs.Count(); ++i)
+    if (defs[i].name.compare(name, Qt::CaseInsensitive) == 0 &&
+        QFileInfo(defs[i].source).absoluteFilePath().compare(file, Qt::CaseInsensitive) != 0)
+      fail(QStringLiteral("索引名稱重複：") + name);
+  ScopeTable::IndexFiles after = scope_.Indexes();
+  if (!after.attached.contains(file, Qt::CaseInsensitive)) after.attached << file;
+  ScopeTable::IndexFiles without = scope_.Indexes();
+  without.attached.removeIf(
+      [&](const QString& f) { return f.compare(file, Qt::CaseInsensitive) == 0; });
+  // A file made again is not opened beside the table meanwhile.
+  if (!(without == scope_.Indexes()))
+    scope_.Open(QDir(scope_.Folder()).filePath(scope_.FileName()), without);
+  const QByteArray tagName = name.toLocal8Bit(), expression = index.expression.toLocal8Bit(),
+                   filter = index.filter.trimmed().toLocal8Bit();
+  aside(
+      kDenyWrite,
+      [&](DATA4* d, const std::vector<INDEX4*>&) {
+        code4safety(d->codeBase, 0);
+        TAG4INFO tags[2] = {};
+        tags[0].name = const_cast<char*>(tagName.constData());
+        tags[0].expression = expression.constData();
+        tags[0].filter = filter.isEmpty() ? nullptr : filter.constData();
+        tags[0].unique = index.unique ? r4uniqueContinue : 0;
+        tags[0].descending = index.descending ? r4descending : 0;
+        if (i4create(d, file.toLocal8Bit().constData(), tags) == nullptr)
+          fail(withEngineText(d->codeBase, QStringLiteral("索引檔建立失敗！"),
+                              code4errorCode(d->codeBase, 0)));
+      },
+      &after);
 }
 
 void TableMaintenance::CloseIndexes() {

@@ -1,13 +1,16 @@
 #pragma once
 // The engine's full-scan check of a table's tags: each tag's tree is sound
 // and holds exactly the key of every record its filter takes, computed from
-// the records as stored. "" when every tag is true, else what is wrong.
+// the records as stored, the tags of the index files named (opened beside
+// the production index) too. "" when every tag is true, else what is wrong.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../engine/IndexChecker.h"
 #include "compat/Code4.h"
 #include "compat/Data4.h"
+#include "compat/Index4.h"
 #include "xbase/IndexHold.h"
 #include "xbase/IndexTag.h"
 #include "xbase/Table.h"
@@ -15,7 +18,8 @@
 
 namespace scopetest {
 
-inline std::string tagFaults(const std::string& file) {
+inline std::string tagFaults(const std::string& file,
+                             const std::vector<std::string>& indexFiles = {}) {
   CODE4* cb = code4initP();
   code4readOnly(cb, 1);
   std::string out;
@@ -23,6 +27,8 @@ inline std::string tagFaults(const std::string& file) {
   if (d == nullptr || !d->core) {
     out = "cannot open " + file;
   } else {
+    for (const std::string& index : indexFiles)
+      if (i4open(d, index.c_str()) == nullptr) out += "cannot open " + index + "; ";
     for (xb::IndexTag* tag : d->core->tags()) {
       xbtest::IndexCheck check;
       {
