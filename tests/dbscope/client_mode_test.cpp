@@ -2,11 +2,7 @@
 // connection made from is_client.txt at the first open (the engine's
 // connect call seen by a stand-in where a server is not needed), and each
 // place where a client behaves otherwise than the stand-alone tool.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-
+#include "ClientSiteSupport.h"
 #include "ScopePassword.h"
 #include "ScopeTestSupport.h"
 #include "TableMaintenance.h"
@@ -32,34 +28,6 @@ QString storedFor(const QString& clear) {
   return s;
 }
 
-QString schemeFile() {
-  return QFileInfo(QStringLiteral(DBSCOPE_PROGRAM))
-      .dir()
-      .filePath(QStringLiteral("is_client_scheme.txt"));
-}
-
-// The stored line dbscope_password writes for a clear password; its exit
-// code and error text when it refuses.
-struct Scrambled {
-  int exitCode = -1;
-  QString line, error;
-};
-Scrambled runPasswordTool(const QString& clear, const QStringList& args = {}) {
-  QProcess p;
-  p.start(QStringLiteral(DBSCOPE_PASSWORD_PROGRAM), args);
-  p.write((clear + QLatin1Char('\n')).toUtf8());
-  p.closeWriteChannel();
-  p.waitForFinished(30000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
-          QString::fromUtf8(p.readAllStandardError())};
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(text);
-}
-
 // The engine's connect call as the tool makes it.
 struct ConnectCall {
   QString server, process, user, password;
@@ -78,12 +46,7 @@ struct ClientSite {
   ClientSite() {
     makeItems(data.path());
     makeItems(elsewhere.path());
-    QFile::copy(schemeFile(), dir(program) + QStringLiteral("/is_client_scheme.txt"));
-    const Scrambled stored = runPasswordTool(password);
-    EXPECT_EQ(stored.exitCode, 0) << stored.error.toStdString();
-    writeText(dir(program) + QStringLiteral("/is_client.txt"),
-              "SRV1\r\n" + dir(data).toUtf8() + "\r\nnot read\r\n" + stored.line.toUtf8() +
-                  "\r\nbeyond\r\n");
+    makeClientFolder(dir(program), QStringLiteral("SRV1"), dir(data), password);
   }
   static QString dir(const cb4test::TempFolder& f) { return QString::fromStdString(f.path()); }
   ScopeClientMode mode() {
