@@ -3,6 +3,7 @@
 // connect call seen by a stand-in where a server is not needed), and each
 // place where a client behaves otherwise than the stand-alone tool.
 #include "ClientSiteSupport.h"
+#include "MaintenanceDialogs.h"
 #include "ScopePassword.h"
 #include "ScopeTestSupport.h"
 #include "TableMaintenance.h"
@@ -244,4 +245,56 @@ TEST(ClientMode, WindowUsesTheProgramFolderAndTheServerIdAndConnectsMaintenanceT
   EXPECT_EQ(site.calls.size(), 3u);
   EXPECT_EQ(w->Scope.Table.RecordCount(), 0);
   EXPECT_EQ(storedField(site.elsewhere.file("ITEM_MAST.DBF"), 9, "CODE"), "7000");
+}
+
+TEST(ClientMode, IndexFilesAreTheServersAttachedByTypedName) {
+  ClientSite site;
+  {  // The server's folder holds two index files made there beforehand.
+    ScopeTable local(fixedNow);
+    dbscope::TableMaintenance m(local);
+    local.Open(QString::fromStdString(site.data.file("ITEM_MAST.DBF")));
+    m.CreateIndexFile({q("BYNAME"), q("NAME"), {}, false, true});
+    m.CreateIndexFile({q("BYQTY"), q("QTY"), {}, false, true});
+  }
+  const auto before = folderBytes(site.data.path());
+  ScopeWindow w(site.program.path());
+  w->Scope.SetClientMode(site.mode());
+  w->Services.ChooseFile = [](const QString&, const QString&) {
+    ADD_FAILURE() << "a client has no local file to pick";
+    return QString();
+  };
+  w->OpenPath(QStringLiteral("ITEM_MAST.DBF"));
+  ASSERT_TRUE(w->Scope.IsOpen());
+
+  // "新建IDX檔" makes nothing: the file of that name is attached as it is
+  // (descending by name, not the dialog's ascending code).
+  const auto create = [&](const char* name) {
+    w.fill = [name](QDialog& d) {
+      if (auto* c = qobject_cast<dbscope::TDBSCOPE4*>(&d)) {
+        c->Edit1->setText(q(name));
+        c->Edit2->setText(q("CODE"));
+        c->Button1Click();
+      }
+    };
+    w->Run(QStringLiteral("A_CREIDX"));
+  };
+  create("BYNAME");
+  EXPECT_EQ(w.lastLog(), q("開索引檔完成！"));
+  EXPECT_EQ(w->Scope.SelectedTag(), q("BYNAME"));
+  w->Scope.Table.First();
+  EXPECT_EQ(w.field("CODE"), q("9000"));
+  create("NOSUCH");
+  EXPECT_FALSE(w.messages.isEmpty());
+  EXPECT_EQ(folderBytes(site.data.path()), before);
+
+  // "加入索引": the name is typed, the server's file attached.
+  w.fill = [](QDialog& d) {
+    if (auto* c = qobject_cast<dbscope::TDBSCOPE9*>(&d)) c->Edit1->setText(q("byqty"));
+  };
+  w->Run(QStringLiteral("A_ADD_INDEX"));
+  EXPECT_TRUE(w.dialogs.contains(QStringLiteral("dbscope::TDBSCOPE9")));
+  EXPECT_EQ(w->ComboBox2->currentText(), q("BYQTY"));
+  w->Scope.Table.First();
+  EXPECT_EQ(w.field("CODE"), q("9000"));
+  EXPECT_TRUE(w->Scope.TagNames().contains(q("BYNAME")));
 }
