@@ -6,12 +6,12 @@
 // (and in rowid order), in the same run.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QString>
 #include <map>
 #include <memory>
 
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "ScopeTable.h"
 #include "compat/Code4.h"
 #include "compat/Data4.h"
@@ -140,10 +140,5 @@ BENCHMARK(BM_SqliteCursor)
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithQtCore(argc, argv);
 }

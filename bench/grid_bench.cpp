@@ -4,11 +4,11 @@
 // A page is 30 rows of two columns, as a record window's grid shows them.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QString>
 #include <memory>
 
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "compat/Code4.h"
 #include "compat/Data4.h"
 #include "compat/Field4.h"
@@ -175,10 +175,5 @@ BENCHMARK(BM_GridScroll100k_SqliteCursor)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runWithQtCore(argc, argv);
 }

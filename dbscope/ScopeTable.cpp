@@ -124,10 +124,12 @@ bool ScopeTable::isProductionIndex(const QString& path) const {
 void ScopeTable::AttachIndexFile(const QString& path) {
   if (!IsOpen()) return;
   const QString file = QFileInfo(path).absoluteFilePath();
-  if (isProductionIndex(file) || indexes_.attached.contains(file, Qt::CaseInsensitive)) return;
   IndexFiles next = indexes_;
-  next.attached << file;
-  applyIndexes(next);
+  if (isProductionIndex(file))
+    next.production = true;  // always open: only its tags come back
+  else if (!next.attached.contains(file, Qt::CaseInsensitive))
+    next.attached << file;
+  if (!(next == indexes_)) applyIndexes(next);
 }
 
 void ScopeTable::ReplaceIndexFiles(const QString& path) {

@@ -64,8 +64,8 @@ class ScopeTable {
   const IndexFiles& Indexes() const { return indexes_; }
   // The path the table's production index has (whether it exists or not).
   QString ProductionIndexPath() const;
-  // Opens the file's tags beside the ones shown; the production index or a
-  // file already attached changes nothing.
+  // Opens the file's tags beside the ones shown (the production index's
+  // when it is that); a file already shown changes nothing.
   void AttachIndexFile(const QString& path);
   // Shows only this file's tags (the production index's when it is that).
   void ReplaceIndexFiles(const QString& path);

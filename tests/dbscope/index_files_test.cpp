@@ -183,8 +183,12 @@ TEST(IndexFiles, ReplacedFilesHideTheProductionTagsWhichStayTrue) {
   EXPECT_EQ(ordered(t.s, q("BYNAME")).first(), q("9000"));
   EXPECT_EQ(t.faults({t.idx("BYNAME")}), "");
 
-  // The production index put back in the place of the file.
+  // The production index attached again beside the file, then put back
+  // in its place.
   t.s.Open(QString::fromStdString(t.file), {false, {t.qidx("BYNAME")}});
+  t.s.AttachIndexFile(QString::fromStdString(t.folder.file("ITEM_MAST.CDX")));
+  EXPECT_EQ(t.s.TagNames().size(), 5);
+  EXPECT_TRUE(t.s.Indexes().production);
   t.s.ReplaceIndexFiles(QString::fromStdString(t.folder.file("item_mast.cdx")));
   EXPECT_EQ(t.s.Indexes(), dbscope::ScopeIndexFiles{});
   EXPECT_EQ(t.s.TagNames().size(), 4);
