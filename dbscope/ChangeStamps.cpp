@@ -20,6 +20,13 @@ ChangeStamps::ChangeStamps(ScopeTable& scope) : scope_(scope) {
     if (hadTraActive()) d.FieldByName(kHadTra).SetAsString(QString());
     if (modTimeActive()) d.FieldByName(kModTime).SetAsString(StampText());
   };
+  // Again just before the write: a copy or import that set every field of
+  // the record from elsewhere does not carry the other record's stamps.
+  t.BeforePost = [this](ds::DataSet& d) {
+    if (hadTraActive() && d.State() == ds::DataSetState::Edit)
+      d.FieldByName(kHadTra).SetAsString(QString());
+    if (modTimeActive()) d.FieldByName(kModTime).SetAsString(StampText());
+  };
   t.BeforeDelete = [this](ds::DataSet&) { deleting_ = scope_.PhysicalRecNo(); };
   t.AfterDelete = [this](ds::DataSet& d) {
     const int recNo = deleting_;
@@ -73,10 +80,11 @@ void ChangeStamps::writeRecord(int recNo, bool recall) {
     if (modTimeActive()) f4assign(d4field(d, "MOD_TIME"), StampText().toLatin1().constData());
     t.Check(d4write(d, recNo));
   } catch (...) {
-    d4unlock(d);
+    if (!t.HoldLocks) d4unlock(d);
     throw;
   }
-  t.Check(d4unlock(d));
+  // A bulk change keeps its file lock to its end.
+  if (!t.HoldLocks) t.Check(d4unlock(d));
   if (back > 0)
     d4go(d, back);
   else

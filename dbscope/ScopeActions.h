@@ -12,15 +12,18 @@ namespace dbscope {
 // When an action is enabled.
 enum class ActionRule {
   Always,
-  Open,          // a table is open
-  Writable,      // open and not read-only
-  IndexChosen,   // open and an index definition chosen
-  Marks,         // open and both marks set
-  BeginMark,     // open and the BEGIN mark set
-  EndMark,       // open and the END mark set
-  ModTimeField,  // open and the table has MOD_TIME
-  StampField,    // open and the selected grid field is a 16-character text
-  Reindexable,   // writable and the table has an index
+  Open,            // a table is open
+  Writable,        // open and not read-only
+  IndexChosen,     // open and an index definition chosen
+  Marks,           // open and both marks set
+  BeginMark,       // open and the BEGIN mark set
+  EndMark,         // open and the END mark set
+  ModTimeField,    // open and the table has MOD_TIME
+  StampField,      // open and the selected grid field is a 16-character text
+  Reindexable,     // writable and the table has an index
+  Record,          // open and on a record (not at the end)
+  WritableRecord,  // writable and on a record
+  CopySource,      // writable, on a record, and a copy source chosen
 };
 
 struct ActionSpec {

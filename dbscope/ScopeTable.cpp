@@ -332,7 +332,10 @@ void ScopeTable::goToBookmark(const ds::Bookmark& b) {
 
 int ScopeTable::PhysicalRecNo() {
   if (!IsOpen() || (Table.Eof() && Table.Bof())) return 0;
-  const ds::Bookmark b = Table.GetBookmark();
+  return RecNoOf(Table.GetBookmark());
+}
+
+int ScopeTable::RecNoOf(const ds::Bookmark& b) {
   std::int32_t recNo = 0;
   if (b.size() == sizeof recNo) std::memcpy(&recNo, b.data(), sizeof recNo);
   return recNo > 0 ? recNo : 0;

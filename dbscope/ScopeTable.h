@@ -113,6 +113,8 @@ class ScopeTable {
 
   // The physical number of the current record (0 at the end or when closed).
   int PhysicalRecNo();
+  // The physical number a bookmark of a table component stands for (0: none).
+  static int RecNoOf(const ds::Bookmark& b);
   // Whether the record with this physical number carries the deletion mark.
   bool MarkedDeleted(int recNo);
 

@@ -45,7 +45,8 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
       Stamps(Scope),
       Settings(Services.SettingsPath),
       Instances(Services.InstanceFolder),
-      Maintenance(Scope) {
+      Maintenance(Scope),
+      Copies(Scope) {
   setObjectName(QStringLiteral("TFMDBSCOPE"));
   setWindowTitle(QStringLiteral("FMDBSCOPE"));
   resize(758, 547);
@@ -62,6 +63,7 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   bindMaintenance();
   bindBulkEdits();
   bindIndexFiles();
+  bindRecordCopies();
   Scope.AfterOpen = [this] { afterOpen(); };
   Scope.BeforeClose = [this] { beforeClose(); };
   Scope.Table.AfterPost = [this](ds::DataSet&) { refreshCount(true); };
@@ -375,6 +377,12 @@ bool TFMDBSCOPE::rule(ActionRule r) {
     }
     case ActionRule::Reindexable:
       return Scope.Writable() && !Scope.TagNames().isEmpty();
+    case ActionRule::Record:
+      return open && !Scope.Table.Eof() && Scope.PhysicalRecNo() > 0;
+    case ActionRule::WritableRecord:
+      return Scope.Writable() && rule(ActionRule::Record);
+    case ActionRule::CopySource:
+      return Copies.HasSource() && rule(ActionRule::WritableRecord);
   }
   return false;
 }

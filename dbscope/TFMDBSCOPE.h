@@ -22,6 +22,7 @@
 #include "ChangeStamps.h"
 #include "InstanceLink.h"
 #include "KeyRange.h"
+#include "RecordCopy.h"
 #include "ScopeActions.h"
 #include "ScopeDescriptions.h"
 #include "ScopeLog.h"
@@ -50,6 +51,7 @@ class TFMDBSCOPE : public QMainWindow {
   ScopeSettings Settings;
   InstanceLink Instances;
   TableMaintenance Maintenance;
+  RecordCopy Copies;
 
   // Controls (names as the tool's users know them).
   QLineEdit* Edit1;
@@ -136,6 +138,7 @@ class TFMDBSCOPE : public QMainWindow {
   void bindIndexFiles();
   // Selects the tag of that name in the lists and shows its order.
   void showTag(const QString& tag);
+  void bindRecordCopies();
   void fileLockGone();
   void afterOpen();
   void beforeClose();

@@ -122,6 +122,7 @@ void TFMDBSCOPE::afterOpen() {
 
 void TFMDBSCOPE::beforeClose() {
   fileLockGone();
+  Copies.ForgetSource();
   DBMemo1->SetDataField(QString());
   DBGrid1->Model().ClearColumns();
   DBGrid2->Model().ClearColumns();

@@ -104,11 +104,6 @@ std::vector<QByteArray> splitLine(QByteArray line) {
   return out;
 }
 
-bool sameFile(const QString& a, const QString& b) {
-  const QString ca = QFileInfo(a).canonicalFilePath();
-  return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 }  // namespace
 
 QString TextTransfer::FileIn(const QString& folder) const {
@@ -179,19 +174,8 @@ void TextTransfer::ExportRecNos(const QString& path) {
 void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& count) {
   count = {};
   ds::DataSet& table = scope_.Table;
-  QStringList keys;
-  if (keyed) {
-    if (scope_.SelectedEntry() < 0) fail(QStringLiteral("索引檔尚未選取！"));
-    keys = scope_.IndexEntries()[scope_.SelectedEntry()].split(QLatin1Char(';'));
-  }
-  // The table's own files are not text to read into it.
-  const QString own = QDir(scope_.Folder()).filePath(scope_.FileName());
-  const QString base = QFileInfo(own).completeBaseName();
-  for (const QString& ext :
-       {QStringLiteral(".dbf"), QStringLiteral(".cdx"), QStringLiteral(".fpt"),
-        QStringLiteral(".DBF"), QStringLiteral(".CDX"), QStringLiteral(".FPT")})
-    if (sameFile(path, own) || sameFile(path, QDir(scope_.Folder()).filePath(base + ext)))
-      fail(QStringLiteral("不能匯入開啟中資料表自己的檔案！"));
+  ImportRun run(scope_, keyed);
+  run.RefuseOwnFiles(path);
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -201,11 +185,13 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
   if (header.empty() || header[0] != "Deleted") fail(QStringLiteral("來源檔案格式不符！"));
 
   const xb::CodePageId codePage = table.CodePage;
+  auto text = [codePage](const QByteArray& bytes) {
+    return QString::fromStdU16String(xb::codepage::toUtf16(bytes.toStdString(), codePage));
+  };
   std::vector<Column> nodes(header.size());  // nodes[0]: the deletion mark
   bool anyField = false;
   for (std::size_t i = 1; i < header.size(); ++i) {
-    const QString name =
-        QString::fromStdU16String(xb::codepage::toUtf16(header[i].toStdString(), codePage));
+    const QString name = text(header[i]);
     if (name.isEmpty()) continue;
     ds::Field* f = table.FindField(name);
     if (f == nullptr) continue;
@@ -215,7 +201,7 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
   }
   if (!anyField) fail(QStringLiteral("來源檔案沒有資料表的欄位，未匯入任何資料。"));
   std::vector<std::size_t> keyColumn;
-  for (const QString& key : keys) {
+  for (const QString& key : run.Keys()) {
     std::size_t at = 0;
     for (std::size_t i = 1; i < header.size() && at == 0; ++i)
       if (QString::fromLatin1(header[i]).compare(key, Qt::CaseInsensitive) == 0) at = i;
@@ -223,51 +209,32 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
     keyColumn.push_back(at);
   }
 
-  table.DisableControls();
-  ds::ScopeExit restore([&] {
-    try {
-      if (table.State() != ds::DataSetState::Browse) table.Cancel();
-    } catch (...) {  // the failure of the import is the one reported
-    }
-    table.EnableControls();
-  });
+  run.Begin();
   while (!file.atEnd()) {
     const std::vector<QByteArray> values = splitLine(file.readLine());
     if (!values.empty() && values[0].toUpper() == "END") break;
     if (values.size() == 1 && values[0].isEmpty()) continue;  // a blank line
     const bool deleted = !values.empty() && values[0] == "*";
-    bool found = false;
-    if (keyed) {
-      scope_.Table.SetKey();
-      for (std::size_t k = 0; k < keyColumn.size(); ++k) {
-        const std::size_t at = keyColumn[k];
-        const QByteArray v = at < values.size() ? values[at] : QByteArray();
-        table.FieldByName(keys[static_cast<qsizetype>(k)])
-            .SetAsString(
-                QString::fromStdU16String(xb::codepage::toUtf16(v.toStdString(), codePage)));
+    auto keyText = [&](int k) {
+      const std::size_t at = keyColumn[static_cast<std::size_t>(k)];
+      return at < values.size() ? text(values[at]) : QString();
+    };
+    auto fill = [&] {
+      for (std::size_t i = 1; i < values.size() && i < nodes.size(); ++i) {
+        const Column& c = nodes[i];
+        if (c.field == nullptr) continue;
+        try {
+          if (c.type == 'C')
+            c.field->SetAsBytes(values[i].toStdString());
+          else
+            c.field->SetAsString(text(values[i]));
+        } catch (const std::exception&) {  // a value its field refuses: the field keeps its own
+        }
       }
-      found = scope_.Table.GotoKey();
-    }
-    if (found)
-      table.Edit();
-    else
-      table.Append();
-    for (std::size_t i = 1; i < values.size() && i < nodes.size(); ++i) {
-      const Column& c = nodes[i];
-      if (c.field == nullptr) continue;
-      try {
-        if (c.type == 'C')
-          c.field->SetAsBytes(values[i].toStdString());
-        else
-          c.field->SetAsString(
-              QString::fromStdU16String(xb::codepage::toUtf16(values[i].toStdString(), codePage)));
-      } catch (const std::exception&) {  // a value its field refuses: the field keeps its own
-      }
-    }
-    table.Post();
-    if (deleted) table.Delete();
-    ++(found ? count.updated : count.added);
+    };
+    run.Record(keyText, fill, deleted, count);
   }
+  run.End();
 }
 
 }  // namespace dbscope

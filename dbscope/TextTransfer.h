@@ -14,14 +14,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "ImportRun.h"
 #include "ScopeTable.h"
 
 namespace dbscope {
-
-struct TextImportCount {
-  int added = 0;
-  int updated = 0;
-};
 
 class TextTransfer {
  public:

@@ -94,6 +94,9 @@ class TCB4Table : public TCB4DataSet {
                                     ds::LocateOptions options);
 
   // Editing and master/detail.
+  // While set, posts, cancels and deletes keep the table's locks: a bulk
+  // change takes the file lock once and lets it go at its end.
+  bool HoldLocks = false;
   void Post() override;
   void Cancel() override;
   ds::DataSource* MasterSource() const { return masterLink_.Source(); }
@@ -216,6 +219,7 @@ class TCB4Table : public TCB4DataSet {
   void writeBlobs(CB4Row& row);
   void writeAndUnlock();
   void appendAndUnlock();
+  bool keepsLocks();
   void unlockUnlessTransaction();
   void masterChanged();
   void setLinkRanges(const std::vector<ds::Field*>& masterFields);

@@ -22,8 +22,12 @@ void TCB4Table::InternalEdit() {
   for (auto& b : row.blobs) b = BlobEntry{};
 }
 
+bool TCB4Table::keepsLocks() {
+  return HoldLocks || GetDatabase().InTransaction();
+}
+
 void TCB4Table::unlockUnlessTransaction() {
-  if (!GetDatabase().InTransaction()) Check(d4unlock(handle_));
+  if (!keepsLocks()) Check(d4unlock(handle_));
 }
 
 void TCB4Table::InternalInsert() {
@@ -88,7 +92,7 @@ void TCB4Table::writeAndUnlock() {
   try {
     Check(d4write(handle_, -1));
   } catch (...) {
-    if (!GetDatabase().InTransaction()) d4unlock(handle_);
+    if (!keepsLocks()) d4unlock(handle_);
     throw;
   }
   unlockUnlessTransaction();
@@ -98,7 +102,7 @@ void TCB4Table::appendAndUnlock() {
   try {
     Check(d4append(handle_));
   } catch (...) {
-    if (!GetDatabase().InTransaction()) d4unlock(handle_);
+    if (!keepsLocks()) d4unlock(handle_);
     throw;
   }
   pending_ = 0;

@@ -6,6 +6,7 @@
 #include "ScopeTestSupport.h"
 #include "TagCheck.h"
 #include "TextTransfer.h"
+#include "TransferFixtures.h"
 
 using namespace scopetest;
 using dbscope::ScopeTable;
@@ -13,22 +14,6 @@ using dbscope::TextImportCount;
 using dbscope::TextTransfer;
 
 namespace {
-
-// Every kind of field the export tells apart, with a production index.
-systables::TableSpec tranSpec(const char* name) {
-  return {name,
-          {{"CODE", 'C', 8, 0},
-           {"NAME", 'C', 20, 0},
-           {"QTY", 'N', 10, 2},
-           {"CNT", 'I', 4, 0},
-           {"DAY", 'D', 8, 0},
-           {"OK", 'L', 1, 0},
-           {"WIDE", 'W', 20, 0},
-           {"NOTE", 'M', 10, 0}},
-          {{"TRAN_CODE", "CODE", false, 0, 0},
-           {"TRAN_NAME", "NAME", true, 0, 0},
-           {"TRAN_QTY", "STR(QTY,10,2)", false, 0, 0}}};
-}
 
 std::vector<systables::Row> tranRows(int count) {
   std::vector<systables::Row> rows;

@@ -4,17 +4,35 @@
 //     opens the table with the MOD_TIME box ticked, puts record RECNO in
 //     edit state (its record lock held) and prints "editing" (or "refused:
 //     MESSAGE"); on a line from stdin it stores NAME, posts, prints "posted".
+//   dbscope_child lock TABLE
+//     opens the table, takes its file lock and prints "locked"; on a line
+//     from stdin it lets go and prints "unlocked".
 #include <QCoreApplication>
 #include <iostream>
 #include <string>
 
 #include "ChangeStamps.h"
 #include "ScopeTable.h"
+#include "compat/Data4.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == "lock") {
+    dbscope::ScopeTable scope;
+    scope.Open(QString::fromLocal8Bit(argv[2]));
+    if (d4lockAll(scope.Table.Handle()) != 0) {
+      std::cout << "refused" << std::endl;
+      return 1;
+    }
+    std::cout << "locked" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    d4unlock(scope.Table.Handle());
+    std::cout << "unlocked" << std::endl;
+    return 0;
+  }
   if (argc < 5 || std::string(argv[1]) != "edit") {
-    std::cerr << "usage: dbscope_child edit TABLE RECNO NAME\n";
+    std::cerr << "usage: dbscope_child edit TABLE RECNO NAME | lock TABLE\n";
     return 2;
   }
   try {
