@@ -19,14 +19,14 @@ bool binary(const ds::Field& f) {
 
 bool RecordCopy::SetSource() {
   source_.clear();
-  if (!scope_.IsOpen() || scope_.Table.Eof() || scope_.PhysicalRecNo() == 0) return false;
+  if (scope_.PhysicalRecNo() == 0) return false;  // an empty table
   source_ = scope_.Table.GetBookmark();
   return true;
 }
 
 void RecordCopy::OverwriteCurrent() {
   ds::DataSet& t = scope_.Table;
-  if (!HasSource() || t.Eof()) return;
+  if (!HasSource() || scope_.PhysicalRecNo() == 0) return;
   t.CheckBrowseMode();
   const ds::Bookmark target = t.GetBookmark();
   std::vector<HeldValue> values;

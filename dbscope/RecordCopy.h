@@ -15,8 +15,8 @@ class RecordCopy {
  public:
   explicit RecordCopy(ScopeTable& scope) : scope_(scope) {}
 
-  // The current record becomes the copy source; false at the end of the
-  // table (no source then).
+  // The current record becomes the copy source; false when there is none
+  // (no source then).
   bool SetSource();
   bool HasSource() const { return !source_.empty(); }
   // When the table closes or another one opens.

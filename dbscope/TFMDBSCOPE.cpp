@@ -378,7 +378,8 @@ bool TFMDBSCOPE::rule(ActionRule r) {
     case ActionRule::Reindexable:
       return Scope.Writable() && !Scope.TagNames().isEmpty();
     case ActionRule::Record:
-      return open && !Scope.Table.Eof() && Scope.PhysicalRecNo() > 0;
+      // The last record is one too: Last() leaves the dataset at its end.
+      return open && Scope.PhysicalRecNo() > 0;
     case ActionRule::WritableRecord:
       return Scope.Writable() && rule(ActionRule::Record);
     case ActionRule::CopySource:

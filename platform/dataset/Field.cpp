@@ -231,10 +231,13 @@ FieldValue Field::fromText(const QString& text) const {
     case FieldType::Date:
     case FieldType::DateTime: {
       if (t.isEmpty()) return {};
+      // A date alone is read without a date-time: that one consults the
+      // local time zone (a look at the zone file) for every value.
+      QDate day = QDate::fromString(t, Qt::ISODate);
+      if (!day.isValid()) day = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+      if (day.isValid() && dataType_ == FieldType::Date) return DateValue{julianFromDate(day)};
       QDateTime x = QDateTime::fromString(t, Qt::ISODateWithMs);
-      if (!x.isValid()) x = QDateTime(QDate::fromString(t, Qt::ISODate), QTime(0, 0));
-      if (!x.isValid())
-        x = QDateTime(QDate::fromString(t, QStringLiteral("yyyyMMdd")), QTime(0, 0));
+      if (!x.isValid() && day.isValid()) x = QDateTime(day, QTime(0, 0));
       if (!x.isValid()) databaseError(formatMessage("'%s' is not a valid date", utf8(t).c_str()));
       if (dataType_ == FieldType::Date) return DateValue{julianFromDate(x.date())};
       return DateTimeValue{julianFromDate(x.date()), x.time().msecsSinceStartOfDay()};

@@ -59,9 +59,15 @@ TEST_F(TwoTables, TheCopySourceIsWrittenOverTheCurrentRecord) {
   s.ChooseTag(q("TRAN_CODE"));
   RecordCopy copy(s);
   EXPECT_FALSE(copy.HasSource());
+  // The last record can be taken (the table opens on it, at its end).
   s.Table.Last();
-  s.Table.Next();  // at the end: no record to take
-  EXPECT_FALSE(copy.SetSource());
+  EXPECT_TRUE(copy.SetSource());
+  {
+    systables::CreateTable(folder.path(), tranSpec("EMPTY"));
+    ScopeTable empty;
+    empty.Open(QString::fromStdString(folder.file("EMPTY.DBF")));
+    EXPECT_FALSE(RecordCopy(empty).SetSource());  // no record to take
+  }
 
   s.GoToPhysical(1);
   ASSERT_TRUE(copy.SetSource());
@@ -138,6 +144,10 @@ TEST_F(TwoTables, TheWindowsCopyInOneAndPasteInAnother) {
   ScopeWindow a, b;
   a->OpenPath(QString::fromStdString(src));
   b->OpenPath(QString::fromStdString(trg));
+  // Each opens on its last record, which can be copied and pasted into.
+  a->UpdateActions();
+  EXPECT_TRUE(a->Actions.value(q("A_COPY"))->isEnabled());
+  EXPECT_TRUE(a->Actions.value(q("A_SETSOURCE"))->isEnabled());
   a->Scope.GoToPhysical(1);
   a->Run(q("A_COPY"));
   EXPECT_EQ(a.lastLog(), q("資料結構已複製至剪貼板！"));
