@@ -51,7 +51,7 @@ int ScopeClientMode::Connect(CODE4* cb) const {
   return connector(cb, server.constData(), kProcessId, kUser, password.constData(), nullptr);
 }
 
-QString ScopeClientMode::IniFolder(const QString& tableFolder) const {
+QString ScopeClientMode::FilesFolder(const QString& tableFolder) const {
   return on_ ? programFolder_ : tableFolder;
 }
 

@@ -38,8 +38,10 @@ class ScopeClientMode {
   int Connect(CODE4* cb) const;
 
   // Where the places of the tool that differ look.
-  // DBSCOPE.INI: the program folder of a client, else the table's folder.
-  QString IniFolder(const QString& tableFolder) const;
+  // The tool's own files that stand beside the tables of the stand-alone
+  // tool (DBSCOPE.INI, the text exports): a client's go to its program
+  // folder, the server's folder being no folder of this machine.
+  QString FilesFolder(const QString& tableFolder) const;
   // The caption's middle part: the server id of a client, else the folder.
   QString CaptionPlace(const QString& tableFolder) const;
   // A client never creates index files: the server's folder holds them.

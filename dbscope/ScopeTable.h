@@ -80,8 +80,9 @@ class ScopeTable {
   bool IsOpen() const { return Table.Active(); }
   bool Writable() { return IsOpen() && Table.CanModify(); }
   const QString& Folder() const { return folder_; }
-  // The folder of DBSCOPE.INI for the open table.
-  QString IniFolder() const { return client_.IniFolder(folder_); }
+  // The folders of DBSCOPE.INI and of the text exports for the open table.
+  QString IniFolder() const { return client_.FilesFolder(folder_); }
+  QString TextFolder() const { return client_.FilesFolder(folder_); }
   QString FileName() const { return Table.TableName(); }
   // The table name up to its first ".".
   QString BaseName() const;

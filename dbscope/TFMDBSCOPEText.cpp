@@ -21,7 +21,7 @@ void TFMDBSCOPE::bindTextTransfers() {
   };
   Bind(QStringLiteral("A_TEXTOUT"), [this, transfer, busy] {
     TextTransfer t = transfer();
-    const QString path = t.FileIn(Scope.Folder());
+    const QString path = t.FileIn(Scope.TextFolder());
     const auto cursor = busy();
     t.Export(path);
     AddLog(QStringLiteral("文字檔轉出完成。") + QDir::toNativeSeparators(path), ScopeLog::Navy);
@@ -29,7 +29,7 @@ void TFMDBSCOPE::bindTextTransfers() {
   Bind(QStringLiteral("A_RECNOTXT"), [this, transfer, busy] {
     if (!Ask(QStringLiteral("是否確定?"))) return;
     TextTransfer t = transfer();
-    const QString path = t.FileIn(Scope.Folder());
+    const QString path = t.FileIn(Scope.TextFolder());
     const auto cursor = busy();
     t.ExportRecNos(path);
     AddLog(QStringLiteral("文字檔轉出完成。(RECNO OUT)") + QDir::toNativeSeparators(path),

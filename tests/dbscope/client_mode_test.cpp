@@ -214,7 +214,7 @@ TEST(ClientMode, WindowShowsTheRefusalEndsAndNeverShowsThePassword) {
   }
 }
 
-TEST(ClientMode, WindowUsesTheProgramFolderAndTheServerIdAndConnectsMaintenanceTheSameWay) {
+TEST(ClientMode, WindowKeepsItsFilesBesideTheProgramShowsTheServerIdAndConnectsMaintenance) {
   ClientSite site;
   // A description in each folder: a client reads the program folder's.
   writeText(ClientSite::dir(site.program) + QStringLiteral("/DBSCOPE.INI"),
@@ -228,6 +228,16 @@ TEST(ClientMode, WindowUsesTheProgramFolderAndTheServerIdAndConnectsMaintenanceT
   ASSERT_TRUE(w->Scope.IsOpen()) << w.lastLog().toStdString();
   EXPECT_EQ(w->windowTitle(), QStringLiteral("ITEM_MAST.DBF--SRV1--14:05:09"));
   EXPECT_EQ(w->edtDESCRIPT->text(), QStringLiteral("PROGRAM"));
+
+  // The text export goes beside the program as well.
+  w->Scope.Table.First();
+  w->Scope.MarkBegin();
+  w->Scope.Table.Last();
+  w->Scope.MarkEnd();
+  w->Run(QStringLiteral("A_TEXTOUT"));
+  EXPECT_TRUE(QFile::exists(ClientSite::dir(site.program) + QStringLiteral("/ITEM_MAST.txt")))
+      << w.lastLog().toStdString();
+  EXPECT_FALSE(QFile::exists(ClientSite::dir(site.data) + QStringLiteral("/ITEM_MAST.txt")));
 
   // Reindex works on the server's file through an engine object of its
   // own, connected with the same server, user and password.
