@@ -84,6 +84,8 @@ int BulkEdits::DeleteDuplicates(Over over) {
 
 int BulkEdits::remove(const std::vector<ds::Bookmark>& records) {
   ds::DataSet& t = scope_.Table;
+  t.DisableControls();
+  ds::ScopeExit enable([&] { t.EnableControls(); });
   for (const ds::Bookmark& b : records) {
     t.GotoBookmark(b);
     t.Delete();

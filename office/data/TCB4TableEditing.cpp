@@ -92,6 +92,12 @@ void TCB4Table::writeAndUnlock() {
   try {
     Check(d4write(handle_, -1));
   } catch (...) {
+    // The change that could not be written is dropped from the engine's
+    // record: left there, the next move or the close would write it behind
+    // the user's back (a refused delete carried out after all).
+    const long recNo = d4recNo(handle_);
+    d4changed(handle_, 0);
+    if (recNo > 0 && d4go(handle_, recNo) != 0) resetPendingError();
     if (!keepsLocks()) d4unlock(handle_);
     throw;
   }

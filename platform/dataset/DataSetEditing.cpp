@@ -153,6 +153,7 @@ void DataSet::Delete() {
     return;
   }
   if (recordCount_ == 0) databaseError("Cannot perform this operation on an empty dataset");
+  if (!CanModify()) databaseError("Cannot modify a read-only dataset");
   DataEvent(DataEventKind::CheckBrowseMode);
   fire(BeforeDelete);
   DoBeforeScroll();

@@ -207,6 +207,15 @@ TEST(BulkCleanups, TheWindowsActionsAskLogAndStamp) {
   // As opened the last record is current: after and before took it all.
   EXPECT_EQ(deletedOf(file, 9).size(), 9);
 
+  // A walk the table refuses (read-only) stops with the error in red and
+  // no line of success.
+  w->Scope.SetReadOnly(true);
+  w->SelectField(q("MOD_TIME"));
+  w->Run(q("A_DEL_ISNULL"));
+  EXPECT_EQ(w.lastColor(), dbscope::ScopeLog::Red);
+  EXPECT_NE(w.lastLog(), q("【刪除指定欄位為空白者】完成！"));
+  w->Scope.SetReadOnly(false);
+
   w->Scope.Table.First();
   w->SelectField(q("MOD_TIME"));
   w->Run(q("A_FIL_MOD"));

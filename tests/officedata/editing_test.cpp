@@ -10,6 +10,20 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+// SES_MAST open through a connection of its own that tries a lock once.
+struct OtherUser {
+  data::TCB4Database db;
+  data::TCB4Table table;
+  explicit OtherUser(const std::string& folder) {
+    db.SetDatabaseName(uniqueName());
+    db.SetTablePath(QString::fromStdString(folder));
+    db.SetLockAttempts(1);
+    table.SetDatabaseName(db.DatabaseName());
+    table.SetTableName(QStringLiteral("SES_MAST.dbf"));
+    table.Open();
+  }
+};
+
 class Editing : public TableTest {
  protected:
   Editing() {
@@ -58,14 +72,8 @@ TEST_F(Editing, EditStartsFromAValueWrittenMeanwhileByAnotherProcess) {
 
 TEST_F(Editing, ARefusedLockIsAnEngineErrorAndTheRowStaysInBrowse) {
   auto mine = open("SES_MAST");
-  data::TCB4Database other;
-  other.SetDatabaseName(uniqueName());
-  other.SetTablePath(QString::fromStdString(folder.path()));
-  other.SetLockAttempts(1);
-  data::TCB4Table theirs;
-  theirs.SetDatabaseName(other.DatabaseName());
-  theirs.SetTableName(QStringLiteral("SES_MAST.dbf"));
-  theirs.Open();
+  OtherUser other(folder.path());
+  data::TCB4Table& theirs = other.table;
   mine->Edit();
   EXPECT_EQ(errorOf([&] { theirs.Edit(); }), "CodeBase Error: Locked by another user (50)");
   EXPECT_EQ(theirs.State(), ds::DataSetState::Browse);
@@ -73,6 +81,33 @@ TEST_F(Editing, ARefusedLockIsAnEngineErrorAndTheRowStaysInBrowse) {
   theirs.Edit();
   EXPECT_EQ(theirs.State(), ds::DataSetState::Edit);
   theirs.Cancel();
+}
+
+// A delete that cannot be written leaves nothing pending in the engine:
+// the mark is not written later by a move or the close behind the user's
+// back, and the close does not fail on it.
+TEST_F(Editing, ARefusedDeleteLeavesTheRecordAsStored) {
+  auto mine = open("SES_MAST");
+  OtherUser other(folder.path());
+  data::TCB4Table& theirs = other.table;
+  mine->Edit();
+  EXPECT_EQ(errorOf([&] { theirs.Delete(); }), "CodeBase Error: Locked by another user (50)");
+  mine->Cancel();
+  theirs.Next();
+  EXPECT_EQ(errorOf([&] { theirs.Close(); }), "");
+  auto all = open("SES_MAST", {}, data::toUseProductionIndex | data::toShowDeletedRecords);
+  all->SetRecNo(1);
+  EXPECT_EQ(d4deleted(all->Handle()), 0);
+
+  // A read-only table refuses the delete before anything changes.
+  auto readOnly = open("SES_MAST");
+  readOnly->Close();
+  readOnly->SetReadOnly(true);
+  readOnly->Open();
+  EXPECT_EQ(errorOf([&] { readOnly->Delete(); }), "Cannot modify a read-only dataset");
+  EXPECT_EQ(errorOf([&] { readOnly->Close(); }), "");
+  all->Refresh();
+  EXPECT_EQ(d4deleted(all->Handle()), 0);
 }
 
 TEST_F(Editing, LockOnPostTakesNoLockWhenEditingStarts) {
