@@ -74,9 +74,9 @@ const std::vector<ActionSpec>& ScopeActionSpecs() {
       {"A_INI_OUT", "描述INI匯出", none, R::Open},
       {"A_INI_INP", "描述INI匯入", none, R::Open},
       {"A_CTITLE", "中文欄名", none, R::Open, "", true},
-      {"A_TOCLIP", "匯至剪貼板", none, R::Open},
-      {"A_COPYCHO", "複製欄位選取", none, R::Open},
-      {"A_PASTCHO", "貼上欄位選取", none, R::Open},
+      {"A_TOCLIP", "匯至剪貼板", none, R::Marks},
+      {"A_COPYCHO", "複製欄位選取", none, R::FieldChoice},
+      {"A_PASTCHO", "貼上欄位選取", none, R::Always},
   };
   return specs;
 }

@@ -24,6 +24,7 @@ enum class ActionRule {
   Record,          // open and on a record (not at the end)
   WritableRecord,  // writable and on a record
   CopySource,      // writable, on a record, and a copy source chosen
+  FieldChoice,     // open and the focused grid has a column choice (kept while no grid has it)
 };
 
 struct ActionSpec {

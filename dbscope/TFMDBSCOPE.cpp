@@ -1,6 +1,7 @@
 #include "TFMDBSCOPE.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -64,6 +65,8 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
   bindBulkEdits();
   bindIndexFiles();
   bindRecordCopies();
+  bindDescriptions();
+  bindClipboard();
   Scope.AfterOpen = [this] { afterOpen(); };
   Scope.BeforeClose = [this] { beforeClose(); };
   Scope.Table.AfterPost = [this](ds::DataSet&) { refreshCount(true); };
@@ -83,6 +86,9 @@ TFMDBSCOPE::TFMDBSCOPE(ScopeServices services, QWidget* parent)
 
 TFMDBSCOPE::~TFMDBSCOPE() {
   modTimeWatch_.stop();
+  // The records exported go with the window; what the user copied since stays.
+  if (!clipExport_.isEmpty() && QGuiApplication::clipboard()->text() == clipExport_)
+    QGuiApplication::clipboard()->clear();
   Log.Changed = nullptr;
   DBGrid1->SetDataSource(nullptr);
   DBGrid2->SetDataSource(nullptr);
@@ -384,6 +390,11 @@ bool TFMDBSCOPE::rule(ActionRule r) {
       return Scope.Writable() && rule(ActionRule::Record);
     case ActionRule::CopySource:
       return Copies.HasSource() && rule(ActionRule::WritableRecord);
+    case ActionRule::FieldChoice: {
+      const QStringList* choice = focusedFieldChoice();
+      if (choice == nullptr) return open && Actions.value(QStringLiteral("A_COPYCHO"))->isEnabled();
+      return open && !choice->isEmpty();
+    }
   }
   return false;
 }

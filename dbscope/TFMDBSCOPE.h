@@ -31,6 +31,7 @@
 #include "ScopeSettings.h"
 #include "ScopeTable.h"
 #include "TableMaintenance.h"
+#include "TextTransfer.h"
 #include "grid/DataGrid.h"
 #include "widgets/DBMemo.h"
 
@@ -88,6 +89,10 @@ class TFMDBSCOPE : public QMainWindow {
   QStringList Grid1Fields, Grid2Fields;
   // DBSCOPE.INI's descriptions of the open table.
   ScopeDescriptions Descriptions;
+  // 中文欄名: columns and export headings show the fields' titles.
+  bool ColumnTitlesShown() const { return titlesShown_; }
+  // A text export or import of the open table over the chosen columns.
+  TextTransfer Transfer();
   int GotoRecNo = 0;
 
   // Opening and closing.
@@ -139,6 +144,10 @@ class TFMDBSCOPE : public QMainWindow {
   // Selects the tag of that name in the lists and shows its order.
   void showTag(const QString& tag);
   void bindRecordCopies();
+  void bindDescriptions();
+  void bindClipboard();
+  // The column choice of the grid that has the focus (nullptr: neither).
+  QStringList* focusedFieldChoice();
   void fileLockGone();
   void afterOpen();
   void beforeClose();
@@ -154,6 +163,8 @@ class TFMDBSCOPE : public QMainWindow {
   QString seenModTime_;
   QTimer modTimeWatch_;
   bool quickJumping_ = false;
+  bool titlesShown_ = false;
+  QString clipExport_;  // what the last clipboard export put there
 };
 
 }  // namespace dbscope

@@ -97,7 +97,7 @@ void TFMDBSCOPE::ShowFieldInfo() {
   labFieldNo->setText(QString::number(f->FieldNo()));
   labSIZE->setText(QString::number(f->Size()));
   labRSize->setText(QString::number(Scope.Table.RecordSize()));
-  edtTEXT->setText(Descriptions.TitleOf(f->FieldName()));
+  edtTEXT->setText(Descriptions.NoteOf(f->FieldName()));
   DBMemo1->SetDataField(f->FieldName());
 }
 

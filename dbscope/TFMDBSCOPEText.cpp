@@ -9,12 +9,16 @@
 
 namespace dbscope {
 
+TextTransfer TFMDBSCOPE::Transfer() {
+  TextTransfer t(Scope);
+  t.Columns = Grid2Fields;
+  // Titles head the columns only when every field is written.
+  if (Grid2Fields.isEmpty() && titlesShown_) t.Headings = Descriptions.Titles(Scope.FieldNames());
+  return t;
+}
+
 void TFMDBSCOPE::bindTextTransfers() {
-  auto transfer = [this] {
-    TextTransfer t(Scope);
-    t.Columns = Grid2Fields;
-    return t;
-  };
+  auto transfer = [this] { return Transfer(); };
   auto busy = [] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return ds::ScopeExit([] { QApplication::restoreOverrideCursor(); });

@@ -94,6 +94,38 @@ void putValue(QByteArray& out, const Column& c, xb::CodePageId codePage) {
   out += '\t';
 }
 
+// The clipboard's value of a field: its text as a user reads it, the same
+// "?" for a text that would break the line layout.
+void appendClipValue(QString& out, const Column& c) {
+  const ds::Field& f = *c.field;
+  auto text = [&out](QString v) {
+    while (v.endsWith(u' ')) v.chop(1);
+    out += v.contains(u'\r') || v.contains(u'\n') || v.contains(u'\t') ? QStringLiteral("?") : v;
+  };
+  switch (c.type) {
+    case 'C':
+    case 'W':
+      text(f.AsString());
+      break;
+    case 'N':
+    case 'F':  // as stored, its decimals kept, without the leading blanks
+      out += QString::fromLatin1(f4ptr(c.engine), c.width).trimmed();
+      break;
+    case 'I':
+      if (!f.IsNull()) out += QString::number(f.AsInteger());
+      break;
+    case 'D':
+      out += f.AsString();
+      break;
+    case 'L':
+      if (!f.IsNull()) out += f.AsBoolean() ? u'T' : u'F';
+      break;
+    default:
+      break;
+  }
+  out += u'\t';
+}
+
 // The columns of a line: each ends at a TAB; the last one at CR or LF.
 std::vector<QByteArray> splitLine(QByteArray line) {
   const qsizetype cr = line.indexOf('\r');
@@ -111,12 +143,7 @@ QString TextTransfer::FileIn(const QString& folder) const {
                                QStringLiteral(".txt"));
 }
 
-void TextTransfer::walkTo(const QString& path, const QByteArray& header,
-                          const std::function<void(QByteArray&, int recNo)>& line) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    fail(QStringLiteral("無法寫入檔案 %1：%2")
-             .arg(QDir::toNativeSeparators(path), file.errorString()));
+void TextTransfer::walk(const std::function<void(int recNo)>& visit) {
   DATA4* handle = scope_.Table.Handle();
   scope_.Table.DisableControls();
   ds::ScopeExit back([&] {
@@ -126,11 +153,22 @@ void TextTransfer::walkTo(const QString& path, const QByteArray& header,
     } catch (...) {  // the failure of the walk is the one reported
     }
   });
-  QByteArray out = header;
   scope_.WalkMarked([&] {
     const int recNo = scope_.PhysicalRecNo();
     // The engine on the record: its deletion mark and stored bytes.
     if (d4go(handle, recNo) != 0) fail(QStringLiteral("記錄 %1 讀取失敗").arg(recNo));
+    visit(recNo);
+  });
+}
+
+void TextTransfer::walkTo(const QString& path, const QByteArray& header,
+                          const std::function<void(QByteArray&, int recNo)>& line) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    fail(QStringLiteral("無法寫入檔案 %1：%2")
+             .arg(QDir::toNativeSeparators(path), file.errorString()));
+  QByteArray out = header;
+  walk([&](int recNo) {
     line(out, recNo);
     if (out.size() > (1 << 20)) {
       if (file.write(out) != out.size()) fail(file.errorString());
@@ -140,16 +178,20 @@ void TextTransfer::walkTo(const QString& path, const QByteArray& header,
   if (file.write(out) != out.size() || !file.flush()) fail(file.errorString());
 }
 
+std::vector<std::pair<ds::Field*, QString>> TextTransfer::headedColumns() const {
+  std::vector<std::pair<ds::Field*, QString>> out;
+  for (const QString& name : Columns.isEmpty() ? scope_.FieldNames() : Columns)
+    if (ds::Field* f = scope_.Table.FindField(name))
+      out.emplace_back(f, Headings.value(f->FieldName(), f->FieldName()));
+  return out;
+}
+
 void TextTransfer::Export(const QString& path) {
   std::vector<Column> columns;
   QByteArray header = "Deleted\t";
-  const QStringList names = Columns.isEmpty() ? scope_.FieldNames() : Columns;
   const xb::CodePageId codePage = scope_.Table.CodePage;
-  for (const QString& name : names) {
-    ds::Field* f = scope_.Table.FindField(name);
-    if (f == nullptr) continue;
+  for (const auto& [f, heading] : headedColumns()) {
     columns.push_back(columnOf(scope_, f));
-    const QString heading = Headings.value(f->FieldName(), f->FieldName());
     header += xb::codepage::fromUtf16(heading.toStdU16String(), codePage);
     header += '\t';
   }
@@ -161,6 +203,24 @@ void TextTransfer::Export(const QString& path) {
     for (const Column& c : columns) putValue(out, c, codePage);
     out += "\r\n";
   });
+}
+
+QString TextTransfer::ClipText() {
+  std::vector<Column> columns;
+  QString out = QStringLiteral("Deleted\t");
+  for (const auto& [f, heading] : headedColumns()) {
+    columns.push_back(columnOf(scope_, f));
+    out += heading + u'\t';
+  }
+  out += QStringLiteral("\r\n");
+  DATA4* handle = scope_.Table.Handle();
+  walk([&](int) {
+    if (d4deleted(handle)) out += u'*';
+    out += u'\t';
+    for (const Column& c : columns) appendClipValue(out, c);
+    out += QStringLiteral("\r\n");
+  });
+  return out;
 }
 
 void TextTransfer::ExportRecNos(const QString& path) {

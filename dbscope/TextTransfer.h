@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "ImportRun.h"
 #include "ScopeTable.h"
@@ -35,11 +37,19 @@ class TextTransfer {
   void Export(const QString& path);
   // Their physical numbers and deletion marks.
   void ExportRecNos(const QString& path);
+  // The marked records in the layout of the export as Unicode text for the
+  // clipboard: numbers, integers and dates as their text, not widened, and
+  // wide text with every character it holds.
+  QString ClipText();
   // Reads the file into the table; count holds what was posted, also when
   // it raises.
   void Import(const QString& path, bool keyed, TextImportCount& count);
 
  private:
+  // The fields written with their headings.
+  std::vector<std::pair<ds::Field*, QString>> headedColumns() const;
+  // Visits the marked records with the engine on each (its physical number).
+  void walk(const std::function<void(int)>& visit);
   void walkTo(const QString& path, const QByteArray& header,
               const std::function<void(QByteArray&, int)>& line);
   ScopeTable& scope_;

@@ -89,6 +89,12 @@ void DataSetModel::AddColumn(const GridColumn& column) {
   endInsertColumns();
 }
 
+void DataSetModel::SetColumnTitle(int column, const QString& title) {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  columns_[static_cast<std::size_t>(column)].Title = title;
+  emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void DataSetModel::SetColumnStyle(int column, const ColumnStyle& style) {
   if (column < 0) return;
   if (styles_.size() <= static_cast<std::size_t>(column))

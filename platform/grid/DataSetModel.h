@@ -29,6 +29,7 @@ class DataSetModel : public QAbstractTableModel {
   void ClearColumns();
   const std::vector<GridColumn>& Columns() const { return columns_; }
   void SetColumnStyle(int column, const ColumnStyle& style);
+  void SetColumnTitle(int column, const QString& title);
   // The style of a column (a plain one when none was set).
   const ColumnStyle& StyleOf(int column) const;
   // The field a column shows (nullptr while closed or when there is none).
