@@ -103,6 +103,31 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Count records of the copy, from its first, against the source's from
+// firstSource: every field the text carries, the deletion mark, no memo.
+void expectSameRecords(const std::string& source, long firstSource, const std::string& copy,
+                       long count) {
+  Stored a(source), b(copy);
+  ASSERT_EQ(d4recCount(b.d), count);
+  int differences = 0;
+  for (long r = 1; r <= count && differences < 5; ++r) {
+    d4go(a.d, firstSource + r - 1);
+    d4go(b.d, r);
+    for (const char* f : {"CODE", "NAME", "QTY", "CNT", "DAY", "OK", "WIDE"}) {
+      if (a.bytes(f) != b.bytes(f)) {
+        ++differences;
+        ADD_FAILURE() << "record " << r << " field " << f;
+      }
+    }
+    if (d4deleted(a.d) != d4deleted(b.d)) {
+      ++differences;
+      ADD_FAILURE() << "record " << r << " deletion mark";
+    }
+    // Memos are not carried by the text file.
+    EXPECT_EQ(std::string(f4memoStr(d4field(b.d, "NOTE"))), "");
+  }
+}
+
 TEST(TextTransfer, HundredThousandRecordsComeBackFieldByField) {
   offscreenApp();
   cb4test::TempFolder folder;
@@ -127,25 +152,37 @@ TEST(TextTransfer, HundredThousandRecordsComeBackFieldByField) {
   EXPECT_EQ(count.added, kRecords);
   EXPECT_EQ(count.updated, 0);
 
-  Stored a(folder.file("TRAN_MAST.DBF")), b(folder.file("TRAN_COPY.DBF"));
-  ASSERT_EQ(d4recCount(b.d), kRecords);
-  int differences = 0;
-  for (long r = 1; r <= kRecords && differences < 5; ++r) {
-    d4go(a.d, r);
-    d4go(b.d, r);
-    for (const char* f : {"CODE", "NAME", "QTY", "CNT", "DAY", "OK", "WIDE"}) {
-      if (a.bytes(f) != b.bytes(f)) {
-        ++differences;
-        ADD_FAILURE() << "record " << r << " field " << f;
-      }
-    }
-    if (d4deleted(a.d) != d4deleted(b.d)) {
-      ++differences;
-      ADD_FAILURE() << "record " << r << " deletion mark";
-    }
-    // Memos are not carried by the text file.
-    EXPECT_EQ(std::string(f4memoStr(d4field(b.d, "NOTE"))), "");
+  expectSameRecords(folder.file("TRAN_MAST.DBF"), 1, folder.file("TRAN_COPY.DBF"), kRecords);
+  EXPECT_EQ(tagFaults(folder.file("TRAN_COPY.DBF")), "");
+}
+
+// The clipboard's text of the marked records, kept as a text file, reads
+// back as the records it came from.
+TEST(TextTransfer, MarkedRecordsComeBackThroughTheClipboardText) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  systables::CreateTable(folder.path(), tranSpec("TRAN_MAST"));
+  appendBulk(folder.file("TRAN_MAST.DBF"), tranRows(30000));
+  systables::CreateTable(folder.path(), tranSpec("TRAN_COPY"));
+  const std::string text = folder.file("CLIP.txt");
+  {
+    ScopeTable source;
+    source.Open(QString::fromStdString(folder.file("TRAN_MAST.DBF")));
+    source.GoToPhysical(10001);
+    source.MarkBegin();
+    source.GoToPhysical(20000);
+    source.MarkEnd();
+    writeFile(text, xb::codepage::fromUtf16(TextTransfer(source).ClipText().toStdU16String(),
+                                            xb::CodePageId::Cp950));
   }
+  TextImportCount count;
+  {
+    ScopeTable copy;
+    copy.Open(QString::fromStdString(folder.file("TRAN_COPY.DBF")));
+    TextTransfer(copy).Import(QString::fromStdString(text), false, count);
+  }
+  EXPECT_EQ(count.added, 10000);
+  expectSameRecords(folder.file("TRAN_MAST.DBF"), 10001, folder.file("TRAN_COPY.DBF"), 10000);
   EXPECT_EQ(tagFaults(folder.file("TRAN_COPY.DBF")), "");
 }
 
