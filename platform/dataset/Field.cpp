@@ -20,6 +20,44 @@ xb::CodePageId codePageOf(const Field& f) {
   return f.dataSet() ? f.dataSet()->CodePage : xb::CodePageId::Cp950;
 }
 
+// Up to four decimals and fourteen digits, the numbers a table stores,
+// come out exactly as QString::number(value, 'g', 15) writes them, without
+// its general conversion (the slowest part of showing a grid of amounts).
+// Any other value is left to it.
+bool shortDecimalText(double value, QString& text) {
+  if (value == 0) {
+    text = QStringLiteral("0");
+    return true;
+  }
+  constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+  constexpr double kLimit = 1e14;
+  const double magnitude = std::fabs(value);
+  double scaled = 0;
+  int decimals = 0;
+  for (; decimals < 5; ++decimals) {
+    scaled = magnitude * kPowers[decimals];
+    if (!(scaled < kLimit)) return false;
+    // Whole after one rounding: the value lies within an ulp of that
+    // decimal, far closer than half a unit of the fifteenth digit.
+    if (scaled == std::floor(scaled)) break;
+  }
+  if (decimals == 5) return false;
+  auto digits = static_cast<std::uint64_t>(scaled);
+  // 0.07 is whole only as 70 thousandths.
+  for (; decimals > 0 && digits % 10 == 0; --decimals) digits /= 10;
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  char* at = end;
+  for (int place = 0; digits != 0 || place <= decimals; ++place) {
+    if (place == decimals && decimals > 0) *--at = '.';
+    *--at = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  if (value < 0) *--at = '-';
+  text = QString::fromLatin1(at, static_cast<qsizetype>(end - at));
+  return true;
+}
+
 }  // namespace
 
 QDate dateFromJulian(std::int32_t julianDay) {
@@ -75,7 +113,10 @@ QString Field::TextOf(const FieldValue& v, xb::CodePageId codePage) {
   if (const auto* s = std::get_if<std::string>(&v)) return textFromBytes(*s, codePage);
   if (const auto* w = std::get_if<std::u16string>(&v)) return QString::fromStdU16String(*w);
   if (const auto* i = std::get_if<std::int32_t>(&v)) return QString::number(*i);
-  if (const auto* d = std::get_if<double>(&v)) return QString::number(*d, 'g', 15);
+  if (const auto* d = std::get_if<double>(&v)) {
+    QString text;
+    return shortDecimalText(*d, text) ? text : QString::number(*d, 'g', 15);
+  }
   if (const auto* b = std::get_if<bool>(&v))
     return *b ? QStringLiteral("True") : QStringLiteral("False");
   if (const auto* dt = std::get_if<DateValue>(&v))

@@ -14,16 +14,32 @@ constexpr double kMmPerInch = 25.4;
 
 }  // namespace
 
+struct FontTextMeasurer::Face {
+  TextStyle style;
+  CharAdvances advances;
+};
+
 FontTextMeasurer::FontTextMeasurer() : device_(1, 1, QImage::Format_Mono) {
   int dotsPerMeter = qRound(kMeasureDpi / kMmPerInch * 1000);
   device_.setDotsPerMeterX(dotsPerMeter);
   device_.setDotsPerMeterY(dotsPerMeter);
 }
 
+FontTextMeasurer::~FontTextMeasurer() = default;
+
+FontTextMeasurer::Face& FontTextMeasurer::FaceOf(const TextStyle& style) const {
+  for (auto& face : faces_)
+    if (face->style.family == style.family && face->style.pointSize == style.pointSize &&
+        face->style.bold == style.bold)
+      return *face;
+  return *faces_.emplace_back(
+      std::make_unique<Face>(Face{style, CharAdvances(QFontMetricsF(MakeFont(style), &device_))}));
+}
+
 double FontTextMeasurer::WidthMm(const QString& text, const TextStyle& style) const {
-  QFontMetricsF metrics(MakeFont(style), &device_);
-  double width =
-      style.vertical ? LayoutVertical(text, metrics).advance : metrics.horizontalAdvance(text);
+  Face& face = FaceOf(style);
+  const double width = style.vertical ? VerticalAdvance(text, face.advances)
+                                      : face.advances.Metrics().horizontalAdvance(text);
   return width / device_.logicalDpiX() * kMmPerInch;
 }
 

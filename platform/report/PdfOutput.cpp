@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "report/PageRenderer.h"
+#include "report/PdfHeap.h"
 #include "report/ReportError.h"
 
 namespace rpt {
@@ -14,9 +15,12 @@ PdfPageSink::PdfPageSink(QString path) : path_(std::move(path)) {}
 PdfPageSink::~PdfPageSink() {
   renderer_.reset();
   if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  writer_.reset();
 }
 
 void PdfPageSink::Begin(const PageSetup& setup) {
+  if (!heap_) heap_ = std::make_unique<PdfHeap>();
   writer_ = std::make_unique<QPdfWriter>(path_);
   writer_->setPageLayout(FullPageLayout(setup));
   writer_->setCreator(QStringLiteral("qor_ext"));
@@ -51,6 +55,7 @@ void PdfPageSink::End() {
   painter_->end();
   painter_.reset();
   writer_.reset();
+  heap_.reset();
 }
 
 void WritePdf(const Document& document, const QString& path) {

@@ -11,6 +11,7 @@ class QPdfWriter;
 namespace rpt {
 
 class PageRenderer;
+class PdfHeap;
 
 // Writes pages to a PDF file as they come, one sheet of the report's paper
 // each, so a long report never has to be held whole.
@@ -27,6 +28,7 @@ class PdfPageSink : public PageSink {
 
  private:
   QString path_;
+  std::unique_ptr<PdfHeap> heap_;
   std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<PageRenderer> renderer_;

@@ -26,13 +26,15 @@ struct TextShaper::Face {
         pointSize(style.pointSize),
         bold(style.bold),
         font(MakeFont(style)),
-        metrics(font, device) {}
+        metrics(font, device),
+        advances(metrics) {}
 
   QString family;
   double pointSize;
   bool bold;
   QFont font;
   QFontMetricsF metrics;
+  CharAdvances advances;
   Texts upright;
   Texts vertical;
   QHash<QString, std::vector<ShapedGlyph>> characters;
@@ -87,7 +89,7 @@ const std::vector<ShapedGlyph>& TextShaper::CharGlyphs(Face& face, const QString
 ShapedText TextShaper::ShapeVertical(Face& face, const QString& text) {
   const double ascent = face.metrics.ascent();
   const double descent = face.metrics.descent();
-  const VerticalRun line = LayoutVertical(text, face.metrics);
+  const VerticalRun line = LayoutVertical(text, face.advances);
   ShapedText shaped;
   shaped.advance = line.advance;
   for (const VerticalCell& cell : line.cells) {

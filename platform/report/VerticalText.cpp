@@ -62,21 +62,59 @@ char32_t VerticalForm(char32_t c) {
   return it != kVerticalForms.end() && it->first == c ? it->second : c;
 }
 
-VerticalRun LayoutVertical(const QString& text, const QFontMetricsF& metrics) {
+double CharAdvances::Of(char32_t c) {
+  if (auto it = known_.constFind(c); it != known_.constEnd()) return it.value();
+  // A single character needs no shaping.
+  const double advance = QChar::requiresSurrogates(c)
+                             ? metrics_.horizontalAdvance(QString::fromUcs4(&c, 1))
+                             : metrics_.horizontalAdvance(QChar(static_cast<char16_t>(c)));
+  known_.insert(c, advance);
+  return advance;
+}
+
+namespace {
+
+char32_t Shown(char32_t c, bool turned) {
+  return turned ? VerticalForm(c) : c;
+}
+
+}  // namespace
+
+VerticalRun LayoutVertical(const QString& text, CharAdvances& advances) {
   VerticalRun line;
   for (char32_t c : text.toUcs4()) {
     VerticalCell cell;
     cell.turned = IsFullWidth(c);
-    char32_t shown = cell.turned ? VerticalForm(c) : c;
+    const char32_t shown = Shown(c, cell.turned);
     cell.glyph = QString::fromUcs4(&shown, 1);
     cell.offset = line.advance;
-    // A single character needs no shaping.
-    cell.advance = cell.glyph.size() == 1 ? metrics.horizontalAdvance(cell.glyph[0])
-                                          : metrics.horizontalAdvance(cell.glyph);
+    cell.advance = advances.Of(shown);
     line.advance += cell.advance;
     line.cells.push_back(std::move(cell));
   }
   return line;
+}
+
+VerticalRun LayoutVertical(const QString& text, const QFontMetricsF& metrics) {
+  CharAdvances advances(metrics);
+  return LayoutVertical(text, advances);
+}
+
+double VerticalAdvance(QStringView text, CharAdvances& advances) {
+  double advance = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    // As toUcs4 reads it: a lone surrogate is the replacement character.
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      c = QChar::ReplacementCharacter;
+    }
+    ++i;
+    advance += advances.Of(Shown(c, IsFullWidth(c)));
+  }
+  return advance;
 }
 
 void DrawVertical(QPainter& painter, const VerticalRun& line, QPointF lineTopLeft,

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <vector>
 
-class QFontMetricsF;
 class QPainter;
 
 namespace rpt {
@@ -38,8 +39,25 @@ struct VerticalRun {
   double advance = 0;  // the whole line's length
 };
 
+// The advances of single characters of one face, each measured once: the
+// font engine looks a character up through every fallback face, and a
+// mailing measures the same few thousand characters again and again.
+class CharAdvances {
+ public:
+  explicit CharAdvances(const QFontMetricsF& metrics) : metrics_(metrics) {}
+  const QFontMetricsF& Metrics() const { return metrics_; }
+  double Of(char32_t c);
+
+ private:
+  QFontMetricsF metrics_;
+  QHash<char32_t, double> known_;
+};
+
 // Lengths in the metrics' device units.
 VerticalRun LayoutVertical(const QString& text, const QFontMetricsF& metrics);
+VerticalRun LayoutVertical(const QString& text, CharAdvances& advances);
+// The length of the line alone.
+double VerticalAdvance(QStringView text, CharAdvances& advances);
 
 // Draws a laid-out line whose box starts at lineTopLeft (device units,
 // painter untransformed, font already set).

@@ -2,6 +2,8 @@
 // fields and links.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MemoryDataSet.h"
 #include "dataset/DataLink.h"
 #include "dataset/DataSource.h"
@@ -295,6 +297,49 @@ TEST(Fields, ConversionsBetweenKinds) {
   w.Clear();
   EXPECT_TRUE(w.IsNull());
   EXPECT_THROW(d->FieldByName(QStringLiteral("NONE")), ds::DatabaseError);
+}
+
+// Stored amounts take a quick way to their text; it must write every value
+// exactly as the general conversion does, near its limits too.
+TEST(Fields, ANumbersTextIsTheGeneralFifteenDigitForm) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                0.1,
+                                0.07,
+                                1e-4,
+                                1e-5,
+                                12.5,
+                                123.45,
+                                -99.99,
+                                1234.5,
+                                99999.9999,
+                                1e13,
+                                1e14,
+                                1e15,
+                                99999999999999.0,
+                                9999999999.9999,
+                                33110059102208.25,
+                                0.30000000000000004,
+                                1.0 / 3,
+                                std::nan(""),
+                                HUGE_VAL,
+                                -HUGE_VAL,
+                                5e-324};
+  // Amounts as a table stores them (up to four decimals), and neighbours
+  // a unit in the last place away.
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double whole =
+        static_cast<double>(static_cast<std::int64_t>(seed >> 20) % 100000000000LL);
+    const double v = whole / std::pow(10.0, static_cast<int>(seed % 5)) * (seed & 1 ? -1 : 1);
+    values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+  }
+  for (double v : values)
+    ASSERT_EQ(ds::Field::TextOf(v, xb::CodePageId::Cp950), QString::number(v, 'g', 15))
+        << QString::number(v, 'g', 17).toStdString();
 }
 
 TEST(IndexDefs, FieldLookUpPrefersExactThenLeadingFields) {

@@ -86,6 +86,35 @@ TEST(VerticalTextTest, ASpacedNameLaysOutFullWidthCellsTurnedAndBlanksAsTheyAre)
   EXPECT_NEAR(run.advance, total, 1e-9);
 }
 
+// The measurer sums remembered character advances instead of laying the
+// line out: both must come to the same length, whatever the text holds.
+TEST(VerticalTextTest, TheMeasuredLengthIsTheLaidOutLineWhateverTheText) {
+  const TextStyle style{kKaiFamily, 24, false, true, Align::Left};
+  QImage device(1, 1, QImage::Format_Mono);
+  device.setDotsPerMeterX(qRound(1200 / 25.4 * 1000));
+  device.setDotsPerMeterY(qRound(1200 / 25.4 * 1000));
+  const QFontMetricsF metrics(MakeFont(style), &device);
+  CharAdvances advances(metrics);
+  const FontTextMeasurer measurer;
+  const QString texts[] = {
+      QStringLiteral("臺北市中正區重慶南路一段12巷3弄45號之2三樓之五"),
+      QStringLiteral("王 小 明 "),
+      QStringLiteral("（代）「收」，。！？…—"),
+      QStringLiteral("ABC 123 ｱｲ"),
+      QString::fromUcs4(U"𠀀𪛖林"),
+      QString(QChar(0xD840)) + QStringLiteral("王") + QChar(0xDC00),  // lone halves
+      QString(),
+  };
+  for (int round = 0; round < 2; ++round)  // measured, then remembered
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      const double laidOut = LayoutVertical(text, metrics).advance;
+      EXPECT_DOUBLE_EQ(VerticalAdvance(text, advances), laidOut);
+      EXPECT_DOUBLE_EQ(LayoutVertical(text, advances).advance, laidOut);
+      EXPECT_DOUBLE_EQ(measurer.WidthMm(text, style), laidOut / 1200 * 25.4);
+    }
+}
+
 // Where a page has ink: the bounds of its dark pixels.
 QRect InkBounds(const QImage& image, QRect within) {
   QRect ink;
