@@ -11,7 +11,8 @@ namespace dbscope {
 ImportLock::ImportLock(ScopeTable& scope) : scope_(scope) {
   data::TCB4Table& t = scope_.Table;
   DATA4* d = t.Handle();
-  heldBefore_ = d->table->fileLocked();
+  // A table reached through the engine server has no local file here.
+  heldBefore_ = d->table != nullptr && d->table->fileLocked();
   const int rc = d4lockAll(d);
   if (rc != 0) {
     const char* who = code4lockUserId(d->codeBase);
