@@ -61,51 +61,65 @@ int commonPrefix(const std::string& a, const std::string& b, int limit) {
 
 void decodeLeaf(const std::uint8_t* page, const NodeFormat& f, int count, IndexNode& out,
                 const std::string& path) {
-  const std::uint32_t recMask = le32(page + 14);
-  const std::uint32_t dupMask = page[18];
-  const std::uint32_t trailMask = page[19];
-  const int rnBits = page[20];
-  const int dcBits = page[21];
-  const int tcBits = page[22];
-  const int bytes = page[23];
-  if (bytes < 1 || bytes > 8 || rnBits + dcBits + tcBits > 8 * bytes || rnBits < 1)
-    throwDamage(path, "leaf entry widths do not add up");
-  if (count * bytes > kLeafArea) throwDamage(path, "key count too large for a leaf");
+  LeafReader reader(page, f, count, path);
   out.entries.resize(static_cast<std::size_t>(count));
-  int keyEnd = 512;
-  const int entriesEnd = kLeafHeader + count * bytes;
-  const std::string* prev = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t* e = page + kLeafHeader + i * bytes;
-    std::uint64_t v = 0;
-    for (int j = bytes - 1; j >= 0; --j) v = (v << 8) | e[j];
-    const int dup = static_cast<int>((v >> rnBits) & dupMask);
-    const int trail = static_cast<int>((v >> (rnBits + dcBits)) & trailMask);
-    const int stored = f.keyLength - dup - trail;
-    if (stored < 0 || (prev == nullptr && dup > 0))
-      throwDamage(path, "leaf entry counts exceed the key length");
-    keyEnd -= stored;
-    if (keyEnd < entriesEnd) throwDamage(path, "leaf keys run into the entries");
-    IndexNode::Entry& entry = out.entries[static_cast<std::size_t>(i)];
-    entry.recno = static_cast<std::uint32_t>(v & recMask);
+  for (IndexNode::Entry& entry : out.entries) {
+    reader.next();
+    entry.key = reader.key();
+    entry.recno = reader.recno();
     entry.child = IndexNode::kNone;
-    entry.key.resize(static_cast<std::size_t>(f.keyLength));
-    if (dup > 0) std::memcpy(entry.key.data(), prev->data(), static_cast<std::size_t>(dup));
-    std::memcpy(entry.key.data() + dup, page + keyEnd, static_cast<std::size_t>(stored));
-    std::memset(entry.key.data() + dup + stored, f.filler, static_cast<std::size_t>(trail));
-    prev = &entry.key;
   }
 }
 
 }  // namespace
 
-void decode(const std::uint8_t* page, const NodeFormat& f, IndexNode& out,
-            const std::string& path) {
+LeafReader::LeafReader(const std::uint8_t* page, const NodeFormat& f, int count,
+                       const std::string& path)
+    : page_(page), format_(f), count_(count), path_(path) {
+  recMask_ = le32(page + 14);
+  dupMask_ = page[18];
+  trailMask_ = page[19];
+  rnBits_ = page[20];
+  dcBits_ = page[21];
+  const int tcBits = page[22];
+  bytes_ = page[23];
+  if (bytes_ < 1 || bytes_ > 8 || rnBits_ + dcBits_ + tcBits > 8 * bytes_ || rnBits_ < 1)
+    throwDamage(path, "leaf entry widths do not add up");
+  if (count * bytes_ > kLeafArea) throwDamage(path, "key count too large for a leaf");
+  key_.resize(static_cast<std::size_t>(f.keyLength));
+}
+
+bool LeafReader::next() {
+  if (read_ == count_) return false;
+  const std::uint8_t* e = page_ + kLeafHeader + read_ * bytes_;
+  std::uint64_t v = 0;
+  for (int j = bytes_ - 1; j >= 0; --j) v = (v << 8) | e[j];
+  const int dup = static_cast<int>((v >> rnBits_) & dupMask_);
+  const int trail = static_cast<int>((v >> (rnBits_ + dcBits_)) & trailMask_);
+  const int stored = format_.keyLength - dup - trail;
+  if (stored < 0 || (read_ == 0 && dup > 0))
+    throwDamage(path_, "leaf entry counts exceed the key length");
+  keyEnd_ -= stored;
+  if (keyEnd_ < kLeafHeader + count_ * bytes_) throwDamage(path_, "leaf keys run into the entries");
+  // The first dup bytes are still the previous key's.
+  std::memcpy(key_.data() + dup, page_ + keyEnd_, static_cast<std::size_t>(stored));
+  std::memset(key_.data() + dup + stored, format_.filler, static_cast<std::size_t>(trail));
+  recno_ = static_cast<std::uint32_t>(v & recMask_);
+  ++read_;
+  return true;
+}
+
+int decodeHead(const std::uint8_t* page, IndexNode& out, const std::string& path) {
   out.attr = le16(page);
   if (out.attr > 3) throwDamage(path, "node attribute " + std::to_string(out.attr));
-  const int count = le16(page + 2);
   out.left = le32(page + 4);
   out.right = le32(page + 8);
+  return le16(page + 2);
+}
+
+void decode(const std::uint8_t* page, const NodeFormat& f, IndexNode& out,
+            const std::string& path) {
+  const int count = decodeHead(page, out, path);
   if (out.leaf()) {
     decodeLeaf(page, f, count, out, path);
     return;

@@ -47,8 +47,42 @@ inline constexpr int kLeafArea = 488;
 // runs into the entries.
 void decode(const std::uint8_t* page, const NodeFormat& format, IndexNode& out,
             const std::string& path);
+// The attribute and sibling links alone (no entries); answers the entry
+// count. Throws IndexFault for a bad attribute.
+int decodeHead(const std::uint8_t* page, IndexNode& out, const std::string& path);
 // false when the entries do not fit one page.
 bool encode(const IndexNode& node, const NodeFormat& format, std::uint8_t* page);
+
+// The entries of an encoded leaf in order, each key rebuilt in one buffer
+// from the one before: a search reads a leaf without decoding it. Throws
+// IndexFault (e4index, naming path) as decode does.
+class LeafReader {
+ public:
+  LeafReader(const std::uint8_t* page, const NodeFormat& format, int count,
+             const std::string& path);
+  int count() const { return count_; }
+  // Steps to the next entry; false past the last.
+  bool next();
+  // The entry stepped to; the key changes with the next step.
+  const std::string& key() const { return key_; }
+  std::uint32_t recno() const { return recno_; }
+
+ private:
+  const std::uint8_t* page_;
+  NodeFormat format_;
+  int count_;
+  const std::string& path_;
+  std::uint32_t recMask_ = 0;
+  std::uint32_t dupMask_ = 0;
+  std::uint32_t trailMask_ = 0;
+  int rnBits_ = 0;
+  int dcBits_ = 0;
+  int bytes_ = 0;
+  int read_ = 0;
+  int keyEnd_ = 512;
+  std::string key_;
+  std::uint32_t recno_ = 0;
+};
 
 // Running size of a leaf under construction, to pack leaves without
 // encoding them again and again.

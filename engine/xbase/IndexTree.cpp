@@ -31,9 +31,13 @@ void IndexTree::sync() {
   if (!pending_.empty() && !applying_) applyPending();
 }
 
+std::size_t IndexTree::nodeLimit() const {
+  return file_.cacheLimit() / 2;
+}
+
 void IndexTree::trimNodes() {
   // The root and upper levels are used by every call and stay.
-  const std::size_t limit = file_.cacheLimit() / 2;
+  const std::size_t limit = nodeLimit();
   if (nodes_.size() > limit)
     cachetrim::dropOldest(nodes_, limit / 4 * 3, [](const CachedNode&) { return true; });
 }
@@ -252,35 +256,91 @@ std::string IndexTree::padded(std::string_view key, char pad) {
   return k;
 }
 
-int IndexTree::compare(const IndexNode::Entry& e, const std::string& key,
-                       std::uint32_t recno) const {
-  int c = std::memcmp(e.key.data(), key.data(), key.size());
+int IndexTree::compare(const std::string& a, std::uint32_t aRecno, const std::string& key,
+                       std::uint32_t recno) {
+  int c = std::memcmp(a.data(), key.data(), key.size());
   if (c != 0) return c;
-  return e.recno < recno ? -1 : e.recno > recno ? 1 : 0;
+  return aRecno < recno ? -1 : aRecno > recno ? 1 : 0;
 }
 
-void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path) {
+int IndexTree::compare(const IndexNode::Entry& e, const std::string& key,
+                       std::uint32_t recno) const {
+  return compare(e.key, e.recno, key, recno);
+}
+
+int IndexTree::searchLeafPage(std::uint32_t offset, const std::string& key, std::uint32_t recno,
+                              const IndexNode::Entry& sep, const IndexNode::Entry* before,
+                              PageHit& hit) {
+  if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
+    throwDamage(file_.path(), "node pointer at a tag header");
+  const std::uint8_t* page = file_.page(offset);
+  IndexNode head;
+  const int count = indexnode::decodeHead(page, head, file_.path());
+  if (!head.leaf()) return -1;
+  auto where = [offset] { return " (node at " + std::to_string(offset) + ")"; };
+  if (head.root()) throwDamage(file_.path(), "a child points back at a root");
+  for (std::uint32_t link : {head.left, head.right})
+    if (link != IndexNode::kNone && linkOutside(link, offset))
+      throwDamage(file_.path(), "sibling link outside the file" + where());
+  indexnode::LeafReader reader(page, format(), count, file_.path());
+  std::string prev;
+  std::uint32_t prevRecno = 0;
+  int index = count;
+  for (int i = 0; reader.next(); ++i) {
+    const std::string& k = reader.key();
+    if (i > 0 && compare(prev, prevRecno, k, reader.recno()) >= 0)
+      throwDamage(file_.path(), "keys out of order" + where());
+    if (i == 0 && before && compare(k, reader.recno(), before->key, before->recno) <= 0)
+      throwDamage(file_.path(),
+                  "keys of node " + std::to_string(offset) + " outside its separators");
+    if (index == count && compare(k, reader.recno(), key, recno) >= 0) {
+      index = i;
+      hit.found = true;
+      hit.key = k;
+      hit.recno = reader.recno();
+    }
+    prev.assign(k);
+    prevRecno = reader.recno();
+  }
+  if (count > 0 && compare(prev, prevRecno, sep.key, sep.recno) > 0)
+    throwDamage(file_.path(), "keys of node " + std::to_string(offset) + " outside its separators");
+  return index;
+}
+
+void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path,
+                        PageHit* hit) {
   path.clear();
   std::uint32_t offset = root();
+  // Each node is looked up once: the child checked below is the next
+  // level's node.
+  const IndexNode* n = &node(offset);
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
-    const IndexNode& n = node(offset);
-    if (depth > 0 && n.root()) throwDamage(file_.path(), "a child points back at a root");
+    if (depth > 0 && n->root()) throwDamage(file_.path(), "a child points back at a root");
     auto it =
-        std::partition_point(n.entries.begin(), n.entries.end(),
+        std::partition_point(n->entries.begin(), n->entries.end(),
                              [&](const IndexNode::Entry& e) { return compare(e, key, recno) < 0; });
-    int index = static_cast<int>(it - n.entries.begin());
-    if (n.leaf()) {
+    int index = static_cast<int>(it - n->entries.begin());
+    if (n->leaf()) {
       path.push_back({offset, index});
       return;
     }
-    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
-    if (index == static_cast<int>(n.entries.size())) --index;
+    if (n->entries.empty()) throwDamage(file_.path(), "empty interior node");
+    if (index == static_cast<int>(n->entries.size())) --index;
     path.push_back({offset, index});
-    const IndexNode::Entry& sep = n.entries[static_cast<std::size_t>(index)];
+    const IndexNode::Entry& sep = n->entries[static_cast<std::size_t>(index)];
     const IndexNode::Entry* before =
-        index > 0 ? &n.entries[static_cast<std::size_t>(index - 1)] : nullptr;
+        index > 0 ? &n->entries[static_cast<std::size_t>(index - 1)] : nullptr;
     offset = sep.child;
+    // With the decoded nodes at their limit, a search reads a leaf it lacks
+    // from its page rather than pushing out decoded ones.
+    if (hit && nodes_.size() >= nodeLimit() && !nodes_.contains(offset)) {
+      const int at = searchLeafPage(offset, key, recno, sep, before, *hit);
+      if (at >= 0) {
+        path.push_back({offset, at});
+        return;
+      }
+    }
     // The child's keys lie between the separators around it.
     const IndexNode& child = node(offset);
     if (!child.entries.empty() &&
@@ -288,6 +348,7 @@ void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector
          (before && compare(child.entries.front(), before->key, before->recno) <= 0)))
       throwDamage(file_.path(),
                   "keys of node " + std::to_string(offset) + " outside its separators");
+    n = &child;
   }
 }
 
@@ -595,12 +656,7 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
       index = static_cast<int>(n.entries.size()) - 1;
     if (index >= 0 && index < static_cast<int>(n.entries.size())) {
       const auto& e = n.entries[static_cast<std::size_t>(index)];
-      pos.leaf = leaf;
-      pos.index = index;
-      pos.key = e.key;
-      pos.recno = e.recno;
-      pos.generation = file_.generation();
-      pos.changes = changes_;
+      land(pos, leaf, index, e.key, e.recno);
       return true;
     }
     from = leaf;
@@ -609,6 +665,16 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
   }
   pos.leaf = IndexNode::kNone;
   return false;
+}
+
+void IndexTree::land(Pos& pos, std::uint32_t leaf, int index, const std::string& key,
+                     std::uint32_t recno) {
+  pos.leaf = leaf;
+  pos.index = index;
+  pos.key = key;
+  pos.recno = recno;
+  pos.generation = file_.generation();
+  pos.changes = changes_;
 }
 
 bool IndexTree::first(Pos& pos) {
@@ -625,7 +691,12 @@ bool IndexTree::lowerBound(std::string_view key, std::uint32_t recno, Pos& pos) 
   sync();
   const std::string k = padded(key, '\0');
   std::vector<Step> path;
-  descend(k, recno, path);
+  PageHit hit;
+  descend(k, recno, path, &hit);
+  if (hit.found) {
+    land(pos, path.back().offset, path.back().index, hit.key, hit.recno);
+    return true;
+  }
   return settle(pos, path.back().offset, path.back().index, true);
 }
 

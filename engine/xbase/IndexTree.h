@@ -98,6 +98,8 @@ class IndexTree {
   static constexpr int kMaxDepth = 32;
 
   void sync();
+  // Decoded nodes kept: half the page file's cache limit.
+  std::size_t nodeLimit() const;
   // Lets the least recently used decoded nodes go past the limit.
   void trimNodes();
   // Throws IndexFault naming the file when a decoded node cannot be sound.
@@ -111,8 +113,25 @@ class IndexTree {
                        std::size_t from);
   std::string padded(std::string_view key, char pad);
   int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) const;
-  // Descends to the leaf that would hold (key, recno), filling path.
-  void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path);
+  static int compare(const std::string& a, std::uint32_t aRecno, const std::string& key,
+                     std::uint32_t recno);
+  // The entry a search found in a leaf read from its page.
+  struct PageHit {
+    bool found = false;
+    std::string key;
+    std::uint32_t recno = 0;
+  };
+  // Descends to the leaf that would hold (key, recno), filling path. With
+  // hit, once the decoded nodes are at their limit, a leaf not decoded is
+  // searched in its page instead and hit gets the entry there, if any.
+  void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path,
+               PageHit* hit = nullptr);
+  // The index of the first entry at or above (key, recno) in the leaf page
+  // at offset, checked as a decoded node would be; -1 when the page is no
+  // leaf.
+  int searchLeafPage(std::uint32_t offset, const std::string& key, std::uint32_t recno,
+                     const IndexNode::Entry& sep, const IndexNode::Entry* before, PageHit& hit);
+  void land(Pos& pos, std::uint32_t leaf, int index, const std::string& key, std::uint32_t recno);
   void writeNode(std::uint32_t offset, const IndexNode& node);
   // Puts an encoded node in its page and the decoded one in the cache.
   void storeNode(std::uint32_t offset, const std::uint8_t* bytes, IndexNode&& node);

@@ -146,6 +146,48 @@ TEST_F(IndexDamageTest, EachDamageIsAnIndexErrorWithText) {
   }
 }
 
+// With a cache far smaller than the tree, seeks read most leaves straight
+// from their pages: those reads find the same damage.
+TEST_F(IndexDamageTest, SeeksThroughLeafPagesFindTheDamage) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases{
+      {"bad attribute",
+       [&] {
+         poke(leaves[5], {0x44, 0});
+       }},
+      {"leaf count too large",
+       [&] {
+         poke(leaves[5] + 2, {0xFF, 0x7F});
+       }},
+      {"sibling points at itself", [&] { link(leaves[5] + 8, leaves[5]); }},
+      {"a leaf's keys above its separator",
+       [&] {
+         poke(leaves[5] + 502, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+       }},
+  };
+  for (const auto& [what, spoil] : cases) {
+    SetUp();
+    spoil();
+    CdxFile cdx;
+    std::string error;
+    ASSERT_EQ(cdx.open(path, true, error), 0) << error;
+    cdx.pages().setCacheLimit(8);
+    int code = 0;
+    std::string text;
+    try {
+      IndexHold hold(cdx.pages(), {}, false);
+      IndexTree* t = cdx.tag("T");
+      IndexTree::Pos pos;
+      for (std::uint32_t i = 1; i <= 3000; ++i)
+        t->lowerBound(std::to_string(i * 7919 % 100000), i, pos);
+    } catch (const IndexFault& f) {
+      code = f.code();
+      text = f.what();
+    }
+    EXPECT_EQ(code, e4index) << what << ": " << text;
+    EXPECT_NE(text.find("D.CDX"), std::string::npos) << what;
+  }
+}
+
 TEST_F(IndexDamageTest, WritesIntoADamagedTreeFailAndLeaveTheFileAsItWas) {
   poke(leaves[1], {0x44, 0});
   std::string before;

@@ -123,6 +123,14 @@ TEST_F(IndexTreeTest, ASmallCacheLetsPagesGoAndKeepsEveryAnswer) {
       std::advance(it, rng() % model.size());
       EXPECT_TRUE(tree.find(it->first, it->second, pos));
       EXPECT_FALSE(tree.find(it->first, 999999, pos));
+      // Between entries: the next one, also past the end of a leaf.
+      const auto above = model.upper_bound({it->first, 999999});
+      if (above == model.end()) {
+        EXPECT_FALSE(tree.lowerBound(it->first, 999999, pos));
+      } else {
+        ASSERT_TRUE(tree.lowerBound(it->first, 999999, pos));
+        EXPECT_EQ(std::make_pair(pos.key, pos.recno), *above);
+      }
     }
   }
   expectMatches(tree, model);
