@@ -78,7 +78,8 @@ void BM_Seek1M_Sqlite(benchmark::State& state) {
 }
 
 // The fixture's table and index copied once and opened exclusively, as a
-// program that has the table to itself walks it.
+// program that has the table to itself walks it. Its first walk reads and
+// decodes every leaf (about 0.6 s for the million keys) and is left out.
 struct ExclusiveCopy {
   std::filesystem::path dir = bench::scratchDir("exclusive");
   xb::Engine engine;
@@ -97,6 +98,10 @@ struct ExclusiveCopy {
     indexes = std::make_unique<xb::TableIndexes>(*table);
     if (indexes->openProduction() != 0) throw std::runtime_error("index open failed");
     indexes->select(indexes->tag("MEB_MAST"));
+    // One walk before the timing: the shared walk and SQLite's start with
+    // the caches their builds left, and so does this one.
+    for (int rc = indexes->top(); rc == 0; rc = indexes->skip(1)) {
+    }
   }
   ~ExclusiveCopy() {
     indexes.reset();
