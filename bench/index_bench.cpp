@@ -78,8 +78,7 @@ void BM_Seek1M_Sqlite(benchmark::State& state) {
 }
 
 // The fixture's table and index copied once and opened exclusively, as a
-// program that has the table to itself walks it. Its first walk reads and
-// decodes every leaf (about 0.6 s for the million keys) and is left out.
+// program that has the table to itself walks it.
 struct ExclusiveCopy {
   std::filesystem::path dir = bench::scratchDir("exclusive");
   xb::Engine engine;
@@ -98,10 +97,6 @@ struct ExclusiveCopy {
     indexes = std::make_unique<xb::TableIndexes>(*table);
     if (indexes->openProduction() != 0) throw std::runtime_error("index open failed");
     indexes->select(indexes->tag("MEB_MAST"));
-    // One walk before the timing: the shared walk and SQLite's start with
-    // the caches their builds left, and so does this one.
-    for (int rc = indexes->top(); rc == 0; rc = indexes->skip(1)) {
-    }
   }
   ~ExclusiveCopy() {
     indexes.reset();
@@ -116,6 +111,11 @@ void BM_KeyOrderWalk1M_Xbase(benchmark::State& state) {
   static std::unique_ptr<ExclusiveCopy> exclusive;
   if (state.range(0) != 0 && !exclusive) exclusive = std::make_unique<ExclusiveCopy>();
   xb::TableIndexes& indexes = state.range(0) != 0 ? *exclusive->indexes : *fixture().indexes;
+  // One walk before the timing, as SQLite's walk starts with the pages its
+  // build left in its cache: the first walk of a copy, or after the build,
+  // reads and decodes every leaf.
+  for (int rc = indexes.top(); rc == 0; rc = indexes.skip(1)) {
+  }
   for (auto _ : state) {
     long rows = 0;
     for (int rc = indexes.top(); rc == 0; rc = indexes.skip(1)) ++rows;

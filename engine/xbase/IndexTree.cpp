@@ -189,18 +189,19 @@ bool IndexTree::linkOutside(std::uint32_t link, std::uint32_t self) const {
 }
 
 void IndexTree::checkNode(std::uint32_t offset, const IndexNode& n) {
-  const std::string where = " (node at " + std::to_string(offset) + ")";
+  // Every node read is checked: the text is made only for a fault.
+  auto where = [offset] { return " (node at " + std::to_string(offset) + ")"; };
   for (std::uint32_t link : {n.left, n.right})
     if (link != IndexNode::kNone && linkOutside(link, offset))
-      throwDamage(file_.path(), "sibling link outside the file" + where);
+      throwDamage(file_.path(), "sibling link outside the file" + where());
   if (n.root() && (n.left != IndexNode::kNone || n.right != IndexNode::kNone))
-    throwDamage(file_.path(), "a root node with siblings" + where);
+    throwDamage(file_.path(), "a root node with siblings" + where());
   for (std::size_t i = 0; i < n.entries.size(); ++i) {
     const IndexNode::Entry& e = n.entries[i];
     if (!n.leaf() && linkOutside(e.child, offset))
-      throwDamage(file_.path(), "child pointer outside the file" + where);
+      throwDamage(file_.path(), "child pointer outside the file" + where());
     if (i > 0 && compare(n.entries[i - 1], e.key, e.recno) >= 0)
-      throwDamage(file_.path(), "keys out of order" + where);
+      throwDamage(file_.path(), "keys out of order" + where());
   }
 }
 

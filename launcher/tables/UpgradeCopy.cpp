@@ -1,7 +1,9 @@
 #include "launcher/tables/UpgradeCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "compat/Codes4.h"
@@ -65,6 +67,37 @@ std::vector<FieldPair> pairFields(DATA4* source, DATA4* target) {
   }
   cb->errFieldName = errFieldName;
   return pairs;
+}
+
+bool anyNullable(DATA4* d) {
+  for (int j = 1; j <= d4numFields(d); ++j)
+    if (f4nullable(d4fieldJ(d, j))) return true;
+  return false;
+}
+
+// The record bytes after the deletion mark that both tables lay out alike:
+// the leading fields of the same name, type, width and place. They are
+// copied as one block; memo pointers (into another memo file) and null
+// marks never are.
+std::size_t sharedPrefix(DATA4* source, DATA4* target) {
+  if (anyNullable(source) || anyNullable(target)) return 0;
+  const char* sourceRecord = d4record(source);
+  const char* targetRecord = d4record(target);
+  std::size_t end = 1;
+  const int n = std::min(d4numFields(source), d4numFields(target));
+  for (int j = 1; j <= n; ++j) {
+    FIELD4* from = d4fieldJ(source, j);
+    FIELD4* to = d4fieldJ(target, j);
+    const char type = static_cast<char>(f4type(from));
+    const auto at = static_cast<std::size_t>(f4ptr(from) - sourceRecord);
+    if (std::strcmp(f4name(from), f4name(to)) != 0 || type != f4type(to) ||
+        f4len(from) != f4len(to) || f4decimals(from) != f4decimals(to) || at != end ||
+        static_cast<std::size_t>(f4ptr(to) - targetRecord) != at || type == 'M' || type == 'G' ||
+        type == 'P')
+      break;
+    end = at + f4len(from);
+  }
+  return end - 1;
 }
 
 class Copier {
@@ -142,7 +175,13 @@ CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, const R
     out.error = "讀取筆數失敗";
     return out;
   }
-  const std::vector<FieldPair> pairs = pairFields(source, target);
+  const std::size_t shared = sharedPrefix(source, target);
+  std::vector<FieldPair> pairs = pairFields(source, target);
+  // Fields inside the shared block need no copy of their own.
+  const char* sourceRecord = d4record(source);
+  std::erase_if(pairs, [&](const FieldPair& p) {
+    return static_cast<std::size_t>(f4ptr(p.from) - sourceRecord) < 1 + shared;
+  });
   Copier copier(source, target, cp);
   auto failAt = [&](long recno, const char* what) {
     out.error = std::string(what) + " 第" + std::to_string(recno) + "筆";
@@ -154,6 +193,7 @@ CopyOutcome copyRecords(DATA4* source, DATA4* target, xb::CodePageId cp, const R
     const bool deleted = d4deleted(source) != 0;
     if (d4appendStart(target, 0) != 0) return failAt(recno, "新增失敗");
     d4blank(target);
+    std::memcpy(d4record(target) + 1, d4record(source) + 1, shared);
     for (const auto& p : pairs)
       if (!copier.copy(p, out.losses)) return failAt(recno, "欄位複製失敗");
     if (fill && !fill()) return failAt(recno, "欄位複製失敗");

@@ -198,16 +198,21 @@ int chk_mem(int open, launcher::CodGeni* object) {
   return launcher::checkTable(kMemoTable, open, *object);
 }
 
+// Upgrades mem_mast.dbf by a table routine of the test's own.
+int runMemTable(launcher::filPack& pack, launcher::TableRoutine routine) {
+  pack.setTable("mem", "mem_mast", 0);
+  pack.setRoutine(routine);
+  pack.setMode("5");
+  return pack.process();
+}
+
 TEST_F(UpgradeTest, MemoTextsMoveInWithTheNewDataFile) {
   const std::string longText(3000, 'x');
   makeTable("mem_mast.dbf", {{"MEM_NO", 'C', 2}, {"NOTE", 'M', 10}},
             {{{{"MEM_NO", "01"}, {"NOTE", "第一筆備註"}}},
              {{{"MEM_NO", "02"}, {"NOTE", longText}}, true},
              {{{"MEM_NO", "03"}, {"NOTE", ""}}}});
-  pack.setTable("mem", "mem_mast", 0);
-  pack.setRoutine(chk_mem);
-  pack.setMode("5");
-  ASSERT_EQ(pack.process(), 0) << pack.errorText();
+  ASSERT_EQ(runMemTable(pack, chk_mem), 0) << pack.errorText();
   const auto rows = readRows("mem_mast.dbf");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].values.at("NOTE"), "第一筆備註");
@@ -221,6 +226,33 @@ TEST_F(UpgradeTest, MemoTextsMoveInWithTheNewDataFile) {
   const std::string memo = launchertest::readFile(data() / "mem_mast.fpt");
   ASSERT_EQ(pack.process(), 0) << pack.errorText();
   EXPECT_EQ(launchertest::readFile(data() / "mem_mast.fpt"), memo);
+}
+
+// A memo field among fields laid out as before: the fields ahead of it move
+// as one block, the memo texts through the new memo file.
+const launcher::TableDefinition kMemoTableGrown{
+    "MEM_MAST",
+    {{"MEM_NO", 'C', 4}, {"NOTE", 'M', 10}, {"MEM_NA", 'C', 6}, {"MEM_TEL", 'C', 8}},
+    {{"MEM_MAST", "MEM_NO", true, 0, 0}}};
+
+int chk_mem_grown(int open, launcher::CodGeni* object) {
+  return launcher::checkTable(kMemoTableGrown, open, *object);
+}
+
+TEST_F(UpgradeTest, FieldsLaidOutAsBeforeMoveWithTheirMemoTexts) {
+  makeTable("mem_mast.dbf", {{"MEM_NO", 'C', 4}, {"NOTE", 'M', 10}, {"MEM_NA", 'C', 6}},
+            {{{{"MEM_NO", "0001"}, {"NOTE", "舊備註"}, {"MEM_NA", "王大明"}}},
+             {{{"MEM_NO", "0002"}, {"NOTE", ""}, {"MEM_NA", "李"}}, true}});
+  ASSERT_EQ(runMemTable(pack, chk_mem_grown), 0) << pack.errorText();
+  const auto rows = readRows("mem_mast.dbf");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].values.at("MEM_NO"), "0001");
+  EXPECT_EQ(rows[0].values.at("NOTE"), "舊備註");
+  EXPECT_EQ(rows[0].values.at("MEM_NA"), "王大明");
+  EXPECT_EQ(rows[0].values.at("MEM_TEL"), "");
+  EXPECT_FALSE(rows[0].deleted);
+  EXPECT_EQ(rows[1].values.at("MEM_NA"), "李");
+  EXPECT_TRUE(rows[1].deleted);
 }
 
 // Each index differs from the definition in one respect and is rebuilt.
