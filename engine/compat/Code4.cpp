@@ -7,6 +7,8 @@
 
 #include "compat/Core4.h"
 #include "compat/Data4.h"
+#include "remote/RemoteLink.h"
+#include "remote/RemoteTable.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ CODE4St::~CODE4St() {
 
 int code4init(CODE4* cb) {
   if (cb->initialized) code4close(cb);
+  cb->remote.reset();
   loadDefaults(cb);
   cb->engine.settings = xb::EngineSettings{};
   cb->engine.setErrorCode(0);
@@ -104,6 +107,7 @@ CODE4* code4initP() {
 int code4initUndo(CODE4* cb) {
   if (cb == nullptr) return xb::e4parm;
   const int rc = code4close(cb);
+  cb->remote.reset();
   cb->initialized = 0;
   if (cb->allocated) delete cb;
   return rc;
@@ -120,8 +124,8 @@ int code4close(CODE4* cb) {
 }
 
 int code4unlock(CODE4* cb) {
-  cb->engine.unlockAll();
-  return r4success;
+  cb->engine.unlockAll();  // local tables (and the server tables' images)
+  return cb->remote ? xb::remote::unlockAll(cb) : r4success;
 }
 
 DATA4* code4data(CODE4* cb, const char* alias) {
@@ -230,10 +234,10 @@ int code4tranStatus(CODE4*) {
   return 0;
 }
 
-int code4connect(CODE4* cb, const char* server, const char*, const char*, const char*,
-                 const char*) {
-  return compat4::report(
-      cb, xb::e4parm, std::string("no engine server in a local build: ") + (server ? server : ""));
+int code4connect(CODE4* cb, const char* server, const char* processId, const char* user,
+                 const char* password, const char*) {
+  if (cb == nullptr) return xb::e4parm;
+  return xb::remote::connect(cb, server, processId, user, password);
 }
 
 const char* code4lockUserId(CODE4*) {

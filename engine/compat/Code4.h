@@ -25,6 +25,9 @@ inline constexpr long c4engineVersion = 6503011;
 
 struct CODE4St;
 struct DATA4St;
+namespace xb::remote {
+class RemoteLink;
+}
 typedef struct CODE4St CODE4;
 typedef struct DATA4St DATA4;
 
@@ -83,6 +86,8 @@ struct CODE4St {
   std::vector<std::unique_ptr<DATA4St>> dataList;
   bool allocated = false;  // made by code4initP: code4initUndo frees it
   std::string errorTextBuffer;
+  // Set by code4connect: tables opened from then on live on the engine server.
+  std::unique_ptr<xb::remote::RemoteLink> remote;
 };
 
 int code4init(CODE4* cb);
@@ -130,7 +135,20 @@ int code4optAll(CODE4* cb);
 int code4logOpenOff(CODE4* cb);
 // 120 while a transaction is active; this engine has none, so 0.
 int code4tranStatus(CODE4* cb);
-// This build works on local files only: a connection is refused with an error.
+// Connects the instance to an engine server (xbsrv); from then on d4open,
+// d4create and the calls on those tables go to the server, which opens the
+// names in its data directory (a relative name, or an absolute one inside
+// that directory, matched without regard to case; anything outside it is
+// refused). Tables opened before stay local.
+// - server: the server id: a line "id host[:port]" of the servers file
+//   ($XBSRV_SERVERS, else ~/.config/xbsrv/servers, else /etc/xbsrv/servers),
+//   else "host:port", else a host name on port 8951; empty is "localhost".
+// - processId and user are passed to the server's log; protocol is ignored.
+// - password: proved to the server by challenge-response, never sent.
+// Answers 0, r4connected (150) when already connected, or a negative code:
+// e4connect (-1310) unknown server id or server not reachable, e4refused
+// (-1320) wrong password. Later calls answer e4lost (-1330) when the server
+// goes away. The connection ends with code4initUndo.
 int code4connect(CODE4* cb, const char* server, const char* processId, const char* user,
                  const char* password, const char* protocol);
 // Who holds a refused lock. Open-file-description locks do not tell, so empty.

@@ -5,7 +5,17 @@
 
 #include "compat/Code4.h"
 
+namespace xb {
+class RecordSource;
+class Table;
+}  // namespace xb
+
 namespace compat4 {
+
+// Makes the handle of an open core table and lists it with the instance.
+DATA4* adopt(CODE4* cb, xb::Table* table);
+// What expressions evaluate against: the table, or a server table's record.
+const xb::RecordSource& recordOf(DATA4* d);
 
 // The core engine, its settings brought up to date with cb's members.
 xb::Engine& core(CODE4* cb);

@@ -7,6 +7,7 @@
 
 #include "compat/Core4.h"
 #include "compat/Index4Core.h"
+#include "remote/RemoteTable.h"
 #include "xbase/Engine.h"
 #include "xbase/Table.h"
 #include "xbase/TableIndexes.h"
@@ -26,6 +27,10 @@ int guarded(DATA4* d, Op op) {
   return op(*d->table);
 }
 
+}  // namespace
+
+namespace compat4 {
+
 DATA4* adopt(CODE4* cb, xb::Table* table) {
   auto d = std::make_unique<DATA4St>();
   d->codeBase = cb;
@@ -42,6 +47,22 @@ DATA4* adopt(CODE4* cb, xb::Table* table) {
   return cb->dataList.back().get();
 }
 
+const xb::RecordSource& recordOf(DATA4* d) {
+  if (d->remote) return d->remote->record;
+  return *d->table;
+}
+
+}  // namespace compat4
+
+namespace {
+
+using compat4::adopt;
+
+// A table of the engine server: the call goes there.
+bool remote(const DATA4* d) {
+  return d->remote != nullptr;
+}
+
 }  // namespace
 
 DATA4St::DATA4St() = default;
@@ -50,6 +71,7 @@ DATA4St::~DATA4St() = default;
 DATA4* d4open(CODE4* cb, const char* name) {
   if (cb == nullptr || name == nullptr) return nullptr;
   if (compat4::blocked(cb)) return nullptr;
+  if (cb->remote) return xb::remote::open(cb, name);
   xb::Table* table = xb::Table::open(compat4::core(cb), name);
   if (table == nullptr) return nullptr;
   DATA4* d = adopt(cb, table);
@@ -65,6 +87,7 @@ DATA4* d4open(CODE4* cb, const char* name) {
 DATA4* d4create(CODE4* cb, const char* name, const FIELD4INFO* fields, const TAG4INFO* tags) {
   if (cb == nullptr || name == nullptr || fields == nullptr) return nullptr;
   if (compat4::blocked(cb)) return nullptr;
+  if (cb->remote) return xb::remote::create(cb, name, fields, tags);
   std::vector<xb::FieldSpec> specs;
   for (const FIELD4INFO* f = fields; f->name != nullptr; ++f)
     specs.push_back(
@@ -82,11 +105,16 @@ DATA4* d4create(CODE4* cb, const char* name, const FIELD4INFO* fields, const TAG
 int d4close(DATA4* d) {
   if (d == nullptr) return xb::e4parm;
   CODE4* cb = cbOf(d);
+  const int remoteRc = remote(d) ? xb::remote::close(*d) : 0;
   // Index files first: they are told nothing more once the table is gone.
   d->indexes.clear();
   d->core.reset();
-  const int rc = d->table ? d->table->close() : 0;
+  int rc = d->table ? d->table->close() : 0;
   d->table = nullptr;
+  if (remote(d)) {
+    xb::remote::dropImage(d->remote->folder);
+    rc = remoteRc;
+  }
   auto& list = cb->dataList;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->get() == d) {
@@ -106,6 +134,7 @@ void d4aliasSet(DATA4* d, const char* alias) {
 }
 
 const char* d4fileName(DATA4* d) {
+  if (d && remote(d)) return d->remote->path.c_str();
   return d && d->table ? d->table->path().c_str() : "";
 }
 
@@ -169,9 +198,11 @@ unsigned long d4recWidth(DATA4* d) {
   return d ? static_cast<unsigned long>(d->table->recordWidth()) : 0;
 }
 long d4recCount(DATA4* d) {
+  if (d && remote(d)) return xb::remote::recordCount(*d);
   return d ? static_cast<long>(d->table->recordCount()) : 0;
 }
 long d4recNo(DATA4* d) {
+  if (d && remote(d)) return static_cast<long>(d->remote->recno);
   return d ? static_cast<long>(d->table->recordNumber()) : 0;
 }
 char* d4record(DATA4* d) {
@@ -182,70 +213,93 @@ int d4go(DATA4* d, long recno) {
   return guarded(d, [&](xb::Table& t) {
     if (recno < 0)
       return compat4::report(d->codeBase, xb::e4parm, "record " + std::to_string(recno));
+    if (remote(d)) return xb::remote::go(*d, static_cast<std::uint32_t>(recno));
     return t.go(static_cast<std::uint32_t>(recno));
   });
 }
 
 int d4top(DATA4* d) {
-  return guarded(d, [&](xb::Table&) { return d->core->top(); });
+  return guarded(d, [&](xb::Table&) { return remote(d) ? xb::remote::top(*d) : d->core->top(); });
 }
 
 int d4bottom(DATA4* d) {
-  return guarded(d, [&](xb::Table&) { return d->core->bottom(); });
+  return guarded(
+      d, [&](xb::Table&) { return remote(d) ? xb::remote::bottom(*d) : d->core->bottom(); });
 }
 
 int d4skip(DATA4* d, long n) {
-  return guarded(d, [&](xb::Table&) { return d->core->skip(n); });
+  return guarded(
+      d, [&](xb::Table&) { return remote(d) ? xb::remote::skip(*d, n) : d->core->skip(n); });
 }
 
 int d4goEof(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.goEof(); });
+  return guarded(d, [&](xb::Table& t) { return remote(d) ? xb::remote::goEof(*d) : t.goEof(); });
 }
 
 int d4eof(DATA4* d) {
+  if (d && remote(d)) return d->remote->eof ? 1 : 0;
   return d && d->table->eof() ? 1 : 0;
 }
 int d4bof(DATA4* d) {
+  if (d && remote(d)) return d->remote->bof ? 1 : 0;
   return d && d->core->bof() ? 1 : 0;
 }
 
 int d4seek(DATA4* d, const char* key) {
-  return guarded(d, [&](xb::Table&) { return d->core->seek(key ? key : ""); });
+  return guarded(d, [&](xb::Table&) {
+    if (remote(d)) return xb::remote::seek(*d, xb::remote::SeekKind::Text, key ? key : "");
+    return d->core->seek(key ? key : "");
+  });
 }
 
 int d4seekN(DATA4* d, const char* key, short len) {
   return guarded(d, [&](xb::Table&) {
     const auto n = key && len > 0 ? static_cast<std::size_t>(len) : 0;
+    if (remote(d))
+      return xb::remote::seek(*d, xb::remote::SeekKind::Bytes, std::string_view(key ? key : "", n));
     return d->core->seekBytes(std::string_view(key ? key : "", n));
   });
 }
 
 int d4seekDouble(DATA4* d, double key) {
-  return guarded(d, [&](xb::Table&) { return d->core->seekDouble(key); });
+  return guarded(d, [&](xb::Table&) {
+    if (!remote(d)) return d->core->seekDouble(key);
+    char text[sizeof key];
+    std::memcpy(text, &key, sizeof key);
+    return xb::remote::seek(*d, xb::remote::SeekKind::Number, std::string_view(text, sizeof key));
+  });
 }
 
 double d4position(DATA4* d) {
+  if (d && remote(d)) return xb::remote::position(*d);
   return d && d->core ? d->core->position() : 0.0;
 }
 
 int d4positionSet(DATA4* d, double fraction) {
-  return guarded(d, [&](xb::Table&) { return d->core->positionSet(fraction); });
+  return guarded(d, [&](xb::Table&) {
+    return remote(d) ? xb::remote::positionSet(*d, fraction) : d->core->positionSet(fraction);
+  });
 }
 
 int d4appendStart(DATA4* d, int) {
-  return guarded(d, [](xb::Table& t) { return t.appendStart(); });
+  return guarded(
+      d, [&](xb::Table& t) { return remote(d) ? xb::remote::appendStart(*d) : t.appendStart(); });
 }
 
 int d4appendBlank(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.appendBlank(); });
+  return guarded(
+      d, [&](xb::Table& t) { return remote(d) ? xb::remote::appendBlank(*d) : t.appendBlank(); });
 }
 
 int d4append(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.append(); });
+  return guarded(d, [&](xb::Table& t) { return remote(d) ? xb::remote::append(*d) : t.append(); });
 }
 
 void d4blank(DATA4* d) {
-  guarded(d, [](xb::Table& t) { return t.blank(); });
+  guarded(d, [&](xb::Table& t) {
+    if (remote(d)) d->remote->memos.clear();
+    return t.blank();
+  });
 }
 
 int d4write(DATA4* d, long recno) {
@@ -254,7 +308,7 @@ int d4write(DATA4* d, long recno) {
     // this record's values over a different record.
     if (recno != -1 && recno != static_cast<long>(t.recordNumber()))
       return compat4::report(d->codeBase, xb::e4parm, "write of record " + std::to_string(recno));
-    return t.write();
+    return remote(d) ? xb::remote::write(*d) : t.write();
   });
 }
 
@@ -278,11 +332,12 @@ int d4changed(DATA4* d, int flag) {
 }
 
 int d4flush(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.flush(); });
+  return guarded(d, [&](xb::Table& t) { return remote(d) ? xb::remote::flush(*d) : t.flush(); });
 }
 
 int d4refresh(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.refresh(); });
+  return guarded(d,
+                 [&](xb::Table& t) { return remote(d) ? xb::remote::refresh(*d) : t.refresh(); });
 }
 
 int d4refreshRecord(DATA4* d) {
@@ -293,31 +348,36 @@ int d4lock(DATA4* d, long recno) {
   return guarded(d, [&](xb::Table& t) {
     if (recno < 1)
       return compat4::report(d->codeBase, xb::e4parm, "lock of record " + std::to_string(recno));
+    if (remote(d)) return xb::remote::lock(*d, static_cast<std::uint32_t>(recno));
     return t.lockRecord(static_cast<std::uint32_t>(recno));
   });
 }
 
 int d4lockAll(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.lockAll(); });
+  return guarded(d,
+                 [&](xb::Table& t) { return remote(d) ? xb::remote::lockAll(*d) : t.lockAll(); });
 }
 
 int d4lockAppend(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.lockAppend(); });
+  return guarded(
+      d, [&](xb::Table& t) { return remote(d) ? xb::remote::lockAppend(*d) : t.lockAppend(); });
 }
 
 int d4unlock(DATA4* d) {
   if (d == nullptr || d->table == nullptr) return xb::e4parm;
   compat4::core(cbOf(d));
+  if (remote(d)) return xb::remote::unlock(*d);
   return d->table->unlock();
 }
 
 int d4pack(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.pack(); });
+  return guarded(d, [&](xb::Table& t) { return remote(d) ? xb::remote::pack(*d) : t.pack(); });
 }
 
 int d4zap(DATA4* d, long first, long last) {
   return guarded(d, [&](xb::Table& t) {
     if (first < 1) first = 1;
+    if (remote(d)) return xb::remote::zap(*d, first, last);
     const long count = static_cast<long>(t.recordCount());
     if (last > count) last = count;
     if (first > last) return static_cast<int>(r4success);
@@ -326,9 +386,12 @@ int d4zap(DATA4* d, long first, long last) {
 }
 
 int d4memoCompress(DATA4* d) {
-  return guarded(d, [](xb::Table& t) { return t.memoCompress(); });
+  return guarded(
+      d, [&](xb::Table& t) { return remote(d) ? xb::remote::memoCompress(*d) : t.memoCompress(); });
 }
 
 int d4reindex(DATA4* d) {
-  return guarded(d, [&](xb::Table&) { return d->core->reindex(nullptr); });
+  return guarded(d, [&](xb::Table&) {
+    return remote(d) ? xb::remote::reindex(*d) : d->core->reindex(nullptr);
+  });
 }

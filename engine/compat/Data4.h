@@ -17,6 +17,9 @@
 namespace xb {
 class Table;
 class TableIndexes;
+namespace remote {
+struct RemoteTable;
+}
 }  // namespace xb
 
 struct DATA4St {
@@ -26,6 +29,8 @@ struct DATA4St {
   std::unique_ptr<xb::TableIndexes> core;          // the index files and the order
   std::vector<std::unique_ptr<INDEX4St>> indexes;  // handles of the open files, production first
   std::string alias;
+  // Set for a table of the engine server: `table` is then its empty image.
+  std::unique_ptr<xb::remote::RemoteTable> remote;
 
   DATA4St();
   ~DATA4St();

@@ -49,7 +49,7 @@ void asText(const xb::Expression& e, const xb::Value& v, std::string& out) {
 const xb::Value* evaluate(EXPR4* e) {
   if (e == nullptr || e->expr == nullptr || e->data == nullptr || e->data->table == nullptr)
     return nullptr;
-  return &e->expr->evaluateRef(*e->data->table);
+  return &e->expr->evaluateRef(compat4::recordOf(e->data));
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ EXPR4* expr4parse(DATA4* d, const char* text) {
   if (compat4::blocked(cb)) return nullptr;
   std::string error;
   int code = 0;
-  auto parsed =
-      xb::Expression::parse(text, *d->table, d->table->codePage(), error, code, nullptr, d->alias);
+  auto parsed = xb::Expression::parse(text, compat4::recordOf(d), d->table->codePage(), error, code,
+                                      nullptr, d->alias);
   if (parsed == nullptr) {
     // Quiet with expression errors off, but the code stays for the caller.
     if (cb->errExpr)

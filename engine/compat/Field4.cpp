@@ -2,6 +2,7 @@
 
 #include "compat/Core4.h"
 #include "compat/Data4.h"
+#include "remote/RemoteTable.h"
 #include "xbase/CodePage.h"
 #include "xbase/Table.h"
 
@@ -14,7 +15,19 @@ CODE4* cbOf(const FIELD4* f) {
   return f->data->codeBase;
 }
 
-// Assignments change data: refused while an error is pending.
+// A memo field of a table on the engine server: its text lives there.
+bool remoteMemo(const FIELD4* f) {
+  return f->data->remote && core(f).info().isMemo();
+}
+
+std::string remoteMemoText(const FIELD4* f) {
+  std::string text;
+  xb::remote::memoText(*f->data, f->index, text);
+  return text;
+}
+
+// Assignments change data: refused while an error is pending. Texts for a
+// memo field of a server table are kept for its write.
 template <class Assign>
 int guarded(FIELD4* f, Assign assign) {
   if (f == nullptr) return xb::e4parm;
@@ -23,18 +36,27 @@ int guarded(FIELD4* f, Assign assign) {
   return assign(core(f));
 }
 
+int assignText(FIELD4* f, std::string_view text) {
+  return guarded(f, [&](xb::Field& c) {
+    if (remoteMemo(f)) return xb::remote::assignMemo(*f->data, f->index, text);
+    return c.assign(text);
+  });
+}
+
 }  // namespace
 
 int f4assign(FIELD4* f, const char* text) {
-  return guarded(f, [&](xb::Field& c) { return c.assign(text ? text : ""); });
+  return assignText(f, text ? text : "");
 }
 
 int f4assignN(FIELD4* f, const char* text, unsigned len) {
-  return guarded(f, [&](xb::Field& c) { return c.assign(std::string_view(text, len)); });
+  return assignText(f, std::string_view(text, len));
 }
 
 int f4assignField(FIELD4* to, const FIELD4* from) {
-  if (from == nullptr) return xb::e4parm;
+  if (from == nullptr || to == nullptr) return xb::e4parm;
+  if (remoteMemo(from) || remoteMemo(to))
+    return assignText(to, remoteMemo(from) ? remoteMemoText(from) : core(from).text());
   return guarded(to, [&](xb::Field& c) { return c.assignField(core(from)); });
 }
 
@@ -58,6 +80,7 @@ int f4assignUnicode(FIELD4* f, const char16_t* text) {
     const std::u16string_view t = text ? text : u"";
     if (c.type() == 'W') return c.assignWide(t);
     const std::string bytes = xb::codepage::fromUtf16(t, c.table().codePage());
+    if (remoteMemo(f)) return xb::remote::assignMemo(*f->data, f->index, bytes);
     return c.info().isMemo() ? c.assignMemo(bytes) : c.assign(bytes);
   });
 }
@@ -67,19 +90,23 @@ int f4memoAssignUnicode(FIELD4* f, const char16_t* text) {
 }
 
 int f4blank(FIELD4* f) {
-  return guarded(f, [](xb::Field& c) { return c.blank(); });
+  return guarded(f, [&](xb::Field& c) {
+    if (remoteMemo(f)) f->data->remote->memos.erase(f->index);
+    return c.blank();
+  });
 }
 
 const char* f4str(FIELD4* f) {
   if (f == nullptr) return "";
-  f->text = core(f).text();
+  f->text = remoteMemo(f) ? remoteMemoText(f) : core(f).text();
   return f->text.c_str();
 }
 
 const char16_t* f4strUnicode(FIELD4* f) {
   if (f == nullptr) return u"";
   const xb::Field& c = core(f);
-  f->wide = c.type() == 'W' ? c.wide() : xb::codepage::toUtf16(c.text(), c.table().codePage());
+  const std::string text = remoteMemo(f) ? remoteMemoText(f) : c.type() == 'W' ? "" : c.text();
+  f->wide = c.type() == 'W' ? c.wide() : xb::codepage::toUtf16(text, c.table().codePage());
   return f->wide.c_str();
 }
 
@@ -127,7 +154,10 @@ const char* f4memoStr(FIELD4* f) {
   const xb::Field& c = core(f);
   if (!c.info().isMemo()) return f4str(f);
   f->memo.clear();
-  if (c.memoText(f->memo) < 0) f->memo.clear();
+  if (remoteMemo(f))
+    f->memo = remoteMemoText(f);
+  else if (c.memoText(f->memo) < 0)
+    f->memo.clear();
   return f->memo.c_str();
 }
 
@@ -138,6 +168,7 @@ const char* f4memoPtr(FIELD4* f) {
 long f4memoLen(FIELD4* f) {
   if (f == nullptr) return 0;
   const xb::Field& c = core(f);
+  if (remoteMemo(f)) return static_cast<long>(remoteMemoText(f).size());
   return c.info().isMemo() ? c.memoLength() : c.length();
 }
 
@@ -147,10 +178,7 @@ int f4memoAssign(FIELD4* f, const char* text) {
 }
 
 int f4memoAssignN(FIELD4* f, const char* text, unsigned len) {
-  return guarded(f, [&](xb::Field& c) {
-    const std::string_view t(text ? text : "", text ? len : 0);
-    return c.info().isMemo() ? c.assignMemo(t) : c.assign(t);
-  });
+  return assignText(f, std::string_view(text ? text : "", text ? len : 0));
 }
 
 int Field4::init(Data4& d, const char* name) {

@@ -6,6 +6,7 @@
 #include "compat/Core4.h"
 #include "compat/Data4.h"
 #include "compat/Index4Core.h"
+#include "remote/RemoteTable.h"
 #include "xbase/IndexFile.h"
 #include "xbase/IndexTag.h"
 #include "xbase/Table.h"
@@ -76,7 +77,8 @@ INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags) {
                                               t->filter ? t->filter : "", t->unique,
                                               t->descending});
   compat4::core(cb);
-  xb::IndexFile* file = d->core->create(name ? name : "", descriptions);
+  xb::IndexFile* file = d->remote ? xb::remote::indexCreate(*d, name, tags)
+                                  : d->core->create(name ? name : "", descriptions);
   compat4::syncIndexes(d);
   return file ? handleOfFile(d, file) : nullptr;
 }
@@ -86,7 +88,9 @@ INDEX4* i4open(DATA4* d, const char* name) {
   CODE4* cb = d->codeBase;
   if (compat4::blocked(cb)) return nullptr;
   compat4::core(cb);
-  xb::IndexFile* file = d->core->open(name ? std::string(name) : d->core->productionPath());
+  xb::IndexFile* file = d->remote
+                            ? xb::remote::indexOpen(*d, name)
+                            : d->core->open(name ? std::string(name) : d->core->productionPath());
   compat4::syncIndexes(d);
   return file ? handleOfFile(d, file) : nullptr;
 }
@@ -94,7 +98,7 @@ INDEX4* i4open(DATA4* d, const char* name) {
 int i4close(INDEX4* index) {
   if (index == nullptr || !usable(index->data)) return xb::e4parm;
   DATA4* d = index->data;
-  const int rc = d->core->close(index->file);
+  const int rc = d->remote ? xb::remote::indexClose(*d, index->file) : d->core->close(index->file);
   compat4::syncIndexes(d);  // frees the handle
   return rc == r4entry ? xb::e4parm : rc;
 }
@@ -103,10 +107,13 @@ int i4reindex(INDEX4* index) {
   if (index == nullptr || !usable(index->data)) return xb::e4parm;
   DATA4* d = index->data;
   if (compat4::blocked(d->codeBase)) return compat4::blockedCode(d->codeBase);
+  if (d->remote) return xb::remote::indexReindex(*d, index->file);
   return d->core->reindex(index->file);
 }
 
 const char* i4fileName(INDEX4* index) {
+  if (index && index->file && index->data->remote)
+    return xb::remote::indexPath(*index->data, index->file).c_str();
   return index && index->file ? index->file->path().c_str() : "";
 }
 

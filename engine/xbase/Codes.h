@@ -64,5 +64,9 @@ inline constexpr int e4memory = -920;
 inline constexpr int e4null = -930;     // null value refused
 inline constexpr int e4parm = -950;
 inline constexpr int e4info = -1010;    // internal inconsistency
+// The engine server (client mode).
+inline constexpr int e4connect = -1310;  // no such server, or it cannot be reached
+inline constexpr int e4refused = -1320;  // the server refused the login
+inline constexpr int e4lost = -1330;     // the connection to the server was lost
 
 }  // namespace xb

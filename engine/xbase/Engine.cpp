@@ -156,6 +156,12 @@ std::string Engine::errorText(int code) {
       return "Parameter is not valid";
     case e4info:
       return "Unexpected information";
+    case e4connect:
+      return "Cannot connect to the engine server";
+    case e4refused:
+      return "The engine server refused the login";
+    case e4lost:
+      return "The connection to the engine server was lost";
     default:
       return "Error " + std::to_string(code);
   }
