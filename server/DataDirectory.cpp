@@ -10,7 +10,17 @@ DataDirectory::DataDirectory(const fs::path& root) {
   std::error_code ec;
   fs::path canonical = fs::canonical(root, ec);
   root_ = (ec ? root : canonical).string();
-  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  given_ = fs::absolute(root, ec).lexically_normal().string();
+  for (std::string* s : {&root_, &given_})
+    while (s->size() > 1 && s->back() == '/') s->pop_back();
+}
+
+std::optional<std::string> DataDirectory::below(const std::string& path) const {
+  for (const std::string& r : {root_, given_})
+    if (path.size() > r.size() && path[r.size()] == '/' &&
+        xb::pathcase::equalNoCase(std::string_view(path).substr(0, r.size()), r))
+      return path.substr(r.size() + 1);
+  return std::nullopt;
 }
 
 bool DataDirectory::inside(const fs::path& p) const {
@@ -27,15 +37,12 @@ std::optional<std::string> DataDirectory::resolve(std::string_view name, std::st
   const bool drive = path.size() >= 2 && path[1] == ':';
   if (drive || (!path.empty() && path.front() == '/')) {
     // Absolute: only inside the data directory, as the client was told it.
-    const bool under =
-        !drive && path.size() > root_.size() &&
-        xb::pathcase::equalNoCase(std::string_view(path).substr(0, root_.size()), root_) &&
-        path[root_.size()] == '/';
-    if (!under) {
+    const auto rest = drive ? std::nullopt : below(path);
+    if (!rest) {
       why = "outside the data directory: " + std::string(name);
       return std::nullopt;
     }
-    path = path.substr(root_.size() + 1);
+    path = *rest;
   }
   fs::path relative;
   for (const auto& part : fs::path(path)) {

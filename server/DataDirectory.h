@@ -22,7 +22,10 @@ class DataDirectory {
 
  private:
   bool inside(const std::filesystem::path& p) const;
-  std::string root_;  // canonical, without a trailing slash
+  // The rest of an absolute name under one of the folder's two spellings.
+  std::optional<std::string> below(const std::string& path) const;
+  std::string root_;   // canonical, without a trailing slash
+  std::string given_;  // as the server was started with it (may pass a link)
 };
 
 }  // namespace xbsrv

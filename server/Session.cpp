@@ -171,9 +171,9 @@ bool Session::login() {
                                                       clientNonce, user, processId));
   Writer answer;
   if (!ok) {
+    context_.log("login refused for " + peer_ + " (user \"" + user + "\")");
     answer.i32(xb::e4refused).bytes("");
     rm::sendFrame(fd_, answer.data());
-    context_.log("login refused for " + peer_ + " (user \"" + user + "\")");
     return false;
   }
   answer.i32(0).bytes(
@@ -218,6 +218,10 @@ bool Session::serve(const std::string& frame) {
   code4errorCode(cb_, 0);
   Writer body;
   const int rc = dispatch(op, handle, in, body);
+  // A refused write leaves the buffer changed; the client keeps its own
+  // copy, and this one must not reach the file on the next move.
+  if (const auto it = tables_.find(handle); it != tables_.end() && d4changed(it->second, -1))
+    d4changed(it->second, 0);
   if (!in.good()) return false;
   const int error = code4errorCode(cb_, 0);
   Writer answer;

@@ -146,6 +146,7 @@ bool RemoteLink::exchange(Op op, std::uint32_t handle, const Settings& settings,
     for (std::int32_t v : settings) w.i32(v);
   w.raw(args);
   std::string frame;
+  ++requests_;
   if (!sendFrame(fd_, w.data()) || !receiveFrame(fd_, frame)) {
     drop();
     return false;

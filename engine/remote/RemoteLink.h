@@ -43,6 +43,8 @@ class RemoteLink {
   bool exchange(Op op, std::uint32_t handle, const Settings& settings, std::string_view args,
                 Answer& out);
   bool lost() const { return fd_ < 0; }
+  // Round trips made so far (the read-ahead's measure).
+  std::uint64_t requests() const { return requests_; }
 
   // A new empty folder for one table's image, inside the link's folder.
   std::string newImageFolder();
@@ -61,6 +63,7 @@ class RemoteLink {
   std::string folder_;
   std::uint32_t images_ = 0;
   std::uint64_t changes_ = 0;
+  std::uint64_t requests_ = 0;
 };
 
 }  // namespace xb::remote

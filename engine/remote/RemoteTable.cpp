@@ -74,9 +74,7 @@ int call(CODE4St* cb, Op op, std::uint32_t handle, std::string_view args, std::s
 }
 
 int call(DATA4St& d, Op op, std::string_view args, std::string& body, bool changes) {
-  RemoteTable& r = remoteOf(d);
-  r.ahead.clear();
-  return call(d.codeBase, op, r.handle, args, body, changes);
+  return call(d.codeBase, op, remoteOf(d).handle, args, body, changes);
 }
 
 TagRef selectedTag(DATA4St& d) {
@@ -107,6 +105,7 @@ void loadImage(DATA4St& d, const Step& s) {
 // read-ahead of a walk in `direction`.
 int positioned(DATA4St& d, int rc, const std::string& body, long direction) {
   RemoteTable& r = remoteOf(d);
+  r.ahead.clear();
   Reader in(body);
   const std::uint32_t n = in.u32();
   const auto width = static_cast<std::size_t>(d.table->recordWidth());
@@ -478,6 +477,7 @@ int appendStart(DATA4St& d) {
   d.table->recordBuffer()[0] = ' ';
   d.table->setChanged(false);
   r.appending = true;
+  r.ahead.clear();
   r.recno = 0;
   r.eof = r.bof = false;
   r.memos.clear();
@@ -485,14 +485,26 @@ int appendStart(DATA4St& d) {
   return r4success;
 }
 
+// A write or append the server refused leaves the buffer as it is, still
+// changed, as a local one does.
+int written(DATA4St& d, int rc, const std::string& body) {
+  if (rc != 0) {
+    remoteOf(d).ahead.clear();
+    return rc;
+  }
+  return positioned(d, rc, body, 0);
+}
+
 int append(DATA4St& d) {
-  RemoteTable& r = remoteOf(d);
+  if (!remoteOf(d).appending)
+    return compat4::report(d.codeBase, e4append,
+                           "append without appendStart on " + remoteOf(d).path);
   Writer w;
   putImage(w, d);
   std::string body;
   const int rc = call(d, Op::Append, w.data(), body, true);
-  r.appending = false;
-  return positioned(d, rc, body, 0);
+  if (rc == 0) remoteOf(d).appending = false;
+  return written(d, rc, body);
 }
 
 int appendBlank(DATA4St& d) {
@@ -508,7 +520,7 @@ int write(DATA4St& d) {
   putImage(w, d);
   std::string body;
   const int rc = call(d, Op::Write, w.data(), body, true);
-  return positioned(d, rc, body, 0);
+  return written(d, rc, body);
 }
 
 int flush(DATA4St& d) {
