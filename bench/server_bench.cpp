@@ -91,10 +91,12 @@ void Walk1000(benchmark::State& state) {
   std::size_t i = 0;
   const auto before = t.trips();
   for (auto _ : state) {
-    d4seek(t.d, keyOf(order[i++ % order.size()]).c_str());
+    int rc = d4seek(t.d, keyOf(order[i++ % order.size()]).c_str());
+    // 1,000 rows read, from the top again when the order ends first.
     for (int n = 0; n < 1000; ++n) {
+      if (rc != 0) rc = d4top(t.d);
       benchmark::DoNotOptimize(f4str(name));
-      d4skip(t.d, 1);
+      rc = d4skip(t.d, 1);
     }
   }
   state.counters["trips"] = benchmark::Counter(static_cast<double>(t.trips() - before) /
