@@ -226,7 +226,10 @@ IndexFile* imageIndex(DATA4St& d, const FileDescription& f) {
   if (f.tags.empty()) return nullptr;
   // The image's production index is made as the table's own; any other
   // file keeps its name (and so its kind: .cdx or .idx).
-  IndexFile* file = d.core->create(f.production ? "" : r.folder + "/" + baseName(f.path), f.tags);
+  const std::string image = f.production ? "" : r.folder + "/" + baseName(f.path);
+  std::error_code ec;
+  if (!image.empty()) std::filesystem::remove(image, ec);  // left by an earlier open of it
+  IndexFile* file = d.core->create(image, f.tags);
   if (file != nullptr) r.indexPaths[file] = f.path;
   return file;
 }

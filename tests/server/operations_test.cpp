@@ -274,3 +274,46 @@ TEST(ServerOperations, AWalkReadsAheadAndSeesItsOwnChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Index files other than the production index, made and attached through
+// the server: their names are the server's, their tags order the table.
+TEST(ServerOperations, IndexFilesAreMadeOpenedAndClosedOnTheServer) {
+  srvtest::ServerFixture f;
+  srvtest::makePeople(f.data(), 50);
+  int rc = 0;
+  CODE4* cb = f.connect(&rc);
+  ASSERT_EQ(rc, 0);
+  DATA4* d = d4open(cb, "PEOPLE");
+  ASSERT_NE(d, nullptr);
+  TAG4INFO byAge[] = {{const_cast<char*>("BYAGE"), "AGE", nullptr, 0, 0},
+                      {nullptr, nullptr, nullptr, 0, 0}};
+  INDEX4* made = i4create(d, "BYAGE.IDX", byAge);
+  ASSERT_NE(made, nullptr) << code4errorCode(cb, 0);
+  EXPECT_EQ(fs::path(i4fileName(made)), fs::path(f.file("BYAGE.IDX")));
+  EXPECT_TRUE(fs::exists(f.file("BYAGE.IDX")));
+  EXPECT_STREQ(t4expr(i4tag(made, "BYAGE")), "AGE");
+  EXPECT_EQ(i4close(made), 0);
+  EXPECT_EQ(d4tag(d, "BYAGE"), nullptr);
+  code4errorCode(cb, 0);
+
+  INDEX4* opened = i4open(d, "byage.idx");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(i4reindex(opened), 0);
+  d4tagSelect(d, d4tag(d, "BYAGE"));
+  ASSERT_EQ(d4seekDouble(d, 30), 0);
+  EXPECT_EQ(f4long(d4field(d, "AGE")), 30);
+  long last = -1;
+  int ordered = 1;
+  for (int r = d4top(d); r == 0; r = d4skip(d, 1)) {
+    if (f4long(d4field(d, "AGE")) < last) ordered = 0;
+    last = f4long(d4field(d, "AGE"));
+  }
+  EXPECT_EQ(ordered, 1);
+  EXPECT_EQ(i4open(d, "../BYAGE.IDX"), nullptr);
+  EXPECT_LT(code4errorCode(cb, 0), 0);
+  code4initUndo(cb);
+}
+
+}  // namespace
