@@ -388,7 +388,40 @@ void Journal::close() {
   }
   head_.reset();
   wrote_ = false;
+  watching_ = false;
   file_.close();
+}
+
+void Journal::watch(bool make) {
+  if (!file_.isOpen()) {
+    int fd = make ? ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+    const bool made = fd >= 0;
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // No journal and none can be made here: no writer with our rights
+    // can leave one either.
+    if (fd < 0) return;
+    file_ = File(fd);
+    head_.reset();
+    if (made) wrote_ = true;
+  }
+  watching_ = true;
+}
+
+bool Journal::markedNow() {
+  if (!watching_ || active_) return false;
+  if (const char* p = head_.at(file_.fd(), 0, kMagicSize)) return marked(p);
+  giveHead();
+  return false;
+}
+
+void Journal::giveHead() {
+  // Under the lock: a writer writes its head while it holds it.
+  if (!filelock::tryLock(tableFd_, lockoffset::kJournal, 1, LockMode::Exclusive)) return;
+  static const char kUnmarked[kHeadSize] = {};
+  if (file_.size() < static_cast<std::int64_t>(kHeadSize)) file_.writeAt(0, kUnmarked, kHeadSize);
+  filelock::unlock(tableFd_, lockoffset::kJournal, 1);
 }
 
 }  // namespace xb

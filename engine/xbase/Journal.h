@@ -110,6 +110,16 @@ class Journal {
   // when no one is changing the table.
   void close();
 
+  // For a table others may change: keeps the journal open and its head
+  // mapped, so that markedNow costs no system call. With `make` a missing
+  // journal is made (with an unmarked head) and removed again at close
+  // like a writer's; without, or in a folder we cannot write, only one
+  // that is there is watched.
+  void watch(bool make);
+  // True when the watched journal holds another table's change (a live
+  // writer's, or a dead one's when no other descriptor holds the lock).
+  bool markedNow();
+
  private:
   // Writes entries (after the journal's head when it is the change's first).
   int append(std::string& out, std::string& error);
@@ -120,6 +130,9 @@ class Journal {
   // Opens the journal when it is there; true when it is marked.
   bool openIfThere(std::string& error);
   void unlock();
+  // A journal shorter than its head (made by a writer that wrote nothing
+  // yet) gets an unmarked one when no change is on, so that it maps.
+  void giveHead();
 
   std::string path_;
   std::string folder_;
@@ -132,6 +145,7 @@ class Journal {
   std::uint64_t serial_ = 0;  // the change's number
   bool first_ = false;        // a dead writer's journal of the first form
   bool wrote_ = false;        // this table wrote the journal: it removes it at close
+  bool watching_ = false;
   struct Touched {
     std::string path;
     int fd;

@@ -160,6 +160,9 @@ int Table::openFile(const std::string& path) {
   if (memo_) memo_->setJournal(&journal_);
   rc = recoverOnOpen();
   if (rc == 0) rc = repairLostRecords();
+  // Others may change the table while it is open: reads look at their
+  // journal's mark first.
+  if (rc == 0 && !soleWriter()) journal_.watch(engine_.settings.journal);
   if (rc != 0) {
     if (memo_) memo_->close();
     file_.close();

@@ -46,16 +46,24 @@ class Engine;
 // the append or file lock held) are gathered with their memos and reach the
 // file in large writes at unlock, flush, close, refresh, a write of an
 // existing record, a lock, or when the buffer is full; they read back from
-// memory meanwhile. A crash loses the gathered appends, never the count.
+// memory meanwhile. A crash loses the gathered appends, never the count:
+// append() answered 0 for them, but they are not in the file until one of
+// those writes (at most 256 KiB of records with their memos). A save that
+// locks, appends and unlocks has reported nothing before its unlock; a bulk
+// run (import, paste, copy) killed half way keeps the records it wrote and
+// loses the ones still gathered. Writes of existing records are never
+// gathered: under those locks each is kept once write() answers.
 // Changes go through the table's rollback journal (see Journal): a record
 // write with its memos and index keys, and an append with its keys, are each
 // all or nothing against a crash of the program making them; under the
 // append or file lock everything up to unlock or close is one change (the
-// indexes' batch lasts that long). A dead writer's
-// journal is rolled back by the next process that opens the table or
-// changes it: the old bytes go back, and appended records that reached the
-// file whole stay, with their keys put in the indexes the change touched
-// and the production index.
+// indexes' batch lasts that long). A dead writer's journal is rolled back
+// by the next process that opens the table, changes it or reads it (its
+// record reads and index moves look at the journal's mark first; an open
+// that cannot write refuses to read until another has rolled it back): the
+// old bytes go back, and appended records that reached the file whole stay,
+// with their keys put in the indexes the change touched and the production
+// index.
 // Bulk loads should hold the append lock: one append lock per record costs
 // several system calls each. While the append or file lock is held, or the
 // table is open exclusively, its indexes gather their changes too and keep
@@ -174,6 +182,26 @@ class Table : public RecordSource {
   // The journal the table's index files keep their pages in during a change.
   Journal& journal() { return journal_; }
 
+  // Before a read from the files: a change that a program which stopped
+  // left half made is rolled back first, or the read refused with a message
+  // naming the table when this open cannot write. 0 or a negative code.
+  int rollBackDeadWriter() {
+    if (recovering_ || indexReads_ > 0 || !journal_.markedNow()) return 0;
+    return recoverDeadWriter();
+  }
+  // Around a move under an index hold: a dead writer found by its record
+  // reads is left to the next move, since the roll-back needs that index.
+  class IndexRead {
+   public:
+    explicit IndexRead(Table& table) : table_(table) { ++table_.indexReads_; }
+    ~IndexRead() { --table_.indexReads_; }
+    IndexRead(const IndexRead&) = delete;
+    IndexRead& operator=(const IndexRead&) = delete;
+
+   private:
+    Table& table_;
+  };
+
  private:
   friend class Field;
   friend struct std::default_delete<Table>;
@@ -240,6 +268,8 @@ class Table : public RecordSource {
   int recoverJournal();
   // At open: a journal left by a dead writer is rolled back at once.
   int recoverOnOpen();
+  // A marked journal whose lock no one holds: rolled back, or refused.
+  int recoverDeadWriter();
   // At open: a file cut off inside its records (the header counts more than
   // it holds) gets its production index rebuilt, then its count mended; a
   // read-only open of it is refused.
@@ -288,6 +318,7 @@ class Table : public RecordSource {
   std::vector<RecordObserver*> observers_;
   Journal journal_;
   bool recovering_ = false;  // a reindex inside a recovery must not end it
+  int indexReads_ = 0;
 };
 
 }  // namespace xb

@@ -49,6 +49,10 @@ int Table::leaveRecord() {
 }
 
 int Table::loadRecord(std::uint32_t recno) {
+  if (int rc = rollBackDeadWriter(); rc != 0) {
+    blankBuffer();
+    return rc;
+  }
   const char* src = recordAt(recno);
   if (src == nullptr) {
     blankBuffer();
@@ -141,6 +145,7 @@ int Table::skip(std::int32_t n) {
 }
 
 int Table::readRecord(std::uint32_t recno, std::string& image) {
+  if (int rc = rollBackDeadWriter(); rc != 0) return rc;
   if (recno < 1 || recno > count_) refreshCount();
   const char* p = recno >= 1 && recno <= count_ ? recordAt(recno) : nullptr;
   if (p == nullptr)

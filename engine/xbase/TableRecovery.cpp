@@ -180,17 +180,26 @@ int Table::repairLostRecords() {
 
 int Table::recoverOnOpen() {
   if (!Journal::hotOnDisk(path_)) return 0;
+  return recoverDeadWriter();
+}
+
+int Table::recoverDeadWriter() {
   // A writer that holds the lock is alive: its journal is its own business.
-  std::string error;
-  int rc = journal_.begin(error, false);
-  if (rc == r4locked) return 0;
-  if (rc < 0) return fail(rc, error);
-  if (rc == 1 && readOnly_) {
-    endChange(0);  // lets the lock go; the journal stays for a writer
+  // (Asked without taking the lock, which a file we may only read cannot.)
+  if (filelock::heldByOthers(file_.fd(), lockoffset::kJournal, 1, LockMode::Exclusive)) return 0;
+  // Appends gathered here would be dropped with the dead writer's: the
+  // next change rolls it back, after they are written.
+  if (!appendBuffer_.empty()) return 0;
+  if (readOnly_) {
+    if (!Journal::hotOnDisk(path_)) return 0;  // recovered meanwhile
     return fail(e4data, "table " + path_ +
                             " was left half changed by a program that stopped; open it once "
                             "for writing to repair it");
   }
+  std::string error;
+  int rc = journal_.begin(error, false);
+  if (rc == r4locked) return 0;
+  if (rc < 0) return fail(rc, error);
   if (rc == 1) rc = recoverJournal();
   return endChange(rc);
 }

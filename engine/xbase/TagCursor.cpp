@@ -21,11 +21,13 @@ namespace {
 template <class F>
 int underHold(IndexTag& tag, F&& move) {
   IndexFile& file = tag.file();
+  if (int rc = file.table().rollBackDeadWriter(); rc != 0) return rc;
   try {
     for (bool optimistic : {true, false}) {
       try {
         IndexHold hold(file.pages(), IndexFile::holdPolicy(), false, optimistic);
         if (hold.code() != 0) return file.fail(e4lock, "Cannot lock index file " + file.path());
+        Table::IndexRead reading(file.table());
         return move();
       } catch (const IndexStale&) {
       }

@@ -74,10 +74,13 @@ inline void makeItems(const std::string& folder, const std::string& name = "ITEM
   systables::AppendRows(folder, name, rows);
 }
 
-// Every file of a folder, for "nothing changed on disk".
+// Every file of a folder, for "nothing changed on disk"; journals left
+// out (one lies beside a table while it is open, holding no record).
 inline std::map<std::string, std::string> folderBytes(const std::string& folder) {
   std::map<std::string, std::string> out;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".JNL" || ext == ".jnl") continue;
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -55,6 +55,22 @@ std::string makeTable(const TempDir& dir, std::uint32_t records) {
   return path;
 }
 
+// The keys and records a tag should hold, in its tree's order, by a full
+// scan of the table.
+std::vector<std::pair<std::string, std::uint32_t>> scanOrder(Table& t, xb::IndexTag& tag) {
+  std::vector<std::pair<std::string, std::uint32_t>> want;
+  std::map<std::string, std::uint32_t> firstHolder;
+  std::string image, key;
+  for (std::uint32_t r = 1; r <= t.recordCount(); ++r) {
+    EXPECT_EQ(t.readRecord(r, image), 0);
+    if (!tag.keyOf(xb::RecordView(t, image, r), key)) continue;
+    if (tag.unique() && !firstHolder.emplace(key, r).second) continue;
+    want.emplace_back(key, r);
+  }
+  std::sort(want.begin(), want.end());
+  return want;
+}
+
 // Opens the table as the next program would and checks everything; the
 // versions found become the reported ones (one change in flight may have
 // finished without being reported).
@@ -94,23 +110,24 @@ void expectWhole(const std::string& path, Versions& reported, const std::string&
   EXPECT_LE(unreported, 1) << round;
 
   // Every tag: sound, and equal to what a full scan gives.
-  std::string image, key;
   for (xb::IndexTag* tag : indexes.tags()) {
-    std::vector<std::pair<std::string, std::uint32_t>> want;
-    std::map<std::string, std::uint32_t> firstHolder;
-    for (std::uint32_t r = 1; r <= count; ++r) {
-      ASSERT_EQ(t->readRecord(r, image), 0);
-      if (!tag->keyOf(xb::RecordView(*t, image, r), key)) continue;
-      if (tag->unique() && !firstHolder.emplace(key, r).second) continue;
-      want.emplace_back(key, r);
-    }
-    std::sort(want.begin(), want.end());
+    const auto want = scanOrder(*t, *tag);
     xb::IndexHold hold(tag->file().pages(), {}, false);
     const auto check = xbtest::checkIndexTree(tag->tree());
     ASSERT_EQ(check.error, "") << round << " tag " << tag->name();
     ASSERT_EQ(check.entries, want) << round << " tag " << tag->name();
   }
   ASSERT_EQ(t->close(), 0);
+}
+
+// A record whose VER lies before a 4 KiB page boundary and TAIL after it.
+std::uint32_t recordAcrossAPage(const Table& t) {
+  const auto width = static_cast<std::uint32_t>(t.recordWidth());
+  for (std::uint32_t recno = 1;; ++recno) {
+    const std::uint64_t start = t.headerLength() + std::uint64_t(recno - 1) * width;
+    const std::uint64_t boundary = (start / 4096 + 1) * 4096;
+    if (start + 15 <= boundary && boundary <= start + width - 6) return recno;
+  }
 }
 
 int rounds(int fallback) {
@@ -179,14 +196,7 @@ TEST(CrashCampaignTorn, RecordTornAtAPageBoundaryIsRolledBack) {
     RecordingEngine engine;
     Table* t = Table::open(engine, path);
     ASSERT_NE(t, nullptr);
-    const std::uint32_t width = static_cast<std::uint32_t>(t->recordWidth());
-    // A record whose VER lies before the page boundary and TAIL after it.
-    std::uint32_t recno = 1;
-    for (;; ++recno) {
-      const std::uint64_t start = t->headerLength() + std::uint64_t(recno - 1) * width;
-      const std::uint64_t boundary = (start / 4096 + 1) * 4096;
-      if (start + 15 <= boundary && boundary <= start + width - 6) break;
-    }
+    const std::uint32_t recno = recordAcrossAPage(*t);
     ASSERT_LE(recno, 200u);
     ASSERT_EQ(t->close(), 0);
 
@@ -249,6 +259,84 @@ TEST(CrashCampaignTorn, IndexEndingInsideAPageGrowsPastIt) {
   }
   ASSERT_EQ(t->close(), 0);
   expectWhole(path, reported, "after appends past the torn page");
+}
+
+// Programs that had the table open when a writer died read nothing of its
+// half change: their next read rolls it back first, or is refused (naming
+// the table) by an open that cannot write, until some program has.
+TEST(CrashCampaignReaders, RecordReadsAfterAWritersDeathSeeNoHalfChange) {
+  TempDir dir;
+  const std::string path = makeTable(dir, 200);
+  RecordingEngine engine, readOnlyEngine;
+  readOnlyEngine.settings.readOnly = true;
+  Table* reader = Table::open(engine, path);
+  Table* looker = Table::open(readOnlyEngine, path);
+  ASSERT_NE(reader, nullptr);
+  ASSERT_NE(looker, nullptr);
+  const std::uint32_t recno = recordAcrossAPage(*reader);
+  ASSERT_EQ(reader->go(recno), 0);
+  ASSERT_EQ(looker->go(recno), 0);
+
+  XbaseChild child({"torn-update", path, std::to_string(recno)});
+  EXPECT_EQ(child.wait(), -1) << "the writer dies in its write";
+  ASSERT_TRUE(xb::Journal::hotOnDisk(path));
+
+  EXPECT_EQ(looker->go(recno), xb::e4data);
+  EXPECT_NE(lastError(readOnlyEngine).find(path), std::string::npos) << lastError(readOnlyEngine);
+  EXPECT_TRUE(xb::Journal::hotOnDisk(path)) << "the read-only open changed nothing";
+
+  std::string memo;
+  ASSERT_EQ(reader->go(recno), 0) << lastError(engine);
+  EXPECT_EQ(reader->field(1).number(), 1);
+  EXPECT_EQ(reader->field(5).number(), 1) << "the record is whole";
+  ASSERT_EQ(reader->field(4).memoText(memo), 0);
+  EXPECT_EQ(memo, campaign::memo(recno, 1));
+  EXPECT_FALSE(xb::Journal::hotOnDisk(path)) << "rolled back by the reader";
+  ASSERT_EQ(looker->go(recno), 0) << lastError(readOnlyEngine);
+  EXPECT_EQ(looker->field(5).number(), 1);
+
+  ASSERT_EQ(looker->close(), 0);
+  ASSERT_EQ(reader->close(), 0);
+  Versions reported(200, 1);
+  expectWhole(path, reported, "after the readers");
+  EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
+      << "the journal is gone once the last program closed the table";
+}
+
+// The same through an index: a walk in tag order after the writer died
+// half way through writing index pages finds every record once, the ones
+// it appended whole included.
+TEST(CrashCampaignReaders, IndexWalkAfterAWritersDeathSeesNoHalfChange) {
+  TempDir dir;
+  const std::uint32_t initial = 200;
+  const std::string path = makeTable(dir, initial);
+  RecordingEngine engine;
+  Table* reader = Table::open(engine, path);
+  ASSERT_NE(reader, nullptr);
+  TableIndexes indexes(*reader);
+  ASSERT_EQ(indexes.openProduction(), 0) << lastError(engine);
+  for (xb::IndexTag* tag : indexes.tags()) {
+    indexes.select(tag);
+    ASSERT_EQ(indexes.top(), 0);
+  }
+
+  XbaseChild child({"torn-index-grow", path});
+  EXPECT_EQ(child.wait(), -1) << "the writer dies in its index write";
+  ASSERT_TRUE(xb::Journal::hotOnDisk(path));
+
+  for (xb::IndexTag* tag : indexes.tags()) {
+    indexes.select(tag);
+    std::vector<std::uint32_t> walked;
+    int rc = indexes.top();
+    for (; rc == 0; rc = indexes.skip(1)) walked.push_back(reader->recordNumber());
+    ASSERT_EQ(rc, xb::r4eof) << tag->name() << lastError(engine);
+    std::vector<std::uint32_t> want;
+    for (const auto& entry : scanOrder(*reader, *tag)) want.push_back(entry.second);
+    if (tag->descending()) std::reverse(want.begin(), want.end());
+    EXPECT_EQ(walked, want) << tag->name();
+  }
+  EXPECT_GT(reader->recordCount(), initial) << "the appends that reached the file whole stay";
+  EXPECT_FALSE(xb::Journal::hotOnDisk(path));
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ TEST_F(OpenFiles, OnlyOurUnheldWorkFilesAreRemoved) {
   launchertest::LauncherChild child({"hold", (data() / "#ses5678.dbf").string()});
   ASSERT_EQ(child.line(), "ready");
   EXPECT_EQ(test(), 0);
-  EXPECT_EQ(
-      launcher::findFiles(data(), "#*"),
-      (std::vector<std::string>{"#long-name.dbf", "#notes.txt", "#ses5678.cdx", "#ses5678.dbf"}));
+  // The held table keeps its journal while it is open.
+  EXPECT_EQ(launcher::findFiles(data(), "#*"),
+            (std::vector<std::string>{"#long-name.dbf", "#notes.txt", "#ses5678.cdx",
+                                      "#ses5678.dbf", "#ses5678.jnl"}));
   child.release();
   EXPECT_EQ(test(), 0);
   EXPECT_EQ(launcher::findFiles(data(), "#*"),
