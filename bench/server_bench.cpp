@@ -121,30 +121,12 @@ void RoundTrip(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(d4recCount(t.d));
 }
 
-void SqliteSeek(benchmark::State& state) {
-  const long rows = state.range(0);
-  auto& db = *setup(rows).members->db;
-  sqlite3_stmt* st = db.prepare("SELECT meb_na FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
-  const auto order = bench::randomRows(4096, rows);
-  std::size_t i = 0;
-  for (auto _ : state) {
-    bench::MemberRow row;
-    row.fill(order[i++ % order.size()]);
-    sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
-}
-
-void SqliteWalk1000(benchmark::State& state) {
-  const long rows = state.range(0);
-  auto& db = *setup(rows).members->db;
-  sqlite3_stmt* st = db.prepare(
-      "SELECT meb_na FROM meb_mast WHERE (flo_no, seq_no) >= (?, ?) ORDER BY flo_no, seq_no "
-      "LIMIT 1000");
-  const auto order = bench::randomRows(256, rows - 1000);
+// Runs `sql` keyed by the flo_no/seq_no of rows drawn at random below `below`, reading every row
+// it answers.
+void SqliteByKey(benchmark::State& state, const char* sql, std::size_t draws, long below) {
+  auto& db = *setup(state.range(0)).members->db;
+  sqlite3_stmt* st = db.prepare(sql);
+  const auto order = bench::randomRows(draws, below);
   std::size_t i = 0;
   for (auto _ : state) {
     bench::MemberRow row;
@@ -155,6 +137,18 @@ void SqliteWalk1000(benchmark::State& state) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+}
+
+void SqliteSeek(benchmark::State& state) {
+  SqliteByKey(state, "SELECT meb_na FROM meb_mast WHERE flo_no = ? AND seq_no = ?", 4096,
+              state.range(0));
+}
+
+void SqliteWalk1000(benchmark::State& state) {
+  SqliteByKey(state,
+              "SELECT meb_na FROM meb_mast WHERE (flo_no, seq_no) >= (?, ?) ORDER BY flo_no, "
+              "seq_no LIMIT 1000",
+              256, state.range(0) - 1000);
 }
 
 // Each insert its own transaction, without sync, as the engine's appends.
