@@ -8,8 +8,9 @@ benchmark's process.
 
 Each benchmark of ours is paired with its named peer (see PEERS: the same
 name with the peer's suffix, or a peer named outright) run with the same
-arguments; arguments that only one side has (the journal's mode, SQLite's
-sync) give a row for each combination. Benchmarks without a peer are listed
+arguments; linked arguments (the journal's mode and SQLite's sync) must agree
+as LINKED_ARGS says; other arguments only one side has give a row for each
+combination. Benchmarks without a peer are listed
 alone.
 """
 import argparse
@@ -28,6 +29,10 @@ PEER_SUFFIXES = {
     "_Libzip": ["_ZipR"],
     "_DataSetModel": ["_SqliteCursor", "_QSqlQueryModel"],
 }
+# Arguments the two sides name differently but must agree on: (ours, peer,
+# {our value: the peer's value}). A journal with fdatasync runs against
+# SQLite's full sync, the others against sync off.
+LINKED_ARGS = [("mode", "sync", {"0": "0", "1": "0", "2": "2"})]
 # Ours -> peers, where the names do not follow the suffixes.
 PEER_NAMES = {
     "BM_HouseholdWindowOpen": ["BM_SqliteFirstHousehold"],
@@ -107,7 +112,10 @@ def peers_of(name, found):
         f, other, other_plain = split(n)
         if f not in wanted or other_plain != plain:
             continue
-        if all(other[k] == v for k, v in named.items() if k in other):
+        if not all(other[k] == v for k, v in named.items() if k in other):
+            continue
+        if all(other[theirs] == values.get(named[mine], other[theirs])
+               for mine, theirs, values in LINKED_ARGS if mine in named and theirs in other):
             out.append(n)
     return out
 
