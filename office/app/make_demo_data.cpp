@@ -19,8 +19,9 @@ using systables::Row;
 int main(int argc, char** argv) {
   const int households = argc >= 3 ? std::atoi(argv[2]) : 40;
   const int registrations = argc == 4 ? std::atoi(argv[3]) : 0;
-  if (argc < 2 || argc > 4 || households < 2 || households > 999999 || registrations < 0 ||
-      registrations > 9999999) {
+  // An option is never taken for the folder to fill ("--help" made a folder of that name).
+  if (argc < 2 || argc > 4 || argv[1][0] == '-' || households < 2 || households > 999999 ||
+      registrations < 0 || registrations > 9999999) {
     std::fprintf(
         stderr,
         "usage: make_demo_data DIR [HOUSEHOLDS (2..999999) [REGISTRATIONS (0..9999999)]]\n");
