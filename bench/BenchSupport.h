@@ -2,14 +2,15 @@
 // Shared pieces of the engine benchmarks: a scratch folder, MEB_MAST-shaped
 // rows, and a small SQLite wrapper that fails loudly.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,16 @@
 #include "xbase/TagDescription.h"
 
 namespace bench {
+
+// The fixture of one size, made at its first use and kept for the rest of the process, so the
+// benchmarks of one size share its (slow to build) tables.
+template <class T, class Size>
+T& fixtureOfSize(Size n) {
+  static std::map<Size, std::unique_ptr<T>> made;
+  auto& f = made[n];
+  if (!f) f = std::make_unique<T>(n);
+  return *f;
+}
 
 inline std::filesystem::path scratchDir(const std::string& name) {
   const char* base = std::getenv("BENCH_DIR");

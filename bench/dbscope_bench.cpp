@@ -69,10 +69,7 @@ struct Fixture {
 };
 
 Fixture& fixture(int records) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[records];
-  if (!f) f = std::make_unique<Fixture>(records);
-  return *f;
+  return bench::fixtureOfSize<Fixture>(records);
 }
 
 void BM_ScopeGridScroll(benchmark::State& state) {

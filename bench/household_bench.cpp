@@ -56,10 +56,7 @@ struct Households {
 };
 
 Households& households(int n) {
-  static std::map<int, std::unique_ptr<Households>> made;
-  auto& h = made[n];
-  if (!h) h = std::make_unique<Households>(n);
-  return *h;
+  return bench::fixtureOfSize<Households>(n);
 }
 
 void BM_HouseholdWindowOpen(benchmark::State& state) {

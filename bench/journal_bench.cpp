@@ -58,10 +58,7 @@ struct Members {
 };
 
 Members& members(long rows) {
-  static std::map<long, std::unique_ptr<Members>> made;
-  auto& m = made[rows];
-  if (!m) m = std::make_unique<Members>(rows);
-  return *m;
+  return bench::fixtureOfSize<Members>(rows);
 }
 
 // The table open shared with its production index, the engine set to `mode`.

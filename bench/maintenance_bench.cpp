@@ -67,10 +67,7 @@ struct Fixture {
 };
 
 Fixture& fixture(long rows) {
-  static std::map<long, std::unique_ptr<Fixture>> made;
-  auto& f = made[rows];
-  if (!f) f = std::make_unique<Fixture>(rows);
-  return *f;
+  return bench::fixtureOfSize<Fixture>(rows);
 }
 
 void BM_ScopePack_Xbase(benchmark::State& state) {

@@ -118,10 +118,7 @@ struct Petitions {
 };
 
 Petitions& petitions(int n) {
-  static std::map<int, std::unique_ptr<Petitions>> made;
-  auto& p = made[n];
-  if (!p) p = std::make_unique<Petitions>(n);
-  return *p;
+  return bench::fixtureOfSize<Petitions>(n);
 }
 
 // The list window over the folder, its conditions filled in for the year.

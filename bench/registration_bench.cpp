@@ -62,10 +62,7 @@ struct Registrations {
 };
 
 Registrations& registrations(int n) {
-  static std::map<int, std::unique_ptr<Registrations>> made;
-  auto& r = made[n];
-  if (!r) r = std::make_unique<Registrations>(n);
-  return *r;
+  return bench::fixtureOfSize<Registrations>(n);
 }
 
 void BM_RegistrationSave(benchmark::State& state) {

@@ -44,10 +44,7 @@ struct Setup {
 };
 
 Setup& setup(long rows) {
-  static std::map<long, std::unique_ptr<Setup>> made;
-  auto& s = made[rows];
-  if (!s) s = std::make_unique<Setup>(rows);
-  return *s;
+  return bench::fixtureOfSize<Setup>(rows);
 }
 
 // MEB_MAST opened locally (0) or through the server (1).

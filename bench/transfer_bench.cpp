@@ -135,10 +135,7 @@ struct Fixture {
 };
 
 Fixture& fixture(int rows) {
-  static std::map<int, std::unique_ptr<Fixture>> made;
-  auto& f = made[rows];
-  if (!f) f = std::make_unique<Fixture>(rows);
-  return *f;
+  return bench::fixtureOfSize<Fixture>(rows);
 }
 
 QString qpath(const std::filesystem::path& p) {
