@@ -566,14 +566,28 @@ int rebuilding(DATA4St& d, Op op, const Writer& args) {
 
 }  // namespace
 
+namespace {
+
+// Another client may have written the current record before the lock was
+// granted, and a read-ahead copy is older still: read it again, as a local
+// lock does, unless this client is changing it.
+int reloadLocked(DATA4St& d, int rc, std::uint32_t recno) {
+  const RemoteTable& r = remoteOf(d);
+  if (rc != 0 || r.eof || r.appending || d.table->changed()) return rc;
+  if (recno != 0 ? r.recno != recno : r.recno < 1) return rc;
+  return refresh(d);
+}
+
+}  // namespace
+
 int lock(DATA4St& d, std::uint32_t recno) {
   Writer w;
   w.u32(recno);
-  return simple(d, Op::Lock, w, false);
+  return reloadLocked(d, simple(d, Op::Lock, w, false), recno);
 }
 
 int lockAll(DATA4St& d) {
-  return simple(d, Op::LockAll, Writer(), false);
+  return reloadLocked(d, simple(d, Op::LockAll, Writer(), false), 0);
 }
 
 int lockAppend(DATA4St& d) {

@@ -56,6 +56,35 @@ TEST(ServerLocks, EachKindExcludesTheOtherClientsUntilReleased) {
   EXPECT_STRNE(f4str(d4field(b.d, "NAME")), "B WAS HERE");
 }
 
+// A record read ahead before another client changed it is read again when
+// its lock is taken, so lock-read-write never writes back the old version.
+TEST(ServerLocks, TakingTheLockReadsTheRecordAgain) {
+  srvtest::ServerFixture f;
+  srvtest::makePeople(f.data(), 10);
+  Client a(f, 1), b(f, 1);
+  ASSERT_TRUE(a.d && b.d);
+  d4top(a.d);
+  d4skip(a.d, 1);  // a now holds the following records read ahead
+  d4go(b.d, 3);
+  ASSERT_EQ(d4lock(b.d, 3), 0);
+  f4assign(d4field(b.d, "NAME"), "B WAS HERE");
+  ASSERT_EQ(d4write(b.d, -1), 0);
+  d4unlock(b.d);
+
+  d4skip(a.d, 1);
+  ASSERT_EQ(d4recNo(a.d), 3);
+  ASSERT_EQ(d4lock(a.d, 3), 0);
+  EXPECT_STREQ(f4str(d4field(a.d, "NAME")), "B WAS HERE");
+  d4unlock(a.d);
+  ASSERT_EQ(d4lockAll(b.d), 0);
+  f4assign(d4field(b.d, "NAME"), "B 2ND TIME");
+  ASSERT_EQ(d4write(b.d, -1), 0);
+  d4unlock(b.d);
+  ASSERT_EQ(d4lockAll(a.d), 0);
+  EXPECT_STREQ(f4str(d4field(a.d, "NAME")), "B 2ND TIME");
+  d4unlock(a.d);
+}
+
 // A client killed while it holds record locks: the server sees its socket
 // close and lets go, so a client waiting until granted gets them.
 TEST(ServerLocks, AKilledClientsLocksGoWithIt) {
