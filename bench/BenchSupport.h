@@ -238,7 +238,7 @@ struct IndexedMembers {
   }
   ~IndexedMembers() {
     indexes.reset();
-    table->close();
+    if (table) table->close();  // a benchmark may have closed it already
     std::filesystem::remove_all(dir);
   }
 };

@@ -68,7 +68,7 @@ std::string keyOf(long i) {
   return std::string(row.values[0]) + row.values[1];
 }
 
-void Seek(benchmark::State& state) {
+void BM_Seek_Xbase(benchmark::State& state) {
   const long rows = state.range(0);
   Opened t(setup(rows), state.range(1) != 0);
   const auto order = bench::randomRows(4096, rows);
@@ -80,7 +80,7 @@ void Seek(benchmark::State& state) {
   }
 }
 
-void Walk1000(benchmark::State& state) {
+void BM_Walk1000_Xbase(benchmark::State& state) {
   const long rows = state.range(0);
   Opened t(setup(rows), state.range(1) != 0);
   const auto order = bench::randomRows(256, rows - 1000);
@@ -100,7 +100,7 @@ void Walk1000(benchmark::State& state) {
                                                static_cast<double>(state.iterations()));
 }
 
-void Append(benchmark::State& state) {
+void BM_Append_Xbase(benchmark::State& state) {
   Opened t(setup(state.range(0)), state.range(1) != 0);
   bench::MemberRow row;
   long i = 10000000;
@@ -113,7 +113,7 @@ void Append(benchmark::State& state) {
 }
 
 // One request that does no work: the cost of a round trip on loopback.
-void RoundTrip(benchmark::State& state) {
+void BM_RoundTrip(benchmark::State& state) {
   Opened t(setup(state.range(0)), true);
   for (auto _ : state) benchmark::DoNotOptimize(d4recCount(t.d));
 }
@@ -136,12 +136,12 @@ void SqliteByKey(benchmark::State& state, const char* sql, std::size_t draws, lo
   sqlite3_finalize(st);
 }
 
-void SqliteSeek(benchmark::State& state) {
+void BM_Seek_Sqlite(benchmark::State& state) {
   SqliteByKey(state, "SELECT meb_na FROM meb_mast WHERE flo_no = ? AND seq_no = ?", 4096,
               state.range(0));
 }
 
-void SqliteWalk1000(benchmark::State& state) {
+void BM_Walk1000_Sqlite(benchmark::State& state) {
   SqliteByKey(state,
               "SELECT meb_na FROM meb_mast WHERE (flo_no, seq_no) >= (?, ?) ORDER BY flo_no, "
               "seq_no LIMIT 1000",
@@ -149,7 +149,7 @@ void SqliteWalk1000(benchmark::State& state) {
 }
 
 // Each insert its own transaction, without sync, as the engine's appends.
-void SqliteAppend(benchmark::State& state) {
+void BM_Append_Sqlite(benchmark::State& state) {
   auto& db = *setup(state.range(0)).members->db;
   db.exec("PRAGMA synchronous = OFF");
   sqlite3_stmt* st = db.prepare(bench::kMembersInsert);
@@ -167,17 +167,22 @@ void SqliteAppend(benchmark::State& state) {
 // Sizes: 10,000 rows (a large office table) and ten times that; second
 // argument 0 local files, 1 through the server.
 void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"rows", "remote"});
   for (long rows : {10000L, 100000L})
     for (int remote : {0, 1}) b->Args({rows, remote});
 }
 
+void PeerSizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("rows")->Arg(10000)->Arg(100000);
+}
+
 }  // namespace
 
-BENCHMARK(Seek)->Apply(Sizes);
-BENCHMARK(SqliteSeek)->Arg(10000)->Arg(100000);
-BENCHMARK(Walk1000)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SqliteWalk1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Append)->Apply(Sizes);
-BENCHMARK(SqliteAppend)->Arg(10000)->Arg(100000);
-BENCHMARK(RoundTrip)->Arg(10000);
+BENCHMARK(BM_Seek_Xbase)->Apply(Sizes);
+BENCHMARK(BM_Seek_Sqlite)->Apply(PeerSizes);
+BENCHMARK(BM_Walk1000_Xbase)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Walk1000_Sqlite)->Apply(PeerSizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Append_Xbase)->Apply(Sizes);
+BENCHMARK(BM_Append_Sqlite)->Apply(PeerSizes);
+BENCHMARK(BM_RoundTrip)->Arg(10000);
 BENCHMARK_MAIN();
