@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <stdexcept>
 #include <vector>
 
@@ -163,8 +164,10 @@ void TextTransfer::walk(const std::function<void(int recNo)>& visit) {
 
 void TextTransfer::walkTo(const QString& path, const QByteArray& header,
                           const std::function<void(QByteArray&, int recNo)>& line) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Written beside and put in place at the end: a walk that fails or a
+  // killed program never leaves a cut export that would import as whole.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
     fail(QStringLiteral("無法寫入檔案 %1：%2")
              .arg(QDir::toNativeSeparators(path), file.errorString()));
   QByteArray out = header;
@@ -175,7 +178,7 @@ void TextTransfer::walkTo(const QString& path, const QByteArray& header,
       out.clear();
     }
   });
-  if (file.write(out) != out.size() || !file.flush()) fail(file.errorString());
+  if (file.write(out) != out.size() || !file.commit()) fail(file.errorString());
 }
 
 std::vector<std::pair<ds::Field*, QString>> TextTransfer::headedColumns() const {
