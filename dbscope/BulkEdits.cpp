@@ -64,11 +64,12 @@ int BulkEdits::DeleteDuplicates(Over over) {
     bool any = false;
     for (const ds::Bookmark& b : collect(over)) {
       t.GotoBookmark(b);
-      if (over == Over::Table && scope_.MarkedDeleted(scope_.PhysicalRecNo())) continue;
+      const bool gone = scope_.MarkedDeleted(scope_.PhysicalRecNo());
+      if (over == Over::Table && gone) continue;
       QStringList key;
       for (ds::Field* f : keys) key << f->AsString();
       if (any && key == last) {
-        if (!scope_.MarkedDeleted(scope_.PhysicalRecNo())) repeats.push_back(b);
+        if (!gone) repeats.push_back(b);
       } else {
         last = key;
         any = true;
