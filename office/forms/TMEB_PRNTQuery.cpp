@@ -58,6 +58,7 @@ std::vector<reports::FormHousehold> TMEB_PRNT::ResultHouseholds() {
   std::vector<reports::FormHousehold> households;
   households.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
   ds::ScopeExit cancel([this] { cb4MEB_MAST.CancelRange(); });
+  reports::AddressComposer addresses;  // the town table open once for the whole range
   framework::ForEachResultRow(cdsResult, [&] {
     reports::FormHousehold& h = households.emplace_back();
     h.FLO_NO = text(cdsResult, "FLO_NO");
@@ -67,7 +68,7 @@ std::vector<reports::FormHousehold> TMEB_PRNT::ResultHouseholds() {
         text(cdsResult, "SEC_NO"),  text(cdsResult, "ROAD"),   text(cdsResult, "LANE"),
         text(cdsResult, "ALLEY"),   text(cdsResult, "NO_BGN"), text(cdsResult, "NO_BGN1"),
         text(cdsResult, "FL_ROOM"), text(cdsResult, "E_ADDR"), text(cdsResult, "ADDR_C")};
-    h.composedAddress = reports::SectionAddress(parts);
+    h.composedAddress = addresses.Section(parts);
     h.mailingAddress = reports::PrintedAddress(parts, h.composedAddress);
     cb4MEB_MAST.SetIndexName(QStringLiteral("MEB_MAST"));
     cb4MEB_MAST.SetRange({h.FLO_NO}, {h.FLO_NO});
