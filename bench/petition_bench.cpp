@@ -175,8 +175,7 @@ struct Person {
 // order of ritual and day (and file order between equals, as the index
 // keeps them), each with its persons by number; the rows kept as the
 // window's result keeps them, and the ritual's name for the title.
-std::vector<Person> sqliteQuery(const Petitions& p, QString& ritual) {
-  bench::Sqlite sqlite(p.dir / "petitions.db");
+std::vector<Person> sqliteQuery(bench::Sqlite& sqlite, QString& ritual) {
   sqlite3_stmt* name = sqlite.prepare("SELECT ses_na FROM ses_mast WHERE ses_no = '0001'");
   if (sqlite3_step(name) == SQLITE_ROW)
     ritual = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(name, 0)));
@@ -223,9 +222,11 @@ void BM_PetitionQuery_Sqlite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Petitions& p = petitions(n);
   const double base = bench::resetPeakMb();
+  // One connection with a cache the size of ours, as our window keeps its tables open.
+  auto sqlite = bench::openSqlite(p.dir / "petitions.db");
   QString ritual;
   for (auto _ : state)
-    if (sqliteQuery(p, ritual).size() != static_cast<std::size_t>(n))
+    if (sqliteQuery(*sqlite, ritual).size() != static_cast<std::size_t>(n))
       state.SkipWithError("wrong row count");
   report(state, base);
 }
@@ -249,10 +250,11 @@ void BM_PetitionQueryAndPdf_SqliteQPainter(benchmark::State& state) {
   Petitions& p = petitions(n);
   const double base = bench::resetPeakMb();
   QTemporaryDir dir;
+  auto sqlite = bench::openSqlite(p.dir / "petitions.db");
   int pages = 0;
   for (auto _ : state) {
     QString ritual;
-    const std::vector<Person> rows = sqliteQuery(p, ritual);
+    const std::vector<Person> rows = sqliteQuery(*sqlite, ritual);
     pages = sqlitePdf(rows, ritual, dir.filePath(QStringLiteral("plain.pdf")));
   }
   report(state, base, pages);

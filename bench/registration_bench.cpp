@@ -111,7 +111,8 @@ BENCHMARK(BM_RegistrationSave)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillis
 
 void BM_SqliteRegistrationSave(benchmark::State& state) {
   Registrations& r = registrations(static_cast<int>(state.range(0)));
-  bench::Sqlite sqlite(r.dir / "registrations.db");
+  auto db = bench::openSqlite(r.dir / "registrations.db");  // a cache the size of ours
+  bench::Sqlite& sqlite = *db;
   sqlite.exec("PRAGMA journal_mode=DELETE");
   sqlite.exec("PRAGMA synchronous=OFF");
   sqlite3_stmt* counter =
