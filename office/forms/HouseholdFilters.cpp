@@ -191,9 +191,10 @@ bool HouseholdFilters::Passes(const QString& floNo) {
 }
 
 void HouseholdFilters::AppendPassingHouseholds() {
+  framework::ResultFiller result(cb4FLO_MAST, window_.cdsResult);
   for (cb4FLO_MAST.First(); !cb4FLO_MAST.Eof(); cb4FLO_MAST.Next())
-    if (Passes(code(cb4FLO_MAST, "FLO_NO")))
-      framework::AppendMatchingRow(cb4FLO_MAST, window_.cdsResult);
+    if (Passes(code(cb4FLO_MAST, "FLO_NO"))) result.Add();
+  result.Finish();
 }
 
 void HouseholdFilters::ShowHouseholdName(const QString& termField) {

@@ -4,6 +4,7 @@
 #include "dataset/ScopeExit.h"
 #include "forms/TEVE_PRNT.h"
 #include "framework/ResultRows.h"
+#include "framework/RowCopier.h"
 #include "grid/DataGrid.h"
 
 namespace forms {
@@ -47,7 +48,7 @@ void TEVE_PRNT::btnOKClick() {
   if (!floNo.isEmpty()) {
     // One household by number: the filters do not apply.
     if (cb4FLO_MAST.Locate(QStringLiteral("FLO_NO"), floNo, {}))
-      framework::AppendMatchingRow(cb4FLO_MAST, cdsResult);
+      framework::RowCopier(cb4FLO_MAST, cdsResult).AppendRow();
   } else {
     AppendPassingHouseholds();
   }

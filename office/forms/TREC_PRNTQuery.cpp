@@ -61,10 +61,12 @@ void TREC_PRNT::btnOKClick() {
   });
   cb4REG_MAST.SetIndexName(QStringLiteral("REG_MAST"));
   cb4REG_MAST.SetRange({from}, {to});
+  framework::ResultFiller result(cb4REG_MAST, cdsResult);
   for (cb4REG_MAST.First(); !cb4REG_MAST.Eof(); cb4REG_MAST.Next()) {
     if (!sesNo.isEmpty() && sesNo != text(cb4REG_MAST, "SES_NO").trimmed()) continue;
-    framework::AppendMatchingRow(cb4REG_MAST, cdsResult);
+    result.Add();
   }
+  result.Finish();
   ShowStatus(QStringLiteral("作業完成！"), wdg::kStatusNavy);
   if (cdsResult.IsEmpty()) ShowStatus(QStringLiteral("此範圍內沒有報名資料！"), wdg::kStatusNavy);
 }

@@ -40,12 +40,16 @@ void TREG_PRNT::btnOKClick() {
   cb4RE1_MAST.SetIndexName(QStringLiteral("RE1_MAST"));
   cb4REG_MAST.SetIndexName(QStringLiteral("REG_SESD"));
   cb4REG_MAST.SetRange({sesNo, date1}, {sesNo, date2});
+  framework::ResultFiller result(cb4RE1_MAST, cdsResult);
   for (cb4REG_MAST.First(); !cb4REG_MAST.Eof(); cb4REG_MAST.Next()) {
     const QString regNo = text(cb4REG_MAST, "REG_NO");
     cb4RE1_MAST.SetRange({regNo}, {regNo});
-    for (cb4RE1_MAST.First(); !cb4RE1_MAST.Eof(); cb4RE1_MAST.Next())
-      framework::AppendMatchingRow(cb4RE1_MAST, cdsResult);
+    // A new range has put the table on its first record (a second seek
+    // cost a fifth of the query); the same range again has not.
+    if (!cb4RE1_MAST.Bof()) cb4RE1_MAST.First();
+    for (; !cb4RE1_MAST.Eof(); cb4RE1_MAST.Next()) result.Add();
   }
+  result.Finish();
   ShowStatus(QStringLiteral("作業完成！"), wdg::kStatusNavy);
 }
 
@@ -53,11 +57,13 @@ reports::PetitionList TREG_PRNT::ResultList() {
   reports::PetitionList list;
   list.ritual = cdsTerm.FieldByName(QStringLiteral("SES_NO")).DisplayText();
   list.persons.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
+  // Found once, not by name on every row.
+  const std::vector<ds::Field*> f = cdsResult.GetFieldList(
+      QStringLiteral("REG_NO;SEQ_NO;MEB_NA;LUN_YEAR;LUN_MON;LUN_DAY;AN_C;LUN_TIM;BIR_DAY"));
   framework::ForEachResultRow(cdsResult, [&] {
-    list.persons.push_back(
-        {text(cdsResult, "REG_NO"), text(cdsResult, "SEQ_NO"), text(cdsResult, "MEB_NA").trimmed(),
-         text(cdsResult, "LUN_YEAR"), text(cdsResult, "LUN_MON"), text(cdsResult, "LUN_DAY"),
-         text(cdsResult, "AN_C"), text(cdsResult, "LUN_TIM"), text(cdsResult, "BIR_DAY")});
+    list.persons.push_back({f[0]->AsString(), f[1]->AsString(), f[2]->AsString().trimmed(),
+                            f[3]->AsString(), f[4]->AsString(), f[5]->AsString(), f[6]->AsString(),
+                            f[7]->AsString(), f[8]->AsString()});
   });
   return list;
 }

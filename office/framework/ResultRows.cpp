@@ -1,31 +1,62 @@
 #include "framework/ResultRows.h"
 
-#include "dataset/DataSet.h"
 #include "dataset/ScopeExit.h"
 
 namespace framework {
 
-void AppendMatchingRow(ds::DataSet& source, ds::DataSet& result) {
-  result.Append();
-  try {
-    for (int i = 0; i < result.FieldCount(); ++i) {
-      ds::Field& to = result.Fields(i);
-      const ds::Field* from = source.FindField(to.FieldName());
-      if (to.Kind() != ds::FieldKind::Data || from == nullptr ||
-          from->Kind() != ds::FieldKind::Data)
-        continue;
-      if (from->DataType() == ds::FieldType::Date || from->DataType() == ds::FieldType::DateTime)
-        to.SetAsDateTime(from->AsDateTime());
-      else if (ds::isNumberType(from->DataType()))
-        to.SetAsFloat(from->AsFloat());
-      else
-        to.SetAsString(from->AsString());
-    }
-    result.Post();
-  } catch (...) {
-    result.Cancel();
-    throw;
+namespace {
+
+// Whether appending and posting a row of result would run nothing of the
+// window's own and check nothing, so that rows can be handed over whole.
+bool postsUnwatched(cds::ClientDataSet& result) {
+  if (result.State() != ds::DataSetState::Browse || !result.Rows().empty() ||
+      !result.KeyFields.isEmpty() || result.MasterDataSet() != nullptr ||
+      !result.NestedDataSets().empty())
+    return false;
+  for (const auto* event :
+       {&result.BeforeInsert, &result.AfterInsert, &result.OnNewRecord, &result.BeforePost,
+        &result.AfterPost, &result.BeforeScroll, &result.AfterScroll})
+    if (*event) return false;
+  if (result.OnPostError) return false;
+  for (int i = 0; i < result.FieldCount(); ++i) {
+    const ds::Field& f = result.Fields(i);
+    if (f.Required || f.OnValidate || f.OnChange) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+ResultFiller::ResultFiller(const ds::DataSet& source, cds::ClientDataSet& result)
+    : result_(result), copier_(source, result) {
+  gather_ = copier_.Direct() && postsUnwatched(result);
+}
+
+ResultFiller::~ResultFiller() {
+  try {
+    Finish();
+  } catch (...) {
+    // Only memory can fail here; the error that ended the filling is the one to see.
+  }
+}
+
+void ResultFiller::Add() {
+  if (!gather_) {
+    copier_.AppendRow();
+    return;
+  }
+  auto row = std::make_shared<cds::ClientRow>();
+  row->status = cds::UpdateStatus::Inserted;
+  row->values.resize(static_cast<std::size_t>(result_.GetFieldDefs().Count()));
+  copier_.FillValues(row->values);
+  rows_.push_back(std::move(row));
+}
+
+void ResultFiller::Finish() {
+  if (rows_.empty()) return;
+  result_.LoadRows(std::move(rows_));
+  rows_.clear();
+  result_.Last();
 }
 
 void ForEachResultRow(ds::DataSet& result, const std::function<void()>& visit) {

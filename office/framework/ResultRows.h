@@ -2,19 +2,41 @@
 // The rows a print window copies into its result, and reads back for a
 // layout.
 #include <functional>
+#include <memory>
 
-namespace ds {
-class DataSet;
-}
+#include "clientdataset/ClientDataSet.h"
+#include "framework/RowCopier.h"
 
 namespace framework {
 
-// Appends and posts a row of result holding every data field of source's
-// current row that result also has by name: dates as dates, numbers as
-// numbers, all else as text. Text goes over as Unicode, so a name in a wide
-// field keeps characters that the code page has no code for. A row that
-// cannot be posted is cancelled and its error raised.
-void AppendMatchingRow(ds::DataSet& source, ds::DataSet& result);
+// Fills an empty result with rows of source, field by field by name (see
+// RowCopier). Text goes over as Unicode into wide fields, so a name keeps
+// characters that the code page has no code for. When nothing watches the
+// result's posts (no events, checks or key fields) and every field goes
+// over directly, the rows are gathered and handed to the result at once,
+// as inserted rows, the result standing on the last as after appending
+// them one by one; otherwise each row is appended and posted at Add, and a
+// row that cannot be posted is cancelled and its error raised.
+class ResultFiller {
+ public:
+  ResultFiller(const ds::DataSet& source, cds::ClientDataSet& result);
+  // Rows gathered before an error still reach the result, as rows posted
+  // one by one would have.
+  ~ResultFiller();
+  ResultFiller(const ResultFiller&) = delete;
+  ResultFiller& operator=(const ResultFiller&) = delete;
+
+  // Source's current row into the result.
+  void Add();
+  // Hands the gathered rows to the result.
+  void Finish();
+
+ private:
+  cds::ClientDataSet& result_;
+  RowCopier copier_;
+  bool gather_;
+  cds::ClientRows rows_;
+};
 
 // Calls visit on each row of result from the first, its controls quiet;
 // the row shown before comes back afterwards.

@@ -1,0 +1,142 @@
+#include "framework/RowCopier.h"
+
+#include <cmath>
+
+#include "xbase/CodePage.h"
+
+namespace framework {
+
+namespace {
+
+bool isDateType(ds::FieldType t) {
+  return t == ds::FieldType::Date || t == ds::FieldType::DateTime;
+}
+
+bool isTextType(ds::FieldType t) {
+  return t == ds::FieldType::String || t == ds::FieldType::WideString;
+}
+
+// Code-page bytes as UTF-16; plain ASCII, the usual case, widened straight.
+std::u16string widened(const std::string& bytes, xb::CodePageId page) {
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return xb::codepage::toUtf16(bytes, page);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A value as AsFloat reads it; text and the rarer kinds through AsFloat itself.
+double numberOf(const ds::Field& from, const ds::FieldValue& v) {
+  if (const auto* d = std::get_if<double>(&v)) return *d;
+  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
+  if (std::holds_alternative<std::monostate>(v)) return 0;
+  return from.AsFloat();
+}
+
+}  // namespace
+
+RowCopier::RowCopier(const ds::DataSet& source, ds::DataSet& target)
+    : target_(target), fromPage_(source.CodePage), toPage_(target.CodePage) {
+  for (int i = 0; i < target.FieldCount(); ++i) {
+    ds::Field& to = target.Fields(i);
+    const ds::Field* from = source.FindField(to.FieldName());
+    if (to.Kind() != ds::FieldKind::Data || from == nullptr || from->Kind() != ds::FieldKind::Data)
+      continue;
+    const ds::FieldType t = to.DataType();
+    Way way = Way::Setter;
+    if (isDateType(from->DataType())) {
+      if (isDateType(t) || isTextType(t)) way = Way::Date;
+    } else if (ds::isNumberType(from->DataType())) {
+      if (ds::isNumberType(t)) way = Way::Number;
+    } else if (isTextType(t)) {
+      way = Way::Text;
+    }
+    pairs_.push_back({from, &to, way});
+  }
+}
+
+bool RowCopier::Direct() const {
+  for (const Pair& p : pairs_)
+    if (p.way == Way::Setter) return false;
+  return true;
+}
+
+void RowCopier::AppendRow() {
+  target_.Append();
+  try {
+    for (const Pair& p : pairs_) {
+      if (p.way == Way::Setter)
+        setThroughField(p);
+      else
+        p.to->SetValue(converted(p));
+    }
+    target_.Post();
+  } catch (...) {
+    target_.Cancel();
+    throw;
+  }
+}
+
+void RowCopier::FillValues(std::vector<ds::FieldValue>& values) const {
+  for (const Pair& p : pairs_) values[static_cast<std::size_t>(p.to->FieldNo() - 1)] = converted(p);
+}
+
+ds::FieldValue RowCopier::converted(const Pair& pair) const {
+  ds::FieldValue v = pair.from->Value();
+  const ds::FieldType t = pair.to->DataType();
+  switch (pair.way) {
+    case Way::Text:
+      // A blank source gives an empty text, not a null one.
+      if (t == ds::FieldType::WideString) {
+        if (auto* s = std::get_if<std::string>(&v)) return widened(*s, fromPage_);
+        if (auto* w = std::get_if<std::u16string>(&v)) return std::move(*w);
+        if (std::holds_alternative<std::monostate>(v)) return std::u16string();
+        return ds::Field::TextOf(v, fromPage_).toStdU16String();
+      }
+      if (auto* s = std::get_if<std::string>(&v); s && fromPage_ == toPage_) return std::move(*s);
+      if (auto* w = std::get_if<std::u16string>(&v)) return xb::codepage::fromUtf16(*w, toPage_);
+      if (std::holds_alternative<std::monostate>(v)) return std::string();
+      return xb::codepage::fromUtf16(ds::Field::TextOf(v, fromPage_).toStdU16String(), toPage_);
+    case Way::Number: {
+      // A blank number goes over as 0.
+      const double n = numberOf(*pair.from, v);
+      if (t == ds::FieldType::Smallint || t == ds::FieldType::Integer)
+        return static_cast<std::int32_t>(std::lround(n));
+      return n;
+    }
+    case Way::Date: {
+      std::int32_t day = 0, millis = 0;
+      if (const auto* d = std::get_if<ds::DateValue>(&v)) {
+        day = d->julianDay;
+      } else if (const auto* x = std::get_if<ds::DateTimeValue>(&v)) {
+        day = x->julianDay;
+        millis = x->millis;
+      } else if (!std::holds_alternative<std::monostate>(v)) {
+        const QDateTime x = pair.from->AsDateTime();
+        day = ds::julianFromDate(x.date());
+        millis = x.time().msecsSinceStartOfDay();
+      }
+      const QDate date = ds::dateFromJulian(day);
+      if (!date.isValid()) return {};
+      if (t == ds::FieldType::Date) return ds::DateValue{day};
+      if (t == ds::FieldType::DateTime) return ds::DateTimeValue{day, millis};
+      const QString text = date.toString(QStringLiteral("yyyyMMdd"));
+      if (t == ds::FieldType::WideString) return text.toStdU16String();
+      return text.toStdString();
+    }
+    case Way::Setter:
+      break;
+  }
+  return {};
+}
+
+void RowCopier::setThroughField(const Pair& pair) {
+  const ds::Field& from = *pair.from;
+  ds::Field& to = *pair.to;
+  if (isDateType(from.DataType()))
+    to.SetAsDateTime(from.AsDateTime());
+  else if (ds::isNumberType(from.DataType()))
+    to.SetAsFloat(from.AsFloat());
+  else
+    to.SetAsString(from.AsString());
+}
+
+}  // namespace framework
