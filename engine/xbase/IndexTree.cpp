@@ -6,7 +6,6 @@
 #include <limits>
 #include <unordered_set>
 
-#include "xbase/CacheTrim.h"
 #include "xbase/IndexFault.h"
 
 namespace xb {
@@ -24,7 +23,7 @@ constexpr std::size_t kPendingLimit = 65536;
 
 void IndexTree::sync() {
   if (nodesGeneration_ != file_.generation()) {
-    nodes_.clear();
+    forgetAll();
     nodesGeneration_ = file_.generation();
   }
   trimNodes();
@@ -32,14 +31,79 @@ void IndexTree::sync() {
 }
 
 std::size_t IndexTree::nodeLimit() const {
-  return file_.cacheLimit() / 2;
+  return file_.cacheLimit() * IndexPageFile::kPageSize * 2;
+}
+
+IndexTree::CachedNode* IndexTree::cached(std::uint32_t offset) {
+  const std::size_t page = offset / IndexPageFile::kPageSize;
+  if (page >= slotOf_.size() || slotOf_[page] == 0) return nullptr;
+  CachedNode& c = pool_[slotOf_[page] - 1];
+  return c.offset == offset ? &c : nullptr;
+}
+
+const CompactNode& IndexTree::keep(std::uint32_t offset, CompactNode&& n) {
+  if (CachedNode* c = cached(offset)) {
+    cachedBytes_ += n.bytes() - c->node.bytes();
+    c->node = std::move(n);
+    c->lastUse = ++tick_;
+    return c->node;
+  }
+  const std::size_t page = offset / IndexPageFile::kPageSize;
+  if (page >= slotOf_.size()) slotOf_.resize(std::max(page + 1, slotOf_.size() * 3 / 2));
+  std::size_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = pool_.size();
+    pool_.emplace_back();
+  }
+  CachedNode& c = pool_[slot];
+  cachedBytes_ += n.bytes();
+  c.node = std::move(n);
+  c.offset = offset;
+  c.lastUse = ++tick_;
+  slotOf_[page] = static_cast<std::uint32_t>(slot + 1);
+  return c.node;
+}
+
+void IndexTree::release(std::size_t slot) {
+  CachedNode& c = pool_[slot];
+  slotOf_[c.offset / IndexPageFile::kPageSize] = 0;
+  cachedBytes_ -= c.node.bytes();
+  c.node = CompactNode{};
+  c.offset = IndexNode::kNone;
+  freeSlots_.push_back(static_cast<std::uint32_t>(slot));
+}
+
+void IndexTree::forget(std::uint32_t offset) {
+  if (cached(offset)) release(slotOf_[offset / IndexPageFile::kPageSize] - 1);
+}
+
+void IndexTree::forgetAll() {
+  // Only the slots in use are cleared: a bulk load forgets often.
+  for (const CachedNode& c : pool_)
+    if (c.offset != IndexNode::kNone) slotOf_[c.offset / IndexPageFile::kPageSize] = 0;
+  pool_.clear();
+  freeSlots_.clear();
+  cachedBytes_ = 0;
 }
 
 void IndexTree::trimNodes() {
-  // The root and upper levels are used by every call and stay.
   const std::size_t limit = nodeLimit();
-  if (nodes_.size() > limit)
-    cachetrim::dropOldest(nodes_, limit / 4 * 3, [](const CachedNode&) { return true; });
+  if (cachedBytes_ <= limit) return;
+  // One pass drops the oldest leaves down to three quarters of the limit,
+  // so that it pays for many lookups.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> leaves;
+  for (std::size_t i = 0; i < pool_.size(); ++i)
+    if (pool_[i].offset != IndexNode::kNone && pool_[i].node.leaf())
+      leaves.emplace_back(pool_[i].lastUse, static_cast<std::uint32_t>(i));
+  std::sort(leaves.begin(), leaves.end());
+  const std::size_t target = limit / 4 * 3;
+  for (const auto& [lastUse, slot] : leaves) {
+    if (cachedBytes_ <= target) break;
+    release(slot);
+  }
 }
 
 void IndexTree::insertLater(std::string_view key, std::uint32_t recno) {
@@ -78,24 +142,25 @@ std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::ui
   descend(items[from].first, items[from].second, path);
   // Entries up to the separator above the leaf belong to it; past the last
   // separator of every level, everything does.
-  const IndexNode::Entry* bound = nullptr;
+  bool bound = false;
+  IndexNode::Entry limit;
   for (std::size_t d = path.size() - 1; d-- > 0;) {
-    const IndexNode& up = node(path[d].offset);
-    if (path[d].index + 1 < static_cast<int>(up.entries.size())) {
-      bound = &up.entries[static_cast<std::size_t>(path[d].index)];
+    const CompactNode& up = node(path[d].offset);
+    const int at = path[d].index;
+    if (at + 1 < up.size()) {
+      limit = IndexNode::Entry{std::string(up.key(at)), up.recno(at), IndexNode::kNone};
+      bound = true;
       break;
     }
   }
-  const IndexNode::Entry limit = bound ? *bound : IndexNode::Entry{};
   const NodeFormat f = format();
-  const IndexNode& cached = node(path.back().offset);
+  IndexNode leaf = editable(path.back().offset);
   std::uint8_t page[IndexPageFile::kPageSize];
   // Room left, and the most one more entry can take: its own bytes and
   // stored key, and the next key's stored bytes growing by a key length.
-  int room = indexnode::encode(cached, f, page) ? page[12] | page[13] << 8 : 0;
+  int room = indexnode::encode(leaf, f, page) ? page[12] | page[13] << 8 : 0;
   const int rnBits = page[20];
   const int worst = page[23] + 2 * f.keyLength;
-  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
   std::size_t i = from;
   for (; i < items.size(); ++i) {
     // Plain references, not a structured binding: lambdas below capture them.
@@ -165,22 +230,20 @@ void IndexTree::setRoot(std::uint32_t offset) {
   ++changes_;
   header_ = h;
   headerGeneration_ = file_.generation();
-  if (!nodesOk) nodes_.clear();
+  if (!nodesOk) forgetAll();
   nodesGeneration_ = file_.generation();
 }
 
-const IndexNode& IndexTree::node(std::uint32_t offset) {
-  auto it = nodes_.find(offset);
-  if (it != nodes_.end()) {
-    it->second.lastUse = ++tick_;
-    return it->second.node;
+const CompactNode& IndexTree::node(std::uint32_t offset) {
+  if (CachedNode* c = cached(offset)) {
+    c->lastUse = ++tick_;
+    return c->node;
   }
   if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
     throwDamage(file_.path(), "node pointer at a tag header");
-  IndexNode n;
-  indexnode::decode(file_.page(offset), format(), n, file_.path());
+  CompactNode n = CompactNode::decode(file_.page(offset), format(), file_.path());
   checkNode(offset, n);
-  return nodes_.emplace(offset, CachedNode{std::move(n), ++tick_}).first->second.node;
+  return keep(offset, std::move(n));
 }
 
 bool IndexTree::linkOutside(std::uint32_t link, std::uint32_t self) const {
@@ -188,7 +251,7 @@ bool IndexTree::linkOutside(std::uint32_t link, std::uint32_t self) const {
          std::uint64_t(link) + IndexPageFile::kPageSize > file_.size();
 }
 
-void IndexTree::checkNode(std::uint32_t offset, const IndexNode& n) {
+void IndexTree::checkNode(std::uint32_t offset, const CompactNode& n) {
   // Every node read is checked: the text is made only for a fault.
   auto where = [offset] { return " (node at " + std::to_string(offset) + ")"; };
   for (std::uint32_t link : {n.left, n.right})
@@ -196,11 +259,10 @@ void IndexTree::checkNode(std::uint32_t offset, const IndexNode& n) {
       throwDamage(file_.path(), "sibling link outside the file" + where());
   if (n.root() && (n.left != IndexNode::kNone || n.right != IndexNode::kNone))
     throwDamage(file_.path(), "a root node with siblings" + where());
-  for (std::size_t i = 0; i < n.entries.size(); ++i) {
-    const IndexNode::Entry& e = n.entries[i];
-    if (!n.leaf() && linkOutside(e.child, offset))
+  for (int i = 0; i < n.size(); ++i) {
+    if (!n.leaf() && linkOutside(n.child(i), offset))
       throwDamage(file_.path(), "child pointer outside the file" + where());
-    if (i > 0 && compare(n.entries[i - 1], e.key, e.recno) >= 0)
+    if (i > 0 && n.compare(i - 1, n.keyData(i), n.recno(i)) >= 0)
       throwDamage(file_.path(), "keys out of order" + where());
   }
 }
@@ -210,32 +272,37 @@ void IndexTree::checkRoot() {
   const std::uint32_t r = root();
   if (r == IndexNode::kNone || linkOutside(r, IndexNode::kNone))
     throwDamage(file_.path(), "root pointer outside the file");
-  const IndexNode& n = node(r);
+  const CompactNode& n = node(r);
   if (!n.root()) throwDamage(file_.path(), "the root node is not marked as a root");
-  if (!n.leaf() && n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+  if (!n.leaf() && n.empty()) throwDamage(file_.path(), "empty interior node");
 }
 
-const IndexNode& IndexTree::sibling(std::uint32_t from, std::uint32_t to, bool forward) {
-  const IndexNode& n = node(to);
+const CompactNode& IndexTree::sibling(std::uint32_t from, std::uint32_t to, bool forward) {
+  const CompactNode& n = node(to);
   if ((forward ? n.left : n.right) != from)
     throwDamage(file_.path(), "sibling links disagree (nodes at " + std::to_string(from) + " and " +
                                   std::to_string(to) + ")");
   return n;
 }
 
-void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n) {
+void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n, bool cache) {
   std::uint8_t bytes[IndexPageFile::kPageSize];
   if (!indexnode::encode(n, format(), bytes)) throw IndexFault(e4info, "Index node overflow");
-  storeNode(offset, bytes, IndexNode(n));
+  storeNode(offset, bytes, n, cache);
 }
 
-void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, IndexNode&& n) {
+void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, const IndexNode& n,
+                          bool cache) {
   const bool nodesOk = nodesGeneration_ == file_.generation();
   const bool headerOk = headerGeneration_ == file_.generation();
+  const int keyLength = format().keyLength;
   std::memcpy(file_.writablePage(offset), bytes, IndexPageFile::kPageSize);
   ++changes_;
-  if (!nodesOk) nodes_.clear();
-  nodes_.insert_or_assign(offset, CachedNode{std::move(n), ++tick_});
+  if (!nodesOk) forgetAll();
+  if (cache)
+    keep(offset, CompactNode::from(n, keyLength));
+  else
+    forget(offset);
   nodesGeneration_ = file_.generation();
   if (headerOk) headerGeneration_ = file_.generation();
 }
@@ -245,8 +312,8 @@ void IndexTree::freeNode(std::uint32_t offset) {
   const bool headerOk = headerGeneration_ == file_.generation();
   file_.free(offset);
   ++changes_;
-  if (!nodesOk) nodes_.clear();
-  nodes_.erase(offset);
+  if (!nodesOk) forgetAll();
+  forget(offset);
   nodesGeneration_ = file_.generation();
   if (headerOk) headerGeneration_ = file_.generation();
 }
@@ -257,96 +324,35 @@ std::string IndexTree::padded(std::string_view key, char pad) {
   return k;
 }
 
-int IndexTree::compare(const std::string& a, std::uint32_t aRecno, const std::string& key,
-                       std::uint32_t recno) {
-  int c = std::memcmp(a.data(), key.data(), key.size());
+int IndexTree::compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) {
+  int c = std::memcmp(e.key.data(), key.data(), key.size());
   if (c != 0) return c;
-  return aRecno < recno ? -1 : aRecno > recno ? 1 : 0;
+  return e.recno < recno ? -1 : e.recno > recno ? 1 : 0;
 }
 
-int IndexTree::compare(const IndexNode::Entry& e, const std::string& key,
-                       std::uint32_t recno) const {
-  return compare(e.key, e.recno, key, recno);
-}
-
-int IndexTree::searchLeafPage(std::uint32_t offset, const std::string& key, std::uint32_t recno,
-                              const IndexNode::Entry& sep, const IndexNode::Entry* before,
-                              PageHit& hit) {
-  if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
-    throwDamage(file_.path(), "node pointer at a tag header");
-  const std::uint8_t* page = file_.page(offset);
-  IndexNode head;
-  const int count = indexnode::decodeHead(page, head, file_.path());
-  if (!head.leaf()) return -1;
-  auto where = [offset] { return " (node at " + std::to_string(offset) + ")"; };
-  if (head.root()) throwDamage(file_.path(), "a child points back at a root");
-  for (std::uint32_t link : {head.left, head.right})
-    if (link != IndexNode::kNone && linkOutside(link, offset))
-      throwDamage(file_.path(), "sibling link outside the file" + where());
-  indexnode::LeafReader reader(page, format(), count, file_.path());
-  std::string prev;
-  std::uint32_t prevRecno = 0;
-  int index = count;
-  for (int i = 0; reader.next(); ++i) {
-    const std::string& k = reader.key();
-    if (i > 0 && compare(prev, prevRecno, k, reader.recno()) >= 0)
-      throwDamage(file_.path(), "keys out of order" + where());
-    if (i == 0 && before && compare(k, reader.recno(), before->key, before->recno) <= 0)
-      throwDamage(file_.path(),
-                  "keys of node " + std::to_string(offset) + " outside its separators");
-    if (index == count && compare(k, reader.recno(), key, recno) >= 0) {
-      index = i;
-      hit.found = true;
-      hit.key = k;
-      hit.recno = reader.recno();
-    }
-    prev.assign(k);
-    prevRecno = reader.recno();
-  }
-  if (count > 0 && compare(prev, prevRecno, sep.key, sep.recno) > 0)
-    throwDamage(file_.path(), "keys of node " + std::to_string(offset) + " outside its separators");
-  return index;
-}
-
-void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path,
-                        PageHit* hit) {
+void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path) {
   path.clear();
   std::uint32_t offset = root();
   // Each node is looked up once: the child checked below is the next
   // level's node.
-  const IndexNode* n = &node(offset);
+  const CompactNode* n = &node(offset);
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
     if (depth > 0 && n->root()) throwDamage(file_.path(), "a child points back at a root");
-    auto it =
-        std::partition_point(n->entries.begin(), n->entries.end(),
-                             [&](const IndexNode::Entry& e) { return compare(e, key, recno) < 0; });
-    int index = static_cast<int>(it - n->entries.begin());
+    int index = n->lowerBound(key.data(), recno);
     if (n->leaf()) {
       path.push_back({offset, index});
       return;
     }
-    if (n->entries.empty()) throwDamage(file_.path(), "empty interior node");
-    if (index == static_cast<int>(n->entries.size())) --index;
+    if (n->empty()) throwDamage(file_.path(), "empty interior node");
+    if (index == n->size()) --index;
     path.push_back({offset, index});
-    const IndexNode::Entry& sep = n->entries[static_cast<std::size_t>(index)];
-    const IndexNode::Entry* before =
-        index > 0 ? &n->entries[static_cast<std::size_t>(index - 1)] : nullptr;
-    offset = sep.child;
-    // With the decoded nodes at their limit, a search reads a leaf it lacks
-    // from its page rather than pushing out decoded ones.
-    if (hit && nodes_.size() >= nodeLimit() && !nodes_.contains(offset)) {
-      const int at = searchLeafPage(offset, key, recno, sep, before, *hit);
-      if (at >= 0) {
-        path.push_back({offset, at});
-        return;
-      }
-    }
+    offset = n->child(index);
     // The child's keys lie between the separators around it.
-    const IndexNode& child = node(offset);
-    if (!child.entries.empty() &&
-        (compare(child.entries.back(), sep.key, sep.recno) > 0 ||
-         (before && compare(child.entries.front(), before->key, before->recno) <= 0)))
+    const CompactNode& child = node(offset);
+    if (!child.empty() &&
+        (child.compare(child.size() - 1, n->keyData(index), n->recno(index)) > 0 ||
+         (index > 0 && child.compare(0, n->keyData(index - 1), n->recno(index - 1)) <= 0)))
       throwDamage(file_.path(),
                   "keys of node " + std::to_string(offset) + " outside its separators");
     n = &child;
@@ -362,14 +368,11 @@ bool IndexTree::insert(std::string_view key, std::uint32_t recno) {
   }
   std::vector<Step> path;
   descend(k, recno, path);
-  const auto index = static_cast<std::size_t>(path.back().index);
-  const IndexNode& cached = node(path.back().offset);
-  if (index < cached.entries.size() && compare(cached.entries[index], k, recno) == 0) return true;
-  // Changed out of the cache, and put back by fixUp (a failure drops the
-  // whole cache with the hold).
-  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
-  leaf.entries.insert(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index),
-                      IndexNode::Entry{k, recno, IndexNode::kNone});
+  const int index = path.back().index;
+  const CompactNode& cached = node(path.back().offset);
+  if (index < cached.size() && cached.compare(index, k.data(), recno) == 0) return true;
+  IndexNode leaf = cached.expand();
+  leaf.entries.insert(leaf.entries.begin() + index, IndexNode::Entry{k, recno, IndexNode::kNone});
   fixUp(path, path.size() - 1, std::move(leaf));
   return true;
 }
@@ -379,19 +382,19 @@ bool IndexTree::remove(std::string_view key, std::uint32_t recno) {
   const std::string k = padded(key, indexkey::fillerFor(kind_));
   std::vector<Step> path;
   descend(k, recno, path);
-  const auto index = static_cast<std::size_t>(path.back().index);
-  const IndexNode& cached = node(path.back().offset);
-  if (index >= cached.entries.size() || compare(cached.entries[index], k, recno) != 0) return false;
-  IndexNode leaf = std::move(const_cast<IndexNode&>(cached));
-  leaf.entries.erase(leaf.entries.begin() + static_cast<std::ptrdiff_t>(index));
+  const int index = path.back().index;
+  const CompactNode& cached = node(path.back().offset);
+  if (index >= cached.size() || cached.compare(index, k.data(), recno) != 0) return false;
+  IndexNode leaf = cached.expand();
+  leaf.entries.erase(leaf.entries.begin() + index);
   fixUp(path, path.size() - 1, std::move(leaf));
   // A root with one child hands the root over to it.
   for (;;) {
     const std::uint32_t r = root();
-    const IndexNode& rn = node(r);
-    if (rn.leaf() || rn.entries.size() != 1) break;
-    const std::uint32_t child = rn.entries[0].child;
-    IndexNode c = node(child);
+    const CompactNode& rn = node(r);
+    if (rn.leaf() || rn.size() != 1) break;
+    const std::uint32_t child = rn.child(0);
+    IndexNode c = editable(child);
     c.attr |= IndexNode::kRoot;
     writeNode(child, c);
     setRoot(child);
@@ -412,12 +415,12 @@ void IndexTree::fixUp(std::vector<Step>& path, std::size_t depth, IndexNode n) {
     return;
   }
   if (depth == 0 || n.entries.empty()) {
-    storeNode(offset, bytes, std::move(n));
+    storeNode(offset, bytes, n);
     return;
   }
   const IndexNode::Entry high = n.entries.back();
-  storeNode(offset, bytes, std::move(n));
-  IndexNode parent = node(path[depth - 1].offset);
+  storeNode(offset, bytes, n);
+  IndexNode parent = editable(path[depth - 1].offset);
   auto& sep = parent.entries[static_cast<std::size_t>(path[depth - 1].index)];
   if (sep.key == high.key && sep.recno == high.recno) return;
   sep.key = high.key;
@@ -472,7 +475,7 @@ void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode&
     setRoot(topOffset);
     return;
   }
-  IndexNode parent = node(path[depth - 1].offset);
+  IndexNode parent = editable(path[depth - 1].offset);
   const auto at = static_cast<std::size_t>(path[depth - 1].index);
   parent.entries[at] = separator(left, offset);
   parent.entries.insert(parent.entries.begin() + static_cast<std::ptrdiff_t>(at) + 1,
@@ -485,7 +488,7 @@ void IndexTree::dropNode(std::vector<Step>& path, std::size_t depth, const Index
   if (n.left != IndexNode::kNone) setSibling(n.left, false, n.right);
   if (n.right != IndexNode::kNone) setSibling(n.right, true, n.left);
   freeNode(offset);
-  IndexNode parent = node(path[depth - 1].offset);
+  IndexNode parent = editable(path[depth - 1].offset);
   parent.entries.erase(parent.entries.begin() + path[depth - 1].index);
   if (parent.entries.empty() && parent.root()) {
     parent.attr = IndexNode::kRoot | IndexNode::kLeaf;
@@ -497,7 +500,7 @@ void IndexTree::dropNode(std::vector<Step>& path, std::size_t depth, const Index
 }
 
 void IndexTree::setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value) {
-  IndexNode n = node(offset);
+  IndexNode n = editable(offset);
   (leftSide ? n.left : n.right) = value;
   writeNode(offset, n);
 }
@@ -511,7 +514,7 @@ void IndexTree::walk(const std::function<void(std::uint32_t, const IndexNode&, i
     stack.pop_back();
     if (depth > kMaxDepth || !seen.insert(offset).second)
       throwDamage(file_.path(), "a node is reached twice (a cycle)");
-    const IndexNode n = node(offset);
+    const IndexNode n = editable(offset);
     visit(offset, n, depth);
     if (n.leaf()) continue;
     for (auto it = n.entries.rbegin(); it != n.entries.rend(); ++it)
@@ -566,7 +569,7 @@ void IndexTree::build(SortedKeySource& source) {
     lv.open.left = lv.pendingOffset;
     if (lv.pendingOffset != IndexNode::kNone) {
       lv.pending.right = offset;
-      writeNode(lv.pendingOffset, lv.pending);
+      writeNode(lv.pendingOffset, lv.pending, false);
     }
     IndexNode::Entry up{lv.open.entries.back().key, lv.open.entries.back().recno, offset};
     lv.pending = std::move(lv.open);
@@ -588,10 +591,9 @@ void IndexTree::build(SortedKeySource& source) {
     if (!sizer.fits(key, recno)) {
       close(0);
       sizer.reset();
-      // Built nodes are not read again: keep neither pages nor decoded
-      // nodes of them beyond the cache's limit.
+      // Built nodes are not read again: keep no pages of them beyond the
+      // cache's limit (nor decoded nodes at all).
       file_.trim();
-      nodesGeneration_ = ~0ull;
     }
     sizer.add(key, recno);
     levels[0].open.entries.push_back(IndexNode::Entry{key, recno, IndexNode::kNone});
@@ -619,7 +621,7 @@ void IndexTree::build(SortedKeySource& source) {
     }
     if (!lv.open.entries.empty()) close(l);
     lv.pending.right = IndexNode::kNone;
-    writeNode(lv.pendingOffset, lv.pending);
+    writeNode(lv.pendingOffset, lv.pending, false);
   }
 }
 
@@ -627,10 +629,10 @@ std::uint32_t IndexTree::leftmostLeaf() {
   std::uint32_t offset = root();
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
-    const IndexNode& n = node(offset);
+    const CompactNode& n = node(offset);
     if (n.leaf()) return offset;
-    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
-    offset = n.entries.front().child;
+    if (n.empty()) throwDamage(file_.path(), "empty interior node");
+    offset = n.child(0);
   }
 }
 
@@ -638,10 +640,10 @@ std::uint32_t IndexTree::rightmostLeaf() {
   std::uint32_t offset = root();
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
-    const IndexNode& n = node(offset);
+    const CompactNode& n = node(offset);
     if (n.leaf()) return offset;
-    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
-    offset = n.entries.back().child;
+    if (n.empty()) throwDamage(file_.path(), "empty interior node");
+    offset = n.child(n.size() - 1);
   }
 }
 
@@ -650,14 +652,12 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
   std::uint32_t from = IndexNode::kNone;
   for (std::uint64_t steps = 0; leaf != IndexNode::kNone; ++steps) {
     if (steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
-    const IndexNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, forward);
+    const CompactNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, forward);
     if (!n.leaf()) throwDamage(file_.path(), "a leaf's sibling is not a leaf");
     // Walking backwards, an index past the end means the node's last entry.
-    if (!forward && index >= static_cast<int>(n.entries.size()))
-      index = static_cast<int>(n.entries.size()) - 1;
-    if (index >= 0 && index < static_cast<int>(n.entries.size())) {
-      const auto& e = n.entries[static_cast<std::size_t>(index)];
-      land(pos, leaf, index, e.key, e.recno);
+    if (!forward && index >= n.size()) index = n.size() - 1;
+    if (index >= 0 && index < n.size()) {
+      land(pos, leaf, index, n.key(index), n.recno(index));
       return true;
     }
     from = leaf;
@@ -668,7 +668,7 @@ bool IndexTree::settle(Pos& pos, std::uint32_t leaf, int index, bool forward) {
   return false;
 }
 
-void IndexTree::land(Pos& pos, std::uint32_t leaf, int index, const std::string& key,
+void IndexTree::land(Pos& pos, std::uint32_t leaf, int index, std::string_view key,
                      std::uint32_t recno) {
   pos.leaf = leaf;
   pos.index = index;
@@ -692,12 +692,7 @@ bool IndexTree::lowerBound(std::string_view key, std::uint32_t recno, Pos& pos) 
   sync();
   const std::string k = padded(key, '\0');
   std::vector<Step> path;
-  PageHit hit;
-  descend(k, recno, path, &hit);
-  if (hit.found) {
-    land(pos, path.back().offset, path.back().index, hit.key, hit.recno);
-    return true;
-  }
+  descend(k, recno, path);
   return settle(pos, path.back().offset, path.back().index, true);
 }
 
@@ -720,15 +715,14 @@ bool IndexTree::stepInLeaf(Pos& pos, bool forward) {
   if (pos.leaf == IndexNode::kNone || pos.generation != file_.generation() ||
       pos.changes != changes_)
     return false;
-  const IndexNode& n = node(pos.leaf);
+  const CompactNode& n = node(pos.leaf);
   const int index = pos.index + (forward ? 1 : -1);
-  if (!n.leaf() || index < 0 || index >= static_cast<int>(n.entries.size())) return false;
-  const IndexNode::Entry& e = n.entries[static_cast<std::size_t>(index)];
-  const int order = compare(e, pos.key, pos.recno);
+  if (!n.leaf() || index < 0 || index >= n.size()) return false;
+  const int order = n.compare(index, pos.key.data(), pos.recno);
   if (forward ? order <= 0 : order >= 0) throwDamage(file_.path(), "keys out of order in a leaf");
   pos.index = index;
-  pos.key.assign(e.key);
-  pos.recno = e.recno;
+  pos.key.assign(n.key(index));
+  pos.recno = n.recno(index);
   return true;
 }
 
@@ -771,8 +765,8 @@ std::uint64_t IndexTree::count() {
   std::uint32_t from = IndexNode::kNone;
   for (std::uint32_t leaf = leftmostLeaf(); leaf != IndexNode::kNone;) {
     if (++steps > limit) throwDamage(file_.path(), "sibling pointers form a cycle");
-    const IndexNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, true);
-    total += n.entries.size();
+    const CompactNode& n = from == IndexNode::kNone ? node(leaf) : sibling(from, leaf, true);
+    total += static_cast<std::uint64_t>(n.size());
     from = leaf;
     leaf = n.right;
   }
@@ -789,7 +783,7 @@ double IndexTree::fraction(Pos& pos) {
   double result = 0.0;
   double weight = 1.0;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const double n = static_cast<double>(node(path[i].offset).entries.size());
+    const double n = static_cast<double>(node(path[i].offset).size());
     if (i + 1 < path.size()) {
       result += weight * path[i].index / n;
       weight /= n;
@@ -807,16 +801,16 @@ bool IndexTree::atFraction(double f, Pos& pos) {
   std::uint32_t offset = root();
   for (int depth = 0;; ++depth) {
     if (depth > kMaxDepth) throwDamage(file_.path(), "tree deeper than any real tree (a cycle)");
-    const IndexNode& n = node(offset);
-    const double count = static_cast<double>(n.entries.size());
+    const CompactNode& n = node(offset);
+    const double count = static_cast<double>(n.size());
     if (n.leaf()) {
       const int index = count > 0 ? static_cast<int>(std::lround(f * (count - 1))) : 0;
       return settle(pos, offset, index, true);
     }
-    if (n.entries.empty()) throwDamage(file_.path(), "empty interior node");
+    if (n.empty()) throwDamage(file_.path(), "empty interior node");
     const int index = std::min(static_cast<int>(count) - 1, static_cast<int>(f * count));
     f = f * count - index;
-    offset = n.entries[static_cast<std::size_t>(index)].child;
+    offset = n.child(index);
   }
 }
 

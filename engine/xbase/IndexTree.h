@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "xbase/CompactNode.h"
 #include "xbase/IndexKey.h"
 #include "xbase/IndexNode.h"
 #include "xbase/IndexPageFile.h"
@@ -88,7 +89,7 @@ class IndexTree {
   // Every node read is checked (links inside the file, keys in order,
   // children and siblings that agree); this checks the root on open.
   void checkRoot();
-  const IndexNode& node(std::uint32_t offset);
+  const CompactNode& node(std::uint32_t offset);
 
  private:
   struct Step {
@@ -98,43 +99,34 @@ class IndexTree {
   static constexpr int kMaxDepth = 32;
 
   void sync();
-  // Decoded nodes kept: half the page file's cache limit.
+  // Bytes of decoded nodes kept: twice the page file's cache.
   std::size_t nodeLimit() const;
-  // Lets the least recently used decoded nodes go past the limit.
+  // Past the limit, lets the least recently used leaves go; interior nodes,
+  // few and on every path, stay.
   void trimNodes();
+  // A node to change, with a key object per entry.
+  IndexNode editable(std::uint32_t offset) { return node(offset).expand(); }
   // Throws IndexFault naming the file when a decoded node cannot be sound.
-  void checkNode(std::uint32_t offset, const IndexNode& n);
+  void checkNode(std::uint32_t offset, const CompactNode& n);
   bool linkOutside(std::uint32_t link, std::uint32_t self) const;
   // The node a sibling link leads to, checked to link back.
-  const IndexNode& sibling(std::uint32_t from, std::uint32_t to, bool forward);
+  const CompactNode& sibling(std::uint32_t from, std::uint32_t to, bool forward);
   // Inserts sorted entries from items[from] on into the leaf that takes
   // the first, as many as surely fit; answers where it stopped.
   std::size_t fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
                        std::size_t from);
   std::string padded(std::string_view key, char pad);
-  int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) const;
-  static int compare(const std::string& a, std::uint32_t aRecno, const std::string& key,
-                     std::uint32_t recno);
-  // The entry a search found in a leaf read from its page.
-  struct PageHit {
-    bool found = false;
-    std::string key;
-    std::uint32_t recno = 0;
-  };
-  // Descends to the leaf that would hold (key, recno), filling path. With
-  // hit, once the decoded nodes are at their limit, a leaf not decoded is
-  // searched in its page instead and hit gets the entry there, if any.
-  void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path,
-               PageHit* hit = nullptr);
-  // The index of the first entry at or above (key, recno) in the leaf page
-  // at offset, checked as a decoded node would be; -1 when the page is no
-  // leaf.
-  int searchLeafPage(std::uint32_t offset, const std::string& key, std::uint32_t recno,
-                     const IndexNode::Entry& sep, const IndexNode::Entry* before, PageHit& hit);
-  void land(Pos& pos, std::uint32_t leaf, int index, const std::string& key, std::uint32_t recno);
-  void writeNode(std::uint32_t offset, const IndexNode& node);
+  static int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno);
+  // Descends to the leaf that would hold (key, recno) (keyLength bytes),
+  // filling path.
+  void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path);
+  void land(Pos& pos, std::uint32_t leaf, int index, std::string_view key, std::uint32_t recno);
+  // cache: keep the decoded node (a bulk load writes nodes it does not
+  // read again).
+  void writeNode(std::uint32_t offset, const IndexNode& node, bool cache = true);
   // Puts an encoded node in its page and the decoded one in the cache.
-  void storeNode(std::uint32_t offset, const std::uint8_t* bytes, IndexNode&& node);
+  void storeNode(std::uint32_t offset, const std::uint8_t* bytes, const IndexNode& node,
+                 bool cache = true);
   void freeNode(std::uint32_t offset);
   void setRoot(std::uint32_t offset);
   std::uint32_t root();
@@ -156,13 +148,22 @@ class IndexTree {
   IndexTagHeader header_;
   std::uint64_t headerGeneration_ = ~0ull;
   struct CachedNode {
-    IndexNode node;
+    CompactNode node;
+    std::uint32_t offset = IndexNode::kNone;  // kNone: a free slot
     std::uint64_t lastUse = 0;
   };
-  // Decoded nodes, the least recently used let go past half the page
-  // file's cache limit (at the start of a call: references stay good
-  // through it).
-  std::unordered_map<std::uint32_t, CachedNode> nodes_;
+  CachedNode* cached(std::uint32_t offset);
+  const CompactNode& keep(std::uint32_t offset, CompactNode&& node);
+  void release(std::size_t slot);
+  void forget(std::uint32_t offset);
+  void forgetAll();
+  // Decoded nodes, let go only at the start of a call (trimNodes):
+  // references stay good through it. Found by page number through slotOf_
+  // (1 + the slot in pool_, 0 for none) instead of a hash lookup.
+  std::deque<CachedNode> pool_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<std::uint32_t> slotOf_;
+  std::size_t cachedBytes_ = 0;
   std::uint64_t nodesGeneration_ = ~0ull;
   std::uint64_t tick_ = 0;
   std::uint64_t changes_ = 0;  // writes to this tree: positions move

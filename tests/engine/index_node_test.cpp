@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "xbase/CompactNode.h"
 #include "xbase/IndexFault.h"
 #include "xbase/IndexNode.h"
 
@@ -119,13 +120,19 @@ TEST(IndexNode, DamagedPagesAreReportedNotTrusted) {
     std::uint8_t page[512];
     std::memcpy(page, good, sizeof page);
     c.spoil(page);
-    IndexNode n;
-    try {
-      indexnode::decode(page, kTen, n, "bad.cdx");
-      ADD_FAILURE() << c.what << " not detected";
-    } catch (const IndexFault& f) {
-      EXPECT_EQ(f.code(), e4index) << c.what;
-      EXPECT_NE(std::string(f.what()).find("bad.cdx"), std::string::npos);
+    // Both decoders: to entry objects and to the compact form trees keep.
+    for (int compact : {0, 1}) {
+      IndexNode n;
+      try {
+        if (compact)
+          CompactNode::decode(page, kTen, "bad.cdx");
+        else
+          indexnode::decode(page, kTen, n, "bad.cdx");
+        ADD_FAILURE() << c.what << " not detected";
+      } catch (const IndexFault& f) {
+        EXPECT_EQ(f.code(), e4index) << c.what;
+        EXPECT_NE(std::string(f.what()).find("bad.cdx"), std::string::npos);
+      }
     }
   }
 }

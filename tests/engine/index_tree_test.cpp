@@ -143,6 +143,46 @@ TEST_F(IndexTreeTest, ASmallCacheLetsPagesGoAndKeepsEveryAnswer) {
   EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin(), check.entries.end()));
 }
 
+// Binary keys (numbers) walked both ways and counted under a cache of a
+// few nodes: each call may find the leaf it stood on let go and decode it
+// again, sibling by sibling.
+TEST_F(IndexTreeTest, WalksBothWaysUnderATinyCacheMeetEveryEntry) {
+  IndexTree& tree = makeTag(8, false, KeyKind::Numeric);
+  cdx.pages().setCacheLimit(8);
+  std::mt19937 rng(13);
+  Model model;
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 1; i <= 4000; ++i) {
+      const double value = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 8;
+      const std::string k = indexkey::fromNumber(value);
+      model.insert({k, i});
+      tree.insert(k, i);
+    }
+  }
+  IndexHold hold(cdx.pages(), {}, false);
+  EXPECT_EQ(tree.count(), model.size());
+  IndexTree::Pos pos;
+  std::vector<std::pair<std::string, std::uint32_t>> seen;
+  for (bool more = tree.first(pos); more; more = tree.next(pos))
+    seen.emplace_back(pos.key, pos.recno);
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), seen.begin(), seen.end()));
+  seen.clear();
+  for (bool more = tree.last(pos); more; more = tree.prev(pos))
+    seen.emplace_back(pos.key, pos.recno);
+  EXPECT_TRUE(std::equal(model.rbegin(), model.rend(), seen.begin(), seen.end()));
+  for (int probe = 0; probe < 300; ++probe) {
+    const std::string k =
+        indexkey::fromNumber(static_cast<double>(static_cast<int>(rng() % 2101) - 1050) / 8);
+    const std::uint32_t recno = rng() % 4100;
+    const auto want = model.lower_bound({k, recno});
+    ASSERT_EQ(tree.lowerBound(k, recno, pos), want != model.end());
+    if (want != model.end()) {
+      EXPECT_EQ(std::make_pair(pos.key, pos.recno), *want);
+    }
+  }
+}
+
 TEST_F(IndexTreeTest, LongestKeysSplitIntoOneOrTwoEntryLeaves) {
   IndexTree& tree = makeTag(240);
   Model model;

@@ -1,0 +1,92 @@
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "xbase/IndexNode.h"
+
+namespace xb {
+
+// A decoded node as a tree keeps it between calls: the record numbers, the
+// children (interior nodes only) and the keys each side by side in one
+// buffer, keys at a fixed stride. A search then touches a few cache lines
+// instead of one entry object per key, and a leaf takes about as much
+// memory as its page. Read only: a change works on an IndexNode (expand)
+// and makes a new one from it.
+class CompactNode {
+ public:
+  std::uint16_t attr = IndexNode::kRoot | IndexNode::kLeaf;
+  std::uint32_t left = IndexNode::kNone;
+  std::uint32_t right = IndexNode::kNone;
+
+  bool leaf() const { return (attr & IndexNode::kLeaf) != 0; }
+  bool root() const { return (attr & IndexNode::kRoot) != 0; }
+  int size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  int keyLength() const { return keyLength_; }
+  // Memory taken, the object itself included.
+  std::size_t bytes() const {
+    return sizeof(CompactNode) + keysAt_ +
+           static_cast<std::size_t>(count_) * static_cast<std::size_t>(keyLength_);
+  }
+
+  const char* keyData(int i) const {
+    return reinterpret_cast<const char*>(data_.get()) + keysAt_ +
+           static_cast<std::size_t>(i) * static_cast<std::size_t>(keyLength_);
+  }
+  std::string_view key(int i) const { return {keyData(i), static_cast<std::size_t>(keyLength_)}; }
+  std::uint32_t recno(int i) const { return words()[i]; }
+  std::uint32_t child(int i) const { return words()[count_ + i]; }
+
+  // Orders entry i against (key, recno); key holds keyLength bytes.
+  int compare(int i, const char* key, std::uint32_t recno) const {
+    const int c = compareKeys(keyData(i), key, keyLength_);
+    if (c != 0) return c;
+    const std::uint32_t r = this->recno(i);
+    return r < recno ? -1 : r > recno ? 1 : 0;
+  }
+  // As memcmp, eight bytes at a time without a call: keys are short.
+  static int compareKeys(const char* a, const char* b, int n) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      if (x != y) {
+        if constexpr (std::endian::native == std::endian::little) {
+          x = __builtin_bswap64(x);
+          y = __builtin_bswap64(y);
+        }
+        return x < y ? -1 : 1;
+      }
+    }
+    return n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
+  }
+  // The index of the first entry at or above (key, recno), size() if none.
+  int lowerBound(const char* key, std::uint32_t recno) const;
+
+  // The same node with one key object per entry, to change it.
+  IndexNode expand() const;
+  // keyLength bytes of each key are kept (shorter ones padded with 0x00).
+  static CompactNode from(const IndexNode& node, int keyLength);
+  // Straight from a page, without an entry object per key. Throws
+  // IndexFault (e4index, naming path) as indexnode::decode does.
+  static CompactNode decode(const std::uint8_t* page, const NodeFormat& format,
+                            const std::string& path);
+
+ private:
+  void allocate(int count, int keyLength, bool interior);
+  std::uint32_t* words() { return data_.get(); }
+  const std::uint32_t* words() const { return data_.get(); }
+  char* keyBytes(int i) { return const_cast<char*>(keyData(i)); }
+
+  int count_ = 0;
+  int keyLength_ = 0;
+  std::size_t keysAt_ = 0;
+  // Record numbers, then children (interior), then the keys.
+  std::unique_ptr<std::uint32_t[]> data_;
+};
+
+}  // namespace xb

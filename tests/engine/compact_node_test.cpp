@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "xbase/CompactNode.h"
+
+namespace xb {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
+
+// Bytes that tell a signed compare, a byte order mix-up and the filler
+// apart; few of them, so neighbouring keys share long prefixes.
+std::string binaryKey(std::mt19937& rng, int width) {
+  static const char kBytes[] = {'\x00', '\x01', '\x7F', '\x80', '\xFF', 'A'};
+  std::string k(static_cast<std::size_t>(width), '\0');
+  for (char& c : k) c = kBytes[rng() % sizeof kBytes];
+  return k;
+}
+
+Entries entriesOf(const IndexNode& n) {
+  Entries out;
+  for (const auto& e : n.entries) out.emplace_back(e.key, e.recno);
+  return out;
+}
+
+// What a search must answer: the first entry at or above (key, recno).
+int expectedBound(const Entries& entries, const std::string& key, std::uint32_t recno) {
+  return static_cast<int>(std::lower_bound(entries.begin(), entries.end(), std::pair(key, recno)) -
+                          entries.begin());
+}
+
+// Every entry, each one's neighbours in record number and random keys
+// between and beyond them.
+void expectSearchesAgree(const CompactNode& c, const Entries& entries, std::mt19937& rng,
+                         int width) {
+  std::vector<std::pair<std::string, std::uint32_t>> probes;
+  for (const auto& [k, r] : entries) {
+    probes.emplace_back(k, r);
+    probes.emplace_back(k, r - 1);
+    probes.emplace_back(k, r + 1);
+  }
+  for (int i = 0; i < 200; ++i) probes.emplace_back(binaryKey(rng, width), rng() % 100);
+  probes.emplace_back(std::string(static_cast<std::size_t>(width), '\0'), 0);
+  probes.emplace_back(std::string(static_cast<std::size_t>(width), '\xFF'), 0xFFFFFFFFu);
+  for (const auto& [k, r] : probes)
+    ASSERT_EQ(c.lowerBound(k.data(), r), expectedBound(entries, k, r)) << "width " << width;
+}
+
+TEST(CompactNode, LeavesOfEveryKeyWidthHoldAndFindTheirEntries) {
+  std::mt19937 rng(5);
+  for (int width : {1, 3, 7, 8, 9, 15, 16, 17, 33, 240}) {
+    SCOPED_TRACE(width);
+    const NodeFormat format{width, '\0'};
+    // Sorted keys, some repeated under several record numbers, as full as
+    // a leaf page takes them.
+    std::vector<std::pair<std::string, std::uint32_t>> all;
+    for (int i = 0; i < 400; ++i) {
+      const std::string k = binaryKey(rng, width);
+      for (int d = 0, n = 1 + static_cast<int>(rng() % 3); d < n; ++d)
+        all.emplace_back(k, 1 + rng() % 70000);
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    IndexNode leaf;
+    leaf.attr = IndexNode::kLeaf;
+    leaf.left = 1024;
+    leaf.right = 2048;
+    std::uint8_t page[512];
+    for (const auto& [k, r] : all) {
+      leaf.entries.push_back({k, r, IndexNode::kNone});
+      if (!indexnode::encode(leaf, format, page)) {
+        leaf.entries.pop_back();
+        break;
+      }
+    }
+    ASSERT_TRUE(indexnode::encode(leaf, format, page));
+    const CompactNode c = CompactNode::decode(page, format, "t.cdx");
+    ASSERT_TRUE(c.leaf());
+    EXPECT_FALSE(c.root());
+    EXPECT_EQ(c.left, 1024u);
+    EXPECT_EQ(c.right, 2048u);
+    const Entries want = entriesOf(leaf);
+    ASSERT_EQ(c.size(), static_cast<int>(want.size()));
+    EXPECT_EQ(entriesOf(c.expand()), want);
+    EXPECT_EQ(entriesOf(CompactNode::from(leaf, width).expand()), want);
+    expectSearchesAgree(c, want, rng, width);
+  }
+}
+
+TEST(CompactNode, InteriorNodesKeepTheirChildren) {
+  std::mt19937 rng(9);
+  for (int width : {4, 8, 12, 100}) {
+    SCOPED_TRACE(width);
+    const NodeFormat format{width, ' '};
+    IndexNode node;
+    node.attr = IndexNode::kRoot;
+    std::vector<std::string> keys;
+    for (int i = 0; i < format.interiorCapacity(); ++i) keys.push_back(binaryKey(rng, width));
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      node.entries.push_back(
+          {keys[i], static_cast<std::uint32_t>(i + 1), static_cast<std::uint32_t>(512 * (i + 3))});
+    std::uint8_t page[512];
+    ASSERT_TRUE(indexnode::encode(node, format, page));
+    for (const CompactNode& c :
+         {CompactNode::decode(page, format, "t.cdx"), CompactNode::from(node, width)}) {
+      ASSERT_FALSE(c.leaf());
+      ASSERT_TRUE(c.root());
+      const IndexNode back = c.expand();
+      ASSERT_EQ(back.entries.size(), node.entries.size());
+      for (int i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(c.child(i), node.entries[static_cast<std::size_t>(i)].child);
+        EXPECT_EQ(back.entries[static_cast<std::size_t>(i)].child, c.child(i));
+      }
+      expectSearchesAgree(c, entriesOf(node), rng, width);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xb
