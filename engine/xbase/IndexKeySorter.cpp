@@ -10,6 +10,8 @@ namespace xb {
 namespace {
 
 constexpr std::size_t kRunBuffer = 64 * 1024;
+// Records read out of order are asked for this many items ahead.
+constexpr std::size_t kAhead = 16;
 
 }  // namespace
 
@@ -23,57 +25,89 @@ IndexKeySorter::~IndexKeySorter() {
 }
 
 void IndexKeySorter::add(const std::string& key, std::uint32_t recno) {
-  if (buffer_.size() / recordSize_ >= maxRecords_) spill();
-  const std::size_t at = buffer_.size();
-  if (at == buffer_.capacity())  // grow by doubling, but never past the budget
-    buffer_.reserve(std::min(std::max(at * 2, recordSize_ * 4096), maxRecords_ * recordSize_));
-  buffer_.resize(at + recordSize_, '\0');
-  std::memcpy(buffer_.data() + at, key.data(), std::min(key.size(), keyLength_));
-  for (int i = 0; i < 4; ++i)
-    buffer_[at + keyLength_ + i] = static_cast<char>(recno >> (8 * (3 - i)));
+  if (used_ / recordSize_ >= maxRecords_) spill();
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(maxRecords_ * recordSize_);
+  char* record = buffer_.get() + used_;
+  const std::size_t n = std::min(key.size(), keyLength_);
+  std::memcpy(record, key.data(), n);
+  std::memset(record + n, 0, keyLength_ - n);
+  for (int i = 0; i < 4; ++i) record[keyLength_ + i] = static_cast<char>(recno >> (8 * (3 - i)));
+  used_ += recordSize_;
 }
 
 void IndexKeySorter::sortBuffer() {
-  // Sorted by the first eight bytes as one big-endian number, the rest of
-  // the record only on a tie: most comparisons are then one integer's.
-  struct Item {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
-  const std::size_t n = buffer_.size() / recordSize_;
+  // Byte order of the records: the key, then the record number.
+  const std::size_t n = used_ / recordSize_;
   const std::size_t size = recordSize_;
-  const std::size_t head = std::min<std::size_t>(8, size);
-  const char* base = buffer_.data();
-  std::vector<Item> items(n);
+  const std::size_t keyLength = keyLength_;
+  const std::size_t head = std::min<std::size_t>(8, keyLength);
+  const char* base = buffer_.get();
+  items_.clear();
+  items_.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto* p = reinterpret_cast<const unsigned char*>(base + i * size);
     std::uint64_t v = 0;
     for (std::size_t b = 0; b < 8; ++b) v = (v << 8) | (b < head ? p[b] : 0);
-    items[i] = Item{v, static_cast<std::uint32_t>(i)};
+    const unsigned char* r = p + keyLength;
+    const std::uint32_t recno =
+        std::uint32_t(r[0]) << 24 | std::uint32_t(r[1]) << 16 | std::uint32_t(r[2]) << 8 | r[3];
+    items_.push_back(Item{v, recno, static_cast<std::uint32_t>(i)});
   }
-  std::sort(items.begin(), items.end(), [base, size, head](const Item& a, const Item& b) {
+  std::sort(items_.begin(), items_.end(), [base, size, keyLength](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return std::memcmp(base + a.index * size + head, base + b.index * size + head, size - head) < 0;
+    if (keyLength > 8) {
+      const int c =
+          std::memcmp(base + a.index * size + 8, base + b.index * size + 8, keyLength - 8);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
   });
-  order_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) order_[i] = items[i].index;
+}
+
+void IndexKeySorter::keyOf(std::size_t at, std::string& key) const {
+  const Item& item = items_[at];
+  if (keyLength_ <= 8) {
+    key.resize(keyLength_);
+    for (std::size_t b = 0; b < keyLength_; ++b)
+      key[b] = static_cast<char>(item.prefix >> (56 - 8 * b));
+    return;
+  }
+  if (at + kAhead < items_.size())
+    __builtin_prefetch(buffer_.get() + items_[at + kAhead].index * recordSize_);
+  key.assign(buffer_.get() + item.index * recordSize_, keyLength_);
 }
 
 void IndexKeySorter::spill() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   if (!temp_) temp_ = std::tmpfile();
   if (!temp_) throw IndexFault(e4write, "Cannot create a temporary file for sorting keys");
   sortBuffer();
   std::fseek(temp_, 0, SEEK_END);
   Run run;
   run.offset = std::ftell(temp_);
-  run.records = order_.size();
-  for (std::uint32_t i : order_)
-    if (std::fwrite(buffer_.data() + i * recordSize_, recordSize_, 1, temp_) != 1)
+  run.records = items_.size();
+  // Written in blocks of records put in order here.
+  std::vector<char> block;
+  block.reserve(kRunBuffer + recordSize_);
+  std::string key;
+  const auto write = [&] {
+    if (!block.empty() && std::fwrite(block.data(), block.size(), 1, temp_) != 1)
       throw IndexFault(e4write, "Cannot write the temporary file for sorting keys");
+    block.clear();
+  };
+  for (std::size_t at = 0; at < items_.size(); ++at) {
+    keyOf(at, key);
+    block.insert(block.end(), key.begin(), key.end());
+    for (int i = 0; i < 4; ++i)
+      block.push_back(static_cast<char>(items_[at].recno >> (8 * (3 - i))));
+    if (block.size() >= kRunBuffer) write();
+  }
+  write();
   runs_.push_back(std::move(run));
-  buffer_.clear();
-  order_.clear();
+  used_ = 0;
+  // The items are made again for each run: the sorters of all tags fill
+  // their buffers at once, and only one of them spills at a time.
+  std::vector<Item>().swap(items_);
 }
 
 bool IndexKeySorter::fill(Run& run) {
@@ -97,6 +131,8 @@ const char* IndexKeySorter::head(std::size_t run) const {
 void IndexKeySorter::finish() {
   if (runs_.empty()) {
     sortBuffer();
+    // Short keys are all in the items.
+    if (keyLength_ <= 8) buffer_.reset();
     return;
   }
   spill();
@@ -110,31 +146,27 @@ void IndexKeySorter::finish() {
 }
 
 bool IndexKeySorter::next(std::string& key, std::uint32_t& recno) {
-  const char* record;
   if (!merging_) {
-    if (read_ >= order_.size()) return false;
-    record = buffer_.data() + order_[read_++] * recordSize_;
-  } else {
-    if (heap_.empty()) return false;
-    const auto greater = [this](std::size_t a, std::size_t b) {
-      return std::memcmp(head(a), head(b), recordSize_) > 0;
-    };
-    std::pop_heap(heap_.begin(), heap_.end(), greater);
-    const std::size_t r = heap_.back();
-    key.assign(head(r), keyLength_);
-    const auto* p = reinterpret_cast<const unsigned char*>(head(r)) + keyLength_;
-    recno = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    Run& run = runs_[r];
-    run.bufferPos += recordSize_;
-    if (run.bufferPos < run.bufferEnd || fill(run))
-      std::push_heap(heap_.begin(), heap_.end(), greater);
-    else
-      heap_.pop_back();
+    if (read_ >= items_.size()) return false;
+    keyOf(read_, key);
+    recno = items_[read_++].recno;
     return true;
   }
-  key.assign(record, keyLength_);
-  const auto* p = reinterpret_cast<const unsigned char*>(record) + keyLength_;
+  if (heap_.empty()) return false;
+  const auto greater = [this](std::size_t a, std::size_t b) {
+    return std::memcmp(head(a), head(b), recordSize_) > 0;
+  };
+  std::pop_heap(heap_.begin(), heap_.end(), greater);
+  const std::size_t r = heap_.back();
+  key.assign(head(r), keyLength_);
+  const auto* p = reinterpret_cast<const unsigned char*>(head(r)) + keyLength_;
   recno = std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+  Run& run = runs_[r];
+  run.bufferPos += recordSize_;
+  if (run.bufferPos < run.bufferEnd || fill(run))
+    std::push_heap(heap_.begin(), heap_.end(), greater);
+  else
+    heap_.pop_back();
   return true;
 }
 

@@ -37,16 +37,30 @@ class IndexKeySorter : public SortedKeySource {
     std::size_t bufferPos = 0;
     std::size_t bufferEnd = 0;
   };
+  // A record of the buffer in sort order: the key's first eight bytes as
+  // one big-endian number and the record number, so that most comparisons
+  // and, for keys of up to eight bytes, the whole output need no look at
+  // the buffer (which is read out of order).
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t recno;
+    std::uint32_t index;
+  };
   void sortBuffer();
   void spill();
   bool fill(Run& run);
   const char* head(std::size_t run) const;
+  // The key of items_[at] into key; prefetches the records read soon.
+  void keyOf(std::size_t at, std::string& key) const;
 
   std::size_t keyLength_;
   std::size_t recordSize_;
   std::size_t maxRecords_;
-  std::vector<char> buffer_;
-  std::vector<std::uint32_t> order_;
+  // Room for the whole budget, taken at the first key: pages the records
+  // never reach are never touched, and nothing is copied as it fills.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;  // bytes of records in buffer_
+  std::vector<Item> items_;
   std::size_t read_ = 0;
   std::FILE* temp_ = nullptr;
   std::vector<Run> runs_;

@@ -271,6 +271,34 @@ TEST_F(IndexTreeTest, SorterSpillsRunsAndMergesInKeyThenRecordOrder) {
   EXPECT_EQ(it, model.end());
 }
 
+// Keys shorter than, as long as and longer than the eight bytes the sort
+// orders by first, with bytes a signed compare would misplace, sorted in
+// memory and through runs on disk.
+TEST_F(IndexTreeTest, SorterOrdersBinaryKeysOfEveryWidth) {
+  std::mt19937 rng(17);
+  for (int width : {1, 5, 8, 9, 16}) {
+    for (std::size_t budget : {std::size_t{64} << 20, std::size_t{16} * 1024}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " budget " << budget);
+      IndexKeySorter sorter(width, budget);
+      Model model;
+      for (std::uint32_t i = 1; i <= 5000; ++i) {
+        std::string k(static_cast<std::size_t>(width), '\0');
+        for (char& c : k) c = "\x00\x7F\x80\xFF"[rng() % 4];
+        const std::uint32_t recno = rng() % 3 == 0 ? 0x01000000u + i : i;
+        sorter.add(k, recno);
+        model.insert({k, recno});
+      }
+      sorter.finish();
+      EXPECT_EQ(sorter.runCount() > 1, budget < 1024 * 1024);
+      std::vector<std::pair<std::string, std::uint32_t>> out;
+      std::string k;
+      std::uint32_t r;
+      while (sorter.next(k, r)) out.emplace_back(k, r);
+      EXPECT_TRUE(std::equal(model.begin(), model.end(), out.begin(), out.end()));
+    }
+  }
+}
+
 TEST_F(IndexTreeTest, NavigationSeekAndFraction) {
   IndexTree& tree = makeTag(10);
   {
