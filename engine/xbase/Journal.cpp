@@ -332,10 +332,13 @@ int Journal::markDone(std::uint32_t recno, const std::vector<int>& files, std::s
   pending_.clear();
   addEntry(out, body);
   if (int rc = append(out, error); rc != 0) return rc;
-  std::erase_if(saved_, [&](const auto& region) {
-    const int fd = touched_[static_cast<std::size_t>(std::get<0>(region))].fd;
-    return std::find(files.begin(), files.end(), fd) != files.end();
-  });
+  // The set is ordered by file id: each file's regions are one range, so a
+  // long run under the lock does not walk every page it kept at each write.
+  for (std::size_t id = 0; id < touched_.size(); ++id) {
+    if (std::find(files.begin(), files.end(), touched_[id].fd) == files.end()) continue;
+    const int i = static_cast<int>(id);
+    saved_.erase(saved_.lower_bound({i, 0, 0}), saved_.lower_bound({i + 1, 0, 0}));
+  }
   return 0;
 }
 
