@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace xb {
@@ -67,19 +68,28 @@ void run(int fd, std::uint64_t offset, const void* data, std::size_t n) {
 }
 }  // namespace writehook
 
-bool File::writeAt(std::uint64_t offset, const void* data, std::size_t n) const {
-  writehook::run(fd_, offset, data, n);
+bool writeInPages(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  constexpr std::uint64_t kPage = 4096;
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {
-    ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0) {
-      if (errno == EINTR) continue;
+    const std::uint64_t at = offset + done;
+    const std::size_t piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n - done, kPage - at % kPage));
+    const ssize_t r = ::pwrite(fd, p + done, piece, static_cast<off_t>(at));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;
       return false;
     }
     done += static_cast<std::size_t>(r);
   }
   return true;
+}
+
+bool File::writeAt(std::uint64_t offset, const void* data, std::size_t n) const {
+  writehook::run(fd_, offset, data, n);
+  return writeInPages(fd_, offset, data, n);
 }
 
 std::int64_t File::size() const {

@@ -42,6 +42,13 @@ class File {
   int fd_ = -1;
 };
 
+// Writes all n bytes at offset, each piece inside one 4 KB page of the file:
+// the system's cache then holds our files in single pages, so that a later
+// change of one record or index page copies into a page rather than walking
+// a large block a long write made (which costs more the larger the file).
+// False with errno set on failure.
+bool writeInPages(int fd, std::uint64_t offset, const void* data, std::size_t n);
+
 // Test seam for crash tests: a hook run before every write to a table,
 // memo, index or journal file. It may write part of the data itself and end
 // the process there, as a kill between two pages of a write does.

@@ -416,14 +416,7 @@ void IndexPageFile::flush() {
 
 bool IndexPageFile::writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n) {
   writehook::run(fd_, offset, data, n);
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    done += static_cast<std::size_t>(r);
-  }
-  return true;
+  return writeInPages(fd_, offset, data, n);
 }
 
 void IndexPageFile::trim() {
