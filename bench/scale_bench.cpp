@@ -1,7 +1,8 @@
 // How the engine's costs grow with the table: appends with MEB_MAST's three
-// tags kept, the tags' build, random seeks and single-record updates at
-// 100,000, 1,000,000 and 4,000,000 rows, each beside SQLite doing the same on
-// the same rows in the same run. Per-row time should stay flat or grow as
+// tags kept, the tags' build, random seeks and single-record updates (each
+// its own change, or a run of them under the file lock) at 100,000,
+// 1,000,000 and 4,000,000 rows, each beside SQLite doing the same on the
+// same rows in the same run. Per-row time should stay flat or grow as
 // log n. Our tables are opened shared (access mode 0), as the programs do.
 //
 // BM_AppendSlices appends up to BENCH_APPEND_ROWS rows (10,000,000 unless
@@ -29,6 +30,7 @@ namespace {
 
 constexpr long kSeeks = 200000;
 constexpr long kUpdates = 20000;
+constexpr long kLockedUpdates = 200000;
 
 // One fixture at a time: the largest takes a few hundred MB of disk.
 bench::IndexedMembers& fixture(long rows) {
@@ -90,30 +92,35 @@ std::string newName(long i, std::int64_t round) {
   return buf;
 }
 
-void BM_ScaleUpdate_Xbase(benchmark::State& state) {
+// Under the file lock (`locked`) the writes make one change until unlock,
+// as a bulk edit's do; SQLite then runs them in one transaction.
+void updateXbase(benchmark::State& state, long updates, bool locked) {
   auto& f = fixture(state.range(0));
-  const std::vector<long> rows = bench::randomRows(kUpdates, state.range(0));
+  const std::vector<long> rows = bench::randomRows(updates, state.range(0));
   xb::Field& name = *f.table->field("MEB_NA");
   std::int64_t round = 0;
   for (auto _ : state) {
     ++round;
+    if (locked && f.table->lockAll() != 0) state.SkipWithError("file lock refused");
     for (long r : rows) {
       if (f.table->go(static_cast<std::uint32_t>(r + 1)) != 0) state.SkipWithError("go failed");
       name.assign(newName(r, round));
       if (f.table->write() != 0) state.SkipWithError("write failed");
     }
+    if (locked && f.table->unlock() != 0) state.SkipWithError("unlock failed");
   }
-  finish(state, kUpdates);
+  finish(state, updates);
 }
 
-void BM_ScaleUpdate_Sqlite(benchmark::State& state) {
+void updateSqlite(benchmark::State& state, long updates, bool locked) {
   auto& db = *fixture(state.range(0)).db;
-  const std::vector<long> rows = bench::randomRows(kUpdates, state.range(0));
+  const std::vector<long> rows = bench::randomRows(updates, state.range(0));
   db.exec("PRAGMA synchronous = OFF");
   sqlite3_stmt* st = db.prepare("UPDATE meb_mast SET meb_na = ? WHERE rowid = ?");
   std::int64_t round = 0;
   for (auto _ : state) {
     ++round;
+    if (locked) db.exec("BEGIN");
     for (long r : rows) {
       const std::string n = newName(r, round);
       sqlite3_bind_text(st, 1, n.c_str(), -1, SQLITE_TRANSIENT);
@@ -121,10 +128,27 @@ void BM_ScaleUpdate_Sqlite(benchmark::State& state) {
       if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("update failed");
       sqlite3_reset(st);
     }
+    if (locked) db.exec("COMMIT");
   }
   sqlite3_finalize(st);
   db.exec("PRAGMA synchronous = FULL");
-  finish(state, kUpdates);
+  finish(state, updates);
+}
+
+void BM_ScaleUpdate_Xbase(benchmark::State& state) {
+  updateXbase(state, kUpdates, false);
+}
+
+void BM_ScaleUpdate_Sqlite(benchmark::State& state) {
+  updateSqlite(state, kUpdates, false);
+}
+
+void BM_ScaleLockedUpdate_Xbase(benchmark::State& state) {
+  updateXbase(state, kLockedUpdates, true);
+}
+
+void BM_ScaleLockedUpdate_Sqlite(benchmark::State& state) {
+  updateSqlite(state, kLockedUpdates, true);
 }
 
 long appendRows() {
@@ -179,6 +203,8 @@ BENCHMARK(BM_ScaleSeek_Xbase)->SIZES->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_ScaleSeek_Sqlite)->SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScaleUpdate_Xbase)->SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScaleUpdate_Sqlite)->SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScaleLockedUpdate_Xbase)->SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScaleLockedUpdate_Sqlite)->SIZES->Unit(benchmark::kMillisecond)->Iterations(1);
 #undef SIZES
 BENCHMARK(BM_AppendSlices)
     ->ArgName("mode")
