@@ -205,6 +205,7 @@ void TCB4Table::clearTagState() {
   descendingTag_ = false;
   recordKeyLength_ = 0;
   recordKeyExpr_.reset();
+  plainKeyParts_.clear();
 }
 
 void TCB4Table::InternalInitFieldDefs() {

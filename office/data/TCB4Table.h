@@ -258,6 +258,10 @@ class TCB4Table : public TCB4DataSet {
   KeyIndex currentKey_ = kiLookup;
   Expr4Ptr recordKeyExpr_;
   int recordKeyLength_ = 0;
+  // The key's fields as (offset, width) in the record, when the key is
+  // their bytes side by side; empty otherwise.
+  std::vector<std::pair<int, int>> plainKeyParts_;
+  std::string recordKey_;  // the record's key, kept for its storage
   Expr4Ptr seekKeyExpr_;
   std::string seekKeySource_;
   int seekKeyLength_ = 0;

@@ -232,6 +232,21 @@ void TCB4Table::readTagState() {
   caseInsensitiveTag_ = !expressionTag_ && a.options.caseInsensitive;
   if (!parseOnTable(expression, recordKeyExpr_)) RaisePendingError();
   recordKeyLength_ = expr4len(recordKeyExpr_.get());
+  // A key of bare text fields is their bytes side by side: a range is then
+  // checked on the record's bytes, without evaluating the key per record.
+  plainKeyParts_.clear();
+  if (expressionTag_ || caseInsensitiveTag_ || !a.descFields.isEmpty()) return;
+  int length = 0;
+  for (const ds::Field* f : indexFields_) {
+    const int n = f->FieldNo();
+    if (n <= 0 || types_[static_cast<std::size_t>(n - 1)] != 'C') {
+      plainKeyParts_.clear();
+      return;
+    }
+    plainKeyParts_.push_back({fieldOffset(n), fieldWidth(n)});
+    length += fieldWidth(n);
+  }
+  if (length != recordKeyLength_) plainKeyParts_.clear();
 }
 
 bool TCB4Table::GetIsIndexField(const ds::Field& field) {

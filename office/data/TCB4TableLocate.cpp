@@ -13,10 +13,10 @@ namespace data {
 namespace {
 
 int compareBytes(const std::string& key, const std::string& bound) {
-  const std::string head = key.substr(0, bound.size());
-  const int c = std::memcmp(head.data(), bound.data(), std::min(head.size(), bound.size()));
+  const std::size_t head = std::min(key.size(), bound.size());
+  const int c = std::memcmp(key.data(), bound.data(), head);
   if (c != 0) return c < 0 ? -1 : 1;
-  return head.size() < bound.size() ? -1 : 0;
+  return head < bound.size() ? -1 : 0;
 }
 
 }  // namespace
@@ -37,9 +37,16 @@ int TCB4Table::RecordAccepted() {
       if (rangeStart_.present && cmp(rangeStart_.number) < 0) return 4;
       if (rangeEnd_.present && cmp(rangeEnd_.number) > 0) return 3;
     } else {
-      const std::string key = evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_);
-      if (rangeStart_.present && order * compareBytes(key, rangeStart_.text) < 0) return 4;
-      if (rangeEnd_.present && order * compareBytes(key, rangeEnd_.text) > 0) return 3;
+      if (plainKeyParts_.empty()) {
+        recordKey_ = evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_);
+      } else {
+        const char* image = d4record(handle_);
+        recordKey_.clear();
+        for (const auto& [offset, width] : plainKeyParts_)
+          recordKey_.append(image + offset, static_cast<std::size_t>(width));
+      }
+      if (rangeStart_.present && order * compareBytes(recordKey_, rangeStart_.text) < 0) return 4;
+      if (rangeEnd_.present && order * compareBytes(recordKey_, rangeEnd_.text) > 0) return 3;
     }
   }
   if (filterActive_ && !FilterRecord(d4record(handle_))) return -1;

@@ -63,17 +63,19 @@ TREG_PRNT::TREG_PRNT(framework::ListWindowServices services, QWidget* parent)
   declare(cdsTerm, "DATE1", 8, ds::FieldType::String);
   declare(cdsTerm, "DATE2", 8, ds::FieldType::String);
   declare(cdsTerm, "SES_NO", 4, ds::FieldType::String);
-  // Text goes over as Unicode: a name the code page cannot hold stays whole.
-  for (auto [name, size] : {std::pair{"REG_NO", 11},
-                            {"SEQ_NO", 2},
-                            {"MEB_NA", 8},
-                            {"LUN_YEAR", 4},
-                            {"LUN_MON", 2},
-                            {"LUN_DAY", 2},
-                            {"AN_C", 1},
-                            {"LUN_TIM", 1},
-                            {"BIR_DAY", 8}})
-    declare(cdsResult, name, size);
+  // Names go over as Unicode: one the code page cannot hold stays whole.
+  // Codes and digits keep the table's bytes (no conversion per row).
+  const ds::FieldType code = ds::FieldType::String, text = ds::FieldType::WideString;
+  for (auto [name, size, type] : {std::tuple{"REG_NO", 11, code},
+                                  {"SEQ_NO", 2, code},
+                                  {"MEB_NA", 8, text},
+                                  {"LUN_YEAR", 4, text},
+                                  {"LUN_MON", 2, code},
+                                  {"LUN_DAY", 2, code},
+                                  {"AN_C", 1, code},
+                                  {"LUN_TIM", 1, code},
+                                  {"BIR_DAY", 8, code}})
+    declare(cdsResult, name, size, type);
   // The ritual shows by its name but is typed by its code; the zodiac and
   // the birth hour show by their names.
   TermFieldSetting(QStringLiteral("SES_NO")).OnGetText = [this](const ds::Field& f, bool display) {

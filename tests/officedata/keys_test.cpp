@@ -166,6 +166,21 @@ TEST_F(TableTest, RangeOnADescendingTagFollowsTheTagOrder) {
   EXPECT_EQ(t->FieldByName(QStringLiteral("SEQ_NO")).AsInteger(), 1);
 }
 
+TEST_F(TableTest, RangeOnAnUpperCaseTagTakesTextInEveryCase) {
+  // The key is not the record's bytes here: a range must compare the key.
+  systables::CreateTable(
+      folder.path(),
+      {"NAMES", {{"NAME", 'C', 4, 0}, {"ID", 'C', 2, 0}}, {{"NAMEU", "UPPER(NAME)", true, 0, 0}}});
+  systables::AppendRows(folder.path(), "NAMES",
+                        {{{{"NAME", "ab"}, {"ID", "1"}}},
+                         {{{"NAME", "AC"}, {"ID", "2"}}},
+                         {{{"NAME", "Ab"}, {"ID", "3"}}},
+                         {{{"NAME", "aa"}, {"ID", "4"}}}});
+  auto t = open("NAMES", QStringLiteral("NAMEU"));
+  t->SetRange({QStringLiteral("AB")}, {QStringLiteral("AB")});
+  EXPECT_EQ(column(*t, QStringLiteral("ID")), (Strings{"1", "3"}));
+}
+
 TEST_F(TableTest, WideKeysAreSoughtByTheirLength) {
   systables::CreateTable(
       folder.path(),
