@@ -28,6 +28,7 @@ PEER_SUFFIXES = {
     "_ReportPack": ["_PlainQPainter"],
     "_Libzip": ["_ZipR"],
     "_DataSetModel": ["_SqliteCursor", "_QSqlQueryModel"],
+    "_Window": ["_Sqlite", "_SqliteQPainter"],
 }
 # Arguments the two sides name differently but must agree on: (ours, peer,
 # {our value: the peer's value}). A journal with fdatasync runs against

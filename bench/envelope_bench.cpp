@@ -9,7 +9,6 @@
 // process's high-water mark: run one benchmark at a time to read it.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -18,6 +17,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
 #include "report/FontTextMeasurer.h"
@@ -86,9 +86,7 @@ std::vector<reports::EnvelopeRow> Households(int count) {
 }
 
 void ReportPeakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  bench::ReportPeakMemory(state);
   state.counters["envelopes"] = static_cast<double>(state.range(0));
 }
 

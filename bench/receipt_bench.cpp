@@ -7,7 +7,6 @@
 // benchmark at a time (--benchmark_filter) to read it for that one.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -16,6 +15,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "PeakMemory.h"
 #include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
@@ -56,9 +56,7 @@ reports::ReceiptList Receipts(int count) {
 }
 
 void ReportPeakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  bench::ReportPeakMemory(state);
   state.counters["pages"] = static_cast<double>(state.range(0));
 }
 

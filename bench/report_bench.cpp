@@ -7,7 +7,6 @@
 // time (--benchmark_filter) to read it for that one.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "NameListPages.h"
+#include "PeakMemory.h"
 #include "report/FontTextMeasurer.h"
 #include "report/Paginator.h"
 #include "report/PdfOutput.h"
@@ -51,9 +51,7 @@ class Rows : public ReportCursor {
 };
 
 void ReportPeakMemory(benchmark::State& state) {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  bench::ReportPeakMemory(state);
   state.counters["pages"] = kPages;
 }
 
