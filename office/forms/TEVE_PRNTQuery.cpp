@@ -58,14 +58,16 @@ void TEVE_PRNT::btnOKClick() {
 std::vector<reports::EnvelopeRow> TEVE_PRNT::ResultRows() {
   std::vector<reports::EnvelopeRow> rows;
   rows.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
+  // Found once, not by name on every row.
+  const std::vector<ds::Field*> f = cdsResult.GetFieldList(
+      QStringLiteral("FLO_NO;FLO_NA;SEC_NO;ROAD;LANE;ALLEY;NO_BGN;NO_BGN1;FL_ROOM;E_ADDR;ADDR_C"));
   framework::ForEachResultRow(cdsResult, [&] {
     reports::EnvelopeRow row;
-    row.FLO_NO = code(cdsResult, "FLO_NO");
-    row.FLO_NA = code(cdsResult, "FLO_NA");
-    row.address = {
-        text(cdsResult, "SEC_NO"),  text(cdsResult, "ROAD"),   text(cdsResult, "LANE"),
-        text(cdsResult, "ALLEY"),   text(cdsResult, "NO_BGN"), text(cdsResult, "NO_BGN1"),
-        text(cdsResult, "FL_ROOM"), text(cdsResult, "E_ADDR"), text(cdsResult, "ADDR_C")};
+    row.FLO_NO = f[0]->AsString().trimmed();
+    row.FLO_NA = f[1]->AsString().trimmed();
+    row.address = {f[2]->AsString(), f[3]->AsString(), f[4]->AsString(),
+                   f[5]->AsString(), f[6]->AsString(), f[7]->AsString(),
+                   f[8]->AsString(), f[9]->AsString(), f[10]->AsString()};
     rows.push_back(std::move(row));
   });
   return rows;

@@ -59,15 +59,17 @@ std::vector<reports::FormHousehold> TMEB_PRNT::ResultHouseholds() {
   households.reserve(static_cast<std::size_t>(cdsResult.RecordCount()));
   ds::ScopeExit cancel([this] { cb4MEB_MAST.CancelRange(); });
   reports::AddressComposer addresses;  // the town table open once for the whole range
+  // Found once, not by name on every row.
+  const std::vector<ds::Field*> f = cdsResult.GetFieldList(QStringLiteral(
+      "FLO_NO;FLO_NA;TEL_NO1;SEC_NO;ROAD;LANE;ALLEY;NO_BGN;NO_BGN1;FL_ROOM;E_ADDR;ADDR_C"));
+  auto shown = [&](std::size_t i) { return f[i]->AsString().trimmed(); };
   framework::ForEachResultRow(cdsResult, [&] {
     reports::FormHousehold& h = households.emplace_back();
-    h.FLO_NO = text(cdsResult, "FLO_NO");
-    h.FLO_NA = text(cdsResult, "FLO_NA");
-    h.TEL_NO1 = text(cdsResult, "TEL_NO1");
-    const reports::AddressParts parts{
-        text(cdsResult, "SEC_NO"),  text(cdsResult, "ROAD"),   text(cdsResult, "LANE"),
-        text(cdsResult, "ALLEY"),   text(cdsResult, "NO_BGN"), text(cdsResult, "NO_BGN1"),
-        text(cdsResult, "FL_ROOM"), text(cdsResult, "E_ADDR"), text(cdsResult, "ADDR_C")};
+    h.FLO_NO = shown(0);
+    h.FLO_NA = shown(1);
+    h.TEL_NO1 = shown(2);
+    const reports::AddressParts parts{shown(3), shown(4), shown(5),  shown(6), shown(7),
+                                      shown(8), shown(9), shown(10), shown(11)};
     h.composedAddress = addresses.Section(parts);
     h.mailingAddress = reports::PrintedAddress(parts, h.composedAddress);
     cb4MEB_MAST.SetIndexName(QStringLiteral("MEB_MAST"));
