@@ -92,17 +92,27 @@ void IndexTree::forgetAll() {
 void IndexTree::trimNodes() {
   const std::size_t limit = nodeLimit();
   if (cachedBytes_ <= limit) return;
-  // One pass drops the oldest leaves down to three quarters of the limit,
-  // so that it pays for many lookups.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> leaves;
+  // One pass drops the oldest nodes down to three quarters of the limit, so
+  // that it pays for many lookups. Leaves go first; interior nodes, few and
+  // on every path, go only when leaves alone do not make the room (long
+  // keys make many of them).
+  struct Live {
+    bool interior;
+    std::uint64_t lastUse;
+    std::uint32_t slot;
+    bool operator<(const Live& o) const {
+      return interior != o.interior ? !interior : lastUse < o.lastUse;
+    }
+  };
+  std::vector<Live> live;
   for (std::size_t i = 0; i < pool_.size(); ++i)
-    if (pool_[i].offset != IndexNode::kNone && pool_[i].node.leaf())
-      leaves.emplace_back(pool_[i].lastUse, static_cast<std::uint32_t>(i));
-  std::sort(leaves.begin(), leaves.end());
+    if (pool_[i].offset != IndexNode::kNone)
+      live.push_back({!pool_[i].node.leaf(), pool_[i].lastUse, static_cast<std::uint32_t>(i)});
+  std::sort(live.begin(), live.end());
   const std::size_t target = limit / 4 * 3;
-  for (const auto& [lastUse, slot] : leaves) {
+  for (const Live& l : live) {
     if (cachedBytes_ <= target) break;
-    release(slot);
+    release(l.slot);
   }
 }
 

@@ -90,6 +90,9 @@ class IndexTree {
   // children and siblings that agree); this checks the root on open.
   void checkRoot();
   const CompactNode& node(std::uint32_t offset);
+  // Bytes of decoded nodes kept now: at most twice the page file's cache
+  // at the start of each call, plus what one call reads.
+  std::size_t nodeBytes() const { return cachedBytes_; }
 
  private:
   struct Step {
@@ -101,8 +104,8 @@ class IndexTree {
   void sync();
   // Bytes of decoded nodes kept: twice the page file's cache.
   std::size_t nodeLimit() const;
-  // Past the limit, lets the least recently used leaves go; interior nodes,
-  // few and on every path, stay.
+  // Past the limit, lets the least recently used nodes go, leaves before
+  // interior nodes.
   void trimNodes();
   // A node to change, with a key object per entry.
   IndexNode editable(std::uint32_t offset) { return node(offset).expand(); }

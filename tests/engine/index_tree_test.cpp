@@ -183,6 +183,43 @@ TEST_F(IndexTreeTest, WalksBothWaysUnderATinyCacheMeetEveryEntry) {
   }
 }
 
+// Long keys make a deep tree with more interior nodes than a tiny cache
+// holds: the decoded nodes still keep to their limit (interior ones go too
+// when leaves alone do not make room) and every seek stays right.
+TEST_F(IndexTreeTest, DecodedNodesOfADeepTreeKeepToTheirLimit) {
+  IndexTree& tree = makeTag(120);
+  cdx.pages().setCacheLimit(8);
+  const std::size_t limit = 8 * IndexPageFile::kPageSize * 2;
+  std::mt19937 rng(23);
+  std::vector<std::pair<std::string, std::uint32_t>> entries;
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 1; i <= 3000; ++i) {
+      std::string k(120, ' ');
+      for (int c = 0; c < 40; ++c)
+        k[static_cast<std::size_t>(c)] = static_cast<char>('A' + rng() % 26);
+      entries.emplace_back(k, i);
+      tree.insert(k, i);
+    }
+  }
+  IndexHold hold(cdx.pages(), {}, false);
+  // One call may add a whole path to what the start of the call left.
+  int depth = 0;
+  std::size_t largest = 0;
+  tree.walk([&](std::uint32_t offset, const IndexNode&, int d) {
+    depth = std::max(depth, d);
+    largest = std::max(largest, tree.node(offset).bytes());
+  });
+  ASSERT_GT(depth, 4);
+  const std::size_t bound = limit + static_cast<std::size_t>(depth + 1) * largest;
+  IndexTree::Pos pos;
+  for (int probe = 0; probe < 2000; ++probe) {
+    const auto& [k, recno] = entries[rng() % entries.size()];
+    ASSERT_TRUE(tree.find(k, recno, pos));
+    ASSERT_LE(tree.nodeBytes(), bound) << "after " << probe << " seeks";
+  }
+}
+
 TEST_F(IndexTreeTest, LongestKeysSplitIntoOneOrTwoEntryLeaves) {
   IndexTree& tree = makeTag(240);
   Model model;
