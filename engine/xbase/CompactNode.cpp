@@ -6,18 +6,6 @@
 
 namespace xb {
 
-namespace {
-
-std::uint32_t be32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-// Bytes 12.. of an interior page: full keys, then record number and child
-// big-endian.
-constexpr int kNodeHeader = 12;
-
-}  // namespace
-
 void CompactNode::allocate(int count, int keyLength, bool interior) {
   count_ = count;
   keyLength_ = keyLength;
@@ -89,14 +77,12 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
     }
     return c;
   }
-  if (count > f.interiorCapacity()) throwDamage(path, "key count too large for a node");
+  const indexnode::InteriorReader reader(page, f, count, path);
   c.allocate(count, f.keyLength, true);
-  const int width = f.keyLength + 8;
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t* e = page + kNodeHeader + i * width;
-    std::memcpy(c.keyBytes(i), e, static_cast<std::size_t>(f.keyLength));
-    c.words()[i] = be32(e + f.keyLength);
-    c.words()[count + i] = be32(e + f.keyLength + 4);
+    std::memcpy(c.keyBytes(i), reader.key(i), static_cast<std::size_t>(f.keyLength));
+    c.words()[i] = reader.recno(i);
+    c.words()[count + i] = reader.child(i);
   }
   return c;
 }

@@ -11,7 +11,6 @@ namespace xb::indexnode {
 namespace {
 
 constexpr int kLeafHeader = 24;
-constexpr int kNodeHeader = 12;
 
 std::uint16_t le16(const std::uint8_t* p) {
   return std::uint16_t(p[0] | p[1] << 8);
@@ -19,9 +18,6 @@ std::uint16_t le16(const std::uint8_t* p) {
 std::uint32_t le32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
          std::uint32_t(p[3]) << 24;
-}
-std::uint32_t be32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 void putLe16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -109,6 +105,12 @@ bool LeafReader::next() {
   return true;
 }
 
+InteriorReader::InteriorReader(const std::uint8_t* page, const NodeFormat& f, int count,
+                               const std::string& path)
+    : page_(page), keyLength_(f.keyLength) {
+  if (count > f.interiorCapacity()) throwDamage(path, "key count too large for a node");
+}
+
 int decodeHead(const std::uint8_t* page, IndexNode& out, const std::string& path) {
   out.attr = le16(page);
   if (out.attr > 3) throwDamage(path, "node attribute " + std::to_string(out.attr));
@@ -124,15 +126,13 @@ void decode(const std::uint8_t* page, const NodeFormat& f, IndexNode& out,
     decodeLeaf(page, f, count, out, path);
     return;
   }
-  if (count > f.interiorCapacity()) throwDamage(path, "key count too large for a node");
+  const InteriorReader reader(page, f, count, path);
   out.entries.resize(static_cast<std::size_t>(count));
-  const int width = f.keyLength + 8;
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t* e = page + kNodeHeader + i * width;
     IndexNode::Entry& entry = out.entries[static_cast<std::size_t>(i)];
-    entry.key.assign(reinterpret_cast<const char*>(e), static_cast<std::size_t>(f.keyLength));
-    entry.recno = be32(e + f.keyLength);
-    entry.child = be32(e + f.keyLength + 4);
+    entry.key.assign(reader.key(i), static_cast<std::size_t>(f.keyLength));
+    entry.recno = reader.recno(i);
+    entry.child = reader.child(i);
   }
 }
 

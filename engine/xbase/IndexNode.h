@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "xbase/ByteOrder.h"
+
 namespace xb {
 
 // One node page of a compact index tree, decoded. Interior entries carry
@@ -41,6 +43,7 @@ struct NodeFormat {
 namespace indexnode {
 
 inline constexpr int kLeafArea = 488;
+inline constexpr int kNodeHeader = 12;
 
 // Throws IndexFault (e4index, naming path) for a bad attribute, a count too
 // large for the page, bit widths that do not add up, or a key area that
@@ -82,6 +85,23 @@ class LeafReader {
   int keyEnd_ = 512;
   std::string key_;
   std::uint32_t recno_ = 0;
+};
+
+// The entries of an encoded interior node: full keys side by side, each
+// followed by its record number and child big-endian. Throws IndexFault
+// (e4index, naming path) for a count larger than a node holds.
+class InteriorReader {
+ public:
+  InteriorReader(const std::uint8_t* page, const NodeFormat& format, int count,
+                 const std::string& path);
+  const char* key(int i) const { return reinterpret_cast<const char*>(entry(i)); }
+  std::uint32_t recno(int i) const { return bytes::getU32BE(entry(i) + keyLength_); }
+  std::uint32_t child(int i) const { return bytes::getU32BE(entry(i) + keyLength_ + 4); }
+
+ private:
+  const std::uint8_t* entry(int i) const { return page_ + kNodeHeader + i * (keyLength_ + 8); }
+  const std::uint8_t* page_;
+  int keyLength_;
 };
 
 // Running size of a leaf under construction, to pack leaves without
