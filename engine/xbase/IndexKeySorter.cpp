@@ -18,7 +18,8 @@ constexpr std::size_t kAhead = 16;
 IndexKeySorter::IndexKeySorter(int keyLength, std::size_t memoryBudget)
     : keyLength_(static_cast<std::size_t>(keyLength)),
       recordSize_(static_cast<std::size_t>(keyLength) + 4),
-      maxRecords_(std::max<std::size_t>(1024, memoryBudget / (recordSize_ + 4))) {}
+      // Each record in the buffer has its item while the buffer is sorted.
+      maxRecords_(std::max<std::size_t>(1024, memoryBudget / (recordSize_ + sizeof(Item)))) {}
 
 IndexKeySorter::~IndexKeySorter() {
   if (temp_) std::fclose(temp_);
@@ -64,6 +65,12 @@ void IndexKeySorter::sortBuffer() {
   });
 }
 
+const char* IndexKeySorter::recordOf(std::size_t at) const {
+  if (at + kAhead < items_.size())
+    __builtin_prefetch(buffer_.get() + items_[at + kAhead].index * recordSize_);
+  return buffer_.get() + items_[at].index * recordSize_;
+}
+
 void IndexKeySorter::keyOf(std::size_t at, std::string& key) const {
   const Item& item = items_[at];
   if (keyLength_ <= 8) {
@@ -72,9 +79,7 @@ void IndexKeySorter::keyOf(std::size_t at, std::string& key) const {
       key[b] = static_cast<char>(item.prefix >> (56 - 8 * b));
     return;
   }
-  if (at + kAhead < items_.size())
-    __builtin_prefetch(buffer_.get() + items_[at + kAhead].index * recordSize_);
-  key.assign(buffer_.get() + item.index * recordSize_, keyLength_);
+  key.assign(recordOf(at), keyLength_);
 }
 
 void IndexKeySorter::spill() {
@@ -89,17 +94,15 @@ void IndexKeySorter::spill() {
   // Written in blocks of records put in order here.
   std::vector<char> block;
   block.reserve(kRunBuffer + recordSize_);
-  std::string key;
   const auto write = [&] {
     if (!block.empty() && std::fwrite(block.data(), block.size(), 1, temp_) != 1)
       throw IndexFault(e4write, "Cannot write the temporary file for sorting keys");
     block.clear();
   };
+  // The buffer's records are already in the run's form.
   for (std::size_t at = 0; at < items_.size(); ++at) {
-    keyOf(at, key);
-    block.insert(block.end(), key.begin(), key.end());
-    for (int i = 0; i < 4; ++i)
-      block.push_back(static_cast<char>(items_[at].recno >> (8 * (3 - i))));
+    const char* record = recordOf(at);
+    block.insert(block.end(), record, record + recordSize_);
     if (block.size() >= kRunBuffer) write();
   }
   write();

@@ -50,7 +50,9 @@ class IndexKeySorter : public SortedKeySource {
   void spill();
   bool fill(Run& run);
   const char* head(std::size_t run) const;
-  // The key of items_[at] into key; prefetches the records read soon.
+  // The record of items_[at] in the buffer; prefetches the records read soon.
+  const char* recordOf(std::size_t at) const;
+  // The key of items_[at] into key.
   void keyOf(std::size_t at, std::string& key) const;
 
   std::size_t keyLength_;
