@@ -2,9 +2,11 @@
 // (the day's number drawn from the counter under its lock, the number's
 // check, the registration and its persons applied together) over 50,000
 // and 500,000 registrations (a temple's years of them, and ten times
-// that); against SQLite doing the same in one transaction with prepared
-// statements over the same rows: the counter read and raised, the number
-// checked, the registration and its persons inserted. Both keep a
+// that), the saved registration read back with its persons as the window
+// shows it after the save; against SQLite doing the same with prepared
+// statements over the same rows: the counter read and raised in a
+// transaction of its own, the number checked, the registration and its
+// persons inserted in one transaction, both read back. Both keep a
 // rollback journal without syncing (the program's engine does not sync by
 // default either). Entering the registration is not timed.
 #include <benchmark/benchmark.h>
@@ -65,7 +67,7 @@ Registrations& registrations(int n) {
   return bench::fixtureOfSize<Registrations>(n);
 }
 
-void BM_RegistrationSave(benchmark::State& state) {
+void BM_RegistrationSave_Window(benchmark::State& state) {
   Registrations& r = registrations(static_cast<int>(state.range(0)));
   // The data module owns the program's connection over the folder.
   data::TDMAIN module({QString::fromStdString(r.dir.string())}, QString());
@@ -107,9 +109,22 @@ void BM_RegistrationSave(benchmark::State& state) {
   }
   state.SetItemsProcessed(saved);
 }
-BENCHMARK(BM_RegistrationSave)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrationSave_Window)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteRegistrationSave(benchmark::State& state) {
+// Every column of the rows a statement gives, read as the window reads the
+// saved registration back.
+std::size_t readRows(sqlite3_stmt* st) {
+  std::size_t bytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
+    }
+  sqlite3_reset(st);
+  return bytes;
+}
+
+void BM_RegistrationSave_Sqlite(benchmark::State& state) {
   Registrations& r = registrations(static_cast<int>(state.range(0)));
   auto db = bench::openSqlite(r.dir / "registrations.db");  // a cache the size of ours
   bench::Sqlite& sqlite = *db;
@@ -123,13 +138,19 @@ void BM_SqliteRegistrationSave(benchmark::State& state) {
   sqlite3_stmt* taken = sqlite.prepare("SELECT 1 FROM reg_mast WHERE reg_no=?");
   sqlite3_stmt* reg = sqlite.prepare("INSERT INTO reg_mast VALUES(?,?,?,'0001',600,'001')");
   sqlite3_stmt* person = sqlite.prepare("INSERT INTO re1_mast VALUES(?,?,?)");
+  sqlite3_stmt* savedReg = sqlite.prepare("SELECT * FROM reg_mast WHERE reg_no=?");
+  sqlite3_stmt* savedPersons =
+      sqlite.prepare("SELECT * FROM re1_mast WHERE reg_no=? ORDER BY seq_no");
   long saved = 0;
+  std::size_t shown = 0;
   for (auto _ : state) {
     const std::string day = benchDay(saved);
     const int household = static_cast<int>(saved % r.households) + 1;
-    sqlite.exec("BEGIN IMMEDIATE");
     std::string number;
     for (bool free = false; !free;) {
+      // The number is drawn in a change of its own, as ours: a save that
+      // fails after it never gives it out again.
+      sqlite.exec("BEGIN IMMEDIATE");
       sqlite3_bind_text(counter, 1, day.c_str(), -1, SQLITE_TRANSIENT);
       int n = 1;
       if (sqlite3_step(counter) == SQLITE_ROW) {
@@ -144,12 +165,15 @@ void BM_SqliteRegistrationSave(benchmark::State& state) {
         sqlite3_reset(start);
       }
       sqlite3_reset(counter);
+      sqlite.exec("COMMIT");
       number = systables::DemoNumber(std::stoi(day.substr(0, 4)) - 1911, 3) + day.substr(4) +
                systables::DemoNumber(n, 4);
       sqlite3_bind_text(taken, 1, number.c_str(), -1, SQLITE_TRANSIENT);
       free = sqlite3_step(taken) != SQLITE_ROW;
       sqlite3_reset(taken);
     }
+    // The registration and its persons in one change.
+    sqlite.exec("BEGIN IMMEDIATE");
     sqlite3_bind_text(reg, 1, number.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(reg, 2, day.c_str(), -1, SQLITE_TRANSIENT);
     const std::string flo = systables::DemoNumber(household);
@@ -166,12 +190,19 @@ void BM_SqliteRegistrationSave(benchmark::State& state) {
       sqlite3_reset(person);
     }
     sqlite.exec("COMMIT");
+    // The saved registration read back with its persons, as the window shows it.
+    for (sqlite3_stmt* st : {savedReg, savedPersons}) {
+      sqlite3_bind_text(st, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+      shown += readRows(st);
+    }
     ++saved;
   }
-  for (sqlite3_stmt* st : {counter, raise, start, taken, reg, person}) sqlite3_finalize(st);
+  benchmark::DoNotOptimize(shown);
+  for (sqlite3_stmt* st : {counter, raise, start, taken, reg, person, savedReg, savedPersons})
+    sqlite3_finalize(st);
   state.SetItemsProcessed(saved);
 }
-BENCHMARK(BM_SqliteRegistrationSave)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistrationSave_Sqlite)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
