@@ -6,10 +6,19 @@
 
 #include "clientdataset/ClientDataSetError.h"
 #include "clientdataset/DataSetProvider.h"
+#include "dataset/DatabaseError.h"
 
 namespace cds {
 
 namespace {
+
+// Whether a dataset or one nested in it holds changes not applied.
+bool holdsChanges(const ClientDataSet& d) {
+  if (d.ChangeCount() != 0) return true;
+  for (const ClientDataSet* n : d.NestedDataSets())
+    if (holdsChanges(*n)) return true;
+  return false;
+}
 
 // Texts compare without trailing blanks, as fixed-width columns store them.
 bool sameKeyValue(const ds::FieldValue& a, const ds::FieldValue& b) {
@@ -212,6 +221,12 @@ void ClientDataSet::InternalOpen() {
   BindFields(true);
   pos_ = -1;
   open_ = true;
+}
+
+void ClientDataSet::InternalRefresh() {
+  if (holdsChanges(*this)) ds::databaseError("Must apply or cancel updates before refresh");
+  // A nested level's rows come with its master's.
+  if (master_ == nullptr && provider_ != nullptr) provider_->FetchRows(*this);
 }
 
 void ClientDataSet::InternalClose() {

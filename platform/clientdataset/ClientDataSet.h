@@ -33,6 +33,8 @@ class ClientDataSet : public ds::DataSet {
 
   // A top-level dataset fetches its rows through its provider on Open; one
   // made by CreateDataSet starts empty with the field definitions it has.
+  // Refresh reads the rows again through the provider and keeps the fields;
+  // it is refused while the log holds changes (they would be lost).
   void SetProvider(DataSetProvider* provider) { provider_ = provider; }
   DataSetProvider* Provider() const { return provider_; }
   void CreateDataSet();
@@ -82,6 +84,7 @@ class ClientDataSet : public ds::DataSet {
   ds::GetResult GetRecord(ds::RecordBuffer& buffer, ds::GetMode mode, bool doCheck) override;
   void InternalOpen() override;
   void InternalClose() override;
+  void InternalRefresh() override;
   void InternalInitFieldDefs() override {}
   bool IsCursorOpen() override { return open_; }
   void InternalFirst() override { pos_ = -1; }

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 #include "clientdataset/ClientDataSetError.h"
 #include "dataset/DataSource.h"
@@ -123,6 +124,17 @@ void DataSetProvider::Fetch(ClientDataSet& client) {
   const auto& nested = client.NestedDataSets();
   for (std::size_t i = 0; i < nested.size() && i < details_.size(); ++i)
     copyDefs(*details_[i].dataSet, *nested[i]);
+  client.LoadRows(currentRows(client));
+}
+
+void DataSetProvider::FetchRows(ClientDataSet& client) {
+  if (source_ == nullptr) ds::databaseError("Missing data provider or data packet");
+  if (BeforeGetRecords) BeforeGetRecords(*this);
+  client.LoadRows(currentRows(client));
+}
+
+ClientRows DataSetProvider::currentRows(ClientDataSet& client) {
+  const auto& nested = client.NestedDataSets();
   ClientRows rows;
   if (!source_->IsEmpty()) {
     auto row = std::make_shared<ClientRow>();
@@ -141,7 +153,7 @@ void DataSetProvider::Fetch(ClientDataSet& client) {
     }
     rows.push_back(row);
   }
-  client.LoadRows(std::move(rows));
+  return rows;
 }
 
 bool DataSetProvider::LocateRecord(ds::DataSet& source, ClientDataSet& delta) {
@@ -371,6 +383,21 @@ class DataSetProvider::Apply {
   DataSetProvider& p_;
   std::vector<std::function<void()>> undo_;
 };
+
+std::vector<ds::DataSet*> DataSetProvider::InsertTargets(ClientDataSet& client) const {
+  std::vector<ds::DataSet*> targets;
+  const auto add = [&targets](ds::DataSet* d) {
+    if (std::find(targets.begin(), targets.end(), d) == targets.end()) targets.push_back(d);
+  };
+  for (const auto& row : client.Rows()) {
+    if (row->status == UpdateStatus::Deleted) continue;
+    if (row->status == UpdateStatus::Inserted) add(source_);
+    for (std::size_t i = 0; i < row->details.size() && i < details_.size(); ++i)
+      for (const auto& d : row->details[i])
+        if (d->status == UpdateStatus::Inserted) add(details_[i].dataSet);
+  }
+  return targets;
+}
 
 void DataSetProvider::ApplyUpdates(ClientDataSet& client) {
   if (source_ == nullptr) ds::databaseError("Missing data provider or data packet");

@@ -37,8 +37,13 @@ class DataSetProvider {
 
   // Fills the client dataset (and its nested datasets) from the source.
   void Fetch(ClientDataSet& client);
+  // Reads the rows of an open client dataset again from the source; its
+  // fields (and those of its nested datasets) stay as they are.
+  void FetchRows(ClientDataSet& client);
   // Raises on the first failure, after undoing the rows written.
   void ApplyUpdates(ClientDataSet& client);
+  // The datasets an apply of the client's log adds rows to, masters first.
+  std::vector<ds::DataSet*> InsertTargets(ClientDataSet& client) const;
   // Puts the source on the row of the client dataset's current row.
   virtual bool LocateRecord(ds::DataSet& source, ClientDataSet& delta);
 
@@ -48,6 +53,8 @@ class DataSetProvider {
     QString keyFields;
   };
   class Apply;
+  // The source's current row with its detail rows, in the client's fields.
+  ClientRows currentRows(ClientDataSet& client);
 
   ds::DataSet* source_ = nullptr;
   QString keyFields_;

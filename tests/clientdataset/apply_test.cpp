@@ -231,3 +231,38 @@ TEST_F(Apply, MaxIsTheLargestValueShown) {
   ASSERT_TRUE(std::holds_alternative<std::string>(m));
   EXPECT_EQ(std::get<std::string>(m), "07");
 }
+
+TEST_F(Apply, RefreshReadsTheRegistrationAndItsPersonsAgainAndKeepsTheFields) {
+  // The record window's source reads its current record again first.
+  provider.BeforeGetRecords = [this](cds::DataSetProvider&) { master->Refresh(); };
+  {  // another user changes the fee and adds a person
+    auto reg = open("REG_MAST", q("REG_MAST"));
+    ASSERT_TRUE(reg->Locate(q("REG_NO"), q("11312010001"), {}));
+    reg->Edit();
+    reg->FieldByName(q("REG_FEE")).SetAsInteger(120);
+    reg->Post();
+    auto re1 = open("RE1_MAST", q("RE1_MAST"));
+    re1->Append();
+    re1->FieldByName(q("REG_NO")).SetAsString(q("11312010001"));
+    re1->FieldByName(q("SEQ_NO")).SetAsString(q("03"));
+    re1->FieldByName(q("MEB_NA")).SetAsString(q("王三"));
+    re1->Post();
+  }
+  const ds::Field* fee = &cds.FieldByName(q("REG_FEE"));
+  const ds::Field* name = &persons.FieldByName(q("MEB_NA"));
+  cds.Refresh();
+  EXPECT_EQ(&cds.FieldByName(q("REG_FEE")), fee);
+  EXPECT_EQ(&persons.FieldByName(q("MEB_NA")), name);
+  EXPECT_EQ(fee->AsInteger(), 120);
+  Strings shown;
+  for (persons.First(); !persons.Eof(); persons.Next())
+    shown.push_back(persons.FieldByName(q("MEB_NA")).AsString().toStdString());
+  EXPECT_EQ(shown, (Strings{"王一", "王二", "王三"}));
+
+  // Changes not applied would be lost: refused, the log kept.
+  editPerson("01", "王大");
+  EXPECT_THROW(cds.Refresh(), ds::DatabaseError);
+  EXPECT_EQ(persons.ChangeCount(), 1);
+  cds.ApplyUpdates(-1);
+  EXPECT_EQ(storedPersons().front(), "11312010001/01/王大");
+}
