@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "clientdataset/ClientDataSetError.h"
+#include "data/AppendBatch.h"
 #include "dataset/DatabaseError.h"
+#include "dataset/ScopeExit.h"
 #include "framework/TFBaseForm7.h"
 #include "widgets/DataControl.h"
 
@@ -46,22 +48,37 @@ void TFBaseForm7::saveEdits() {
   PostPendingEdits();
   PendingChangeCount();
   try {
-    if ((mode_ == Add || mode_ == ChangeKey) && duplicateKey())
-      ds::databaseError(Text("資料已存在!", "资料已存在!").toStdString());
-    if (mode_ == Add) {
-      AssignNewKey();
-      cdsMaster.CheckBrowseMode();
+    {
+      // What was typed is in the records: the controls show the outcome
+      // once instead of every step below (each a reload of every edit).
+      // The datasets keep their fields meanwhile.
+      for (cds::ClientDataSet* d : NestedDataSets) d->DisableControls();
+      ds::ScopeExit showOutcome([this] {
+        Guarded([this] {
+          for (auto it = NestedDataSets.rbegin(); it != NestedDataSets.rend(); ++it)
+            (*it)->EnableControls();
+        });
+      });
+      if ((mode_ == Add || mode_ == ChangeKey) && duplicateKey())
+        ds::databaseError(Text("資料已存在!", "资料已存在!").toStdString());
+      if (mode_ == Add) {
+        AssignNewKey();
+        cdsMaster.CheckBrowseMode();
+      }
+      if (cdsMaster.ChangeCount() != 0 || DetailChangeCount != 0) {
+        applyWithLockWait();
+      } else {
+        BeforeApply();
+        AfterApply();
+      }
+      if (mode_ == Add) {
+        cb4View.GotoCurrent(cb4Master);
+        // The saved record and its details read again as stored, then the next new one.
+        cdsMaster.Refresh();
+        cdsMaster.Append();
+      }
     }
-    if (cdsMaster.ChangeCount() != 0 || DetailChangeCount != 0) {
-      applyWithLockWait();
-    } else {
-      BeforeApply();
-      AfterApply();
-    }
     if (mode_ == Add) {
-      cb4View.GotoCurrent(cb4Master);
-      reopenMaster();
-      cdsMaster.Append();
       FocusFirstEdit();
     } else {
       cb4Master.GotoCurrent(cb4View);
@@ -98,7 +115,14 @@ void TFBaseForm7::applyWithLockWait() {
   // A refused apply wrote nothing (it undoes itself): it is tried again a while.
   data::LockWait wait = services_.lockWait;
   wait.waiting = [this] { ShowLockWait(); };
-  data::RetryWhileLocked(wait, isLockRefusal, [this] { cdsMaster.ApplyUpdates(-1); });
+  data::RetryWhileLocked(wait, isLockRefusal, [this] {
+    std::vector<data::TCB4Table*> tables;
+    for (ds::DataSet* d : proMaster.InsertTargets(cdsMaster))
+      if (auto* t = dynamic_cast<data::TCB4Table*>(d)) tables.push_back(t);
+    data::AppendBatch batch(tables);
+    cdsMaster.ApplyUpdates(-1);
+    batch.End();
+  });
 }
 
 void TFBaseForm7::ShowLockWait() {

@@ -134,20 +134,31 @@ TEST_F(RegistrationNumbers, ASaveFailingHalfWayWritesNothingAndItsRetryWritesItO
   other.SetDatabaseName(cb4test::uniqueName());
   other.SetTablePath(QString::fromStdString(folder.path()));
   other.SetLockAttempts(1);
-  data::TCB4Table holder;
-  holder.SetDatabaseName(other.DatabaseName());
-  holder.SetTableName(q("RE1_MAST.dbf"));
-  holder.Open();
+  data::TCB4Table holder, registrations;
+  for (auto [t, name] : {std::pair{&holder, "RE1_MAST.dbf"}, {&registrations, "REG_MAST.dbf"}}) {
+    t->SetDatabaseName(other.DatabaseName());
+    t->SetTableName(q(name));
+    t->Open();
+  }
   ASSERT_EQ(d4lockAppend(holder.Handle()), 0);
   save();
   EXPECT_TRUE(lastStatus(*w).startsWith(q("過帳失敗,"))) << lastStatus(*w).toStdString();
   EXPECT_EQ(sleeps, 2);
   EXPECT_TRUE(rows("REG_MAST", "REG_MAST", {"REG_NO"}).empty());
   EXPECT_TRUE(persons().empty());
+  // The registrations' append lock, taken before the persons' was refused,
+  // is not kept by the failed save.
+  EXPECT_EQ(d4lockAppend(registrations.Handle()), 0);
+  d4unlock(registrations.Handle());
 
   d4unlock(holder.Handle());
   save();
   ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
+  // Nor by the save that went through: another program appends to both.
+  for (data::TCB4Table* t : {&holder, &registrations}) {
+    EXPECT_EQ(d4lockAppend(t->Handle()), 0);
+    d4unlock(t->Handle());
+  }
   // The number drawn for the failed save is not given again.
   EXPECT_EQ(rows("REG_MAST", "REG_MAST", {"REG_NO"}), Rows{"11406010002"});
   EXPECT_EQ(rows("RE1_MAST", "RE1_MAST", {"REG_NO", "SEQ_NO"}),
