@@ -19,9 +19,11 @@ class LineDelegate : public QStyledItemDelegate {
     painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop,
                       index.data(Qt::DisplayRole).toString());
   }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {option.fontMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
-            kLineHeight};
+  // The list makes each line as wide as the view, and never scrolls
+  // sideways: measuring the text would shape it at every layout (each
+  // message) for a width nothing uses.
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return {0, kLineHeight};
   }
 };
 
