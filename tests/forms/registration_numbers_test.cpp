@@ -3,6 +3,8 @@
 // save refused before its number draws none, a save that fails after it
 // leaves that number unused (and writes nothing), and a day past 9999
 // registrations is refused with a message instead of a search without end.
+// A save takes the append locks of its tables before it writes: a failed
+// one keeps none of them.
 #include <set>
 
 #include "PipedChild.h"
@@ -25,6 +27,20 @@ class RegistrationNumbers : public RegistrationTest {
     dialog = chooseMembers({q("陳大文"), q("陳小明"), q("陳美玲")});
     w->edtButton3->click();
     settle();
+  }
+  // Whether another program can take the table's append lock now.
+  bool appendableElsewhere(const char* table) {
+    data::TCB4Database other;
+    other.SetDatabaseName(cb4test::uniqueName());
+    other.SetTablePath(QString::fromStdString(folder.path()));
+    other.SetLockAttempts(1);
+    data::TCB4Table t;
+    t.SetDatabaseName(other.DatabaseName());
+    t.SetTableName(q(table));
+    t.Open();
+    const int rc = d4lockAppend(t.Handle());
+    d4unlock(t.Handle());
+    return rc == 0;
   }
 };
 
@@ -122,24 +138,22 @@ TEST_F(RegistrationNumbers, PastTheDaysLastNumberTheSaveIsRefusedAndWritesNothin
   EXPECT_EQ(rows("REG_MAST", "REG_MAST", {"REG_NO"}), Rows{"11406020001"});
 }
 
-TEST_F(RegistrationNumbers, ASaveFailingHalfWayWritesNothingAndItsRetryWritesItOnce) {
+TEST_F(RegistrationNumbers, ASaveRefusedByAHeldTableWritesNothingAndItsRetryWritesItOnce) {
   int sleeps = 0;
   services.lockWait.attempts = 3;
   services.lockWait.sleep = [&](int) { ++sleeps; };
   start();
   enterRegistration();
-  // Another program holds the persons' table for appending: the
-  // registration row goes in, its first person is refused.
+  // Another program holds the persons' table for appending: the save is
+  // refused before it writes anything.
   data::TCB4Database other;
   other.SetDatabaseName(cb4test::uniqueName());
   other.SetTablePath(QString::fromStdString(folder.path()));
   other.SetLockAttempts(1);
-  data::TCB4Table holder, registrations;
-  for (auto [t, name] : {std::pair{&holder, "RE1_MAST.dbf"}, {&registrations, "REG_MAST.dbf"}}) {
-    t->SetDatabaseName(other.DatabaseName());
-    t->SetTableName(q(name));
-    t->Open();
-  }
+  data::TCB4Table holder;
+  holder.SetDatabaseName(other.DatabaseName());
+  holder.SetTableName(q("RE1_MAST.dbf"));
+  holder.Open();
   ASSERT_EQ(d4lockAppend(holder.Handle()), 0);
   save();
   EXPECT_TRUE(lastStatus(*w).startsWith(q("過帳失敗,"))) << lastStatus(*w).toStdString();
@@ -147,19 +161,40 @@ TEST_F(RegistrationNumbers, ASaveFailingHalfWayWritesNothingAndItsRetryWritesItO
   EXPECT_TRUE(rows("REG_MAST", "REG_MAST", {"REG_NO"}).empty());
   EXPECT_TRUE(persons().empty());
   // The registrations' append lock, taken before the persons' was refused,
-  // is not kept by the failed save.
-  EXPECT_EQ(d4lockAppend(registrations.Handle()), 0);
-  d4unlock(registrations.Handle());
+  // is not kept.
+  EXPECT_TRUE(appendableElsewhere("REG_MAST.dbf"));
 
   d4unlock(holder.Handle());
   save();
   ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
-  // Nor by the save that went through: another program appends to both.
-  for (data::TCB4Table* t : {&holder, &registrations}) {
-    EXPECT_EQ(d4lockAppend(t->Handle()), 0);
-    d4unlock(t->Handle());
-  }
+  // Nor by the save that went through.
+  EXPECT_TRUE(appendableElsewhere("REG_MAST.dbf"));
+  EXPECT_TRUE(appendableElsewhere("RE1_MAST.dbf"));
   // The number drawn for the failed save is not given again.
+  EXPECT_EQ(rows("REG_MAST", "REG_MAST", {"REG_NO"}), Rows{"11406010002"});
+  EXPECT_EQ(rows("RE1_MAST", "RE1_MAST", {"REG_NO", "SEQ_NO"}),
+            (Rows{"11406010002 01", "11406010002 02", "11406010002 03"}));
+}
+
+TEST_F(RegistrationNumbers, ASaveFailingAfterItsFirstRowsTakesThemOutAndLetsGoOfItsLocks) {
+  start();
+  enterRegistration();
+  // The registration and its first person are written (gathered under
+  // the append locks), then the save fails.
+  int writes = 0;
+  w->proMaster.AfterUpdateRecord = [&](ds::DataSet&, const cds::ClientRow&, cds::UpdateKind) {
+    if (++writes == 2) throw ds::DatabaseError("disk full");
+  };
+  save();
+  EXPECT_EQ(lastStatus(*w), q("過帳失敗,disk full"));
+  EXPECT_TRUE(rows("REG_MAST", "REG_MAST", {"REG_NO"}).empty());
+  EXPECT_TRUE(persons().empty());
+  EXPECT_TRUE(appendableElsewhere("REG_MAST.dbf"));
+  EXPECT_TRUE(appendableElsewhere("RE1_MAST.dbf"));
+
+  w->proMaster.AfterUpdateRecord = nullptr;
+  save();
+  ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
   EXPECT_EQ(rows("REG_MAST", "REG_MAST", {"REG_NO"}), Rows{"11406010002"});
   EXPECT_EQ(rows("RE1_MAST", "RE1_MAST", {"REG_NO", "SEQ_NO"}),
             (Rows{"11406010002 01", "11406010002 02", "11406010002 03"}));
