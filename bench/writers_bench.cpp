@@ -8,6 +8,9 @@
 //   pair 2: one of ours against a writer that waits for the append lock in
 //           the kernel (F_OFD_SETLKW on the header byte), then writes its
 //           record and the count, as another program on the share might.
+// Ours wait for a lock either until granted (limited 0) or, as the programs
+// set their engines, for a limited number of tries (limited 1: three tries
+// a second apart, DBSCOPE's setting).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 
 #include "BenchSupport.h"
 #include "xbase/ByteOrder.h"
+#include "xbase/Codes.h"
 #include "xbase/FileLock.h"
 
 namespace {
@@ -31,8 +35,12 @@ double writerSeconds() {
 using Clock = std::chrono::steady_clock;
 
 // Our writer: appends record by record until the time is up.
-long ourAppends(const std::string& dbf, bool indexed, Clock::time_point end) {
+long ourAppends(const std::string& dbf, bool indexed, bool limited, Clock::time_point end) {
   xb::Engine engine;
+  if (limited) {
+    engine.settings.lockAttempts = 3;
+    engine.settings.lockDelay = 100;
+  }
   xb::Table* t = xb::Table::open(engine, dbf);
   if (!t) return -1;
   long done = 0;
@@ -44,7 +52,9 @@ long ourAppends(const std::string& dbf, bool indexed, Clock::time_point end) {
       row.fill(done);
       t->appendStart();
       for (int f = 0; f < 11; ++f) t->field(f).assign(row.values[f]);
-      if (t->append() != 0) return -1;
+      const int rc = t->append();
+      if (rc == xb::r4locked) continue;  // refused after the tries: the user tries again
+      if (rc != 0) return -1;
       ++done;
     }
   }
@@ -86,6 +96,7 @@ long blockingAppends(const std::string& dbf, int headerLength, int width, Clock:
 
 void BM_TwoWriters(benchmark::State& state) {
   const int pair = static_cast<int>(state.range(0));
+  const bool limited = state.range(1) != 0;
   long first = 0, second = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -117,7 +128,7 @@ void BM_TwoWriters(benchmark::State& state) {
       const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(writerSeconds()));
       const long n = who == 1 && pair == 2 ? blockingAppends(dbf, headerLength, width, end)
-                                           : ourAppends(dbf, pair == 0, end);
+                                           : ourAppends(dbf, pair == 0, limited, end);
       const long message[2] = {who, n};
       if (::write(results[1], message, sizeof message) != sizeof message) ::_exit(3);
       ::_exit(n < 0 ? 1 : 0);
@@ -160,10 +171,8 @@ void BM_TwoWriters(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TwoWriters)
-    ->ArgName("pair")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->ArgNames({"pair", "limited"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

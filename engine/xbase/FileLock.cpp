@@ -7,20 +7,30 @@
 #include <thread>
 
 #include "xbase/Codes.h"
+#include "xbase/LockDeadline.h"
 
 namespace xb::filelock {
 
 namespace {
 
 // Open-file-description locks need l_pid 0; the rest as for classic locks.
-// With wait the call blocks in the kernel until the range is free.
-int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type, bool wait = false) {
+struct flock range(std::uint64_t offset, std::uint64_t length, short type) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
   fl.l_pid = 0;
+  return fl;
+}
+
+short lockType(LockMode mode) {
+  return mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
+}
+
+// With wait the call blocks in the kernel until the range is free.
+int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type, bool wait = false) {
+  struct flock fl = range(offset, length, type);
   int rc;
   do {
     rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
@@ -28,11 +38,33 @@ int setLock(int fd, std::uint64_t offset, std::uint64_t length, short type, bool
   return rc;
 }
 
+bool refused() {
+  return errno == EAGAIN || errno == EACCES;
+}
+
+enum class Waited { Granted, Refused, CannotBlock };
+
+// Queued in the kernel like any blocking waiter, so the range is ours the
+// moment the holder lets go; the deadline's signal ends the wait. Other
+// signals only interrupt it.
+Waited waitUntil(int fd, std::uint64_t offset, std::uint64_t length, short type,
+                 const LockDeadline& deadline) {
+  struct flock fl = range(offset, length, type);
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLKW, &fl) == 0) return Waited::Granted;
+    // Not reported for these locks today; were it, blocking would hang.
+    if (errno == EDEADLK) return Waited::CannotBlock;
+    if (errno != EINTR) return Waited::Refused;
+    if (deadline.passed()) break;
+  }
+  // The last try at the limit, as a polling waiter would make.
+  return setLock(fd, offset, length, type) == 0 ? Waited::Granted : Waited::Refused;
+}
+
 }  // namespace
 
 bool tryLock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode) {
-  const short type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
-  return setLock(fd, offset, length, type) == 0;
+  return setLock(fd, offset, length, lockType(mode)) == 0;
 }
 
 void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
@@ -40,11 +72,7 @@ void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
 }
 
 bool heldByOthers(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode) {
-  struct flock fl {};
-  fl.l_type = mode == LockMode::Shared ? F_RDLCK : F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = static_cast<off_t>(offset);
-  fl.l_len = static_cast<off_t>(length);
+  struct flock fl = range(offset, length, lockType(mode));
   int rc;
   do {
     rc = fcntl(fd, F_OFD_GETLK, &fl);
@@ -57,23 +85,37 @@ int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
   // Until granted: wait in the kernel, which hands the range over as soon as
   // it is let go; a waiter that polled would lose it to one that blocks.
   if (policy.attempts < 0)
-    return setLock(fd, offset, length, mode == LockMode::Shared ? F_RDLCK : F_WRLCK, true) == 0
-               ? r4success
-               : r4locked;
-  // Zero still makes one try.
+    return setLock(fd, offset, length, lockType(mode), true) == 0 ? r4success : r4locked;
+  if (tryLock(fd, offset, length, mode)) return r4success;
+  // Only a refusal by another holder is worth waiting for. Zero still makes
+  // one try.
   const int tries = policy.attempts < 1 ? 1 : policy.attempts;
+  if (!refused() || tries == 1) return r4locked;
   const auto delay = std::chrono::milliseconds(
       policy.delayHundredths > 0 ? static_cast<long long>(policy.delayHundredths) * 10 : 1);
-  for (int n = 1;; ++n) {
-    if (tryLock(fd, offset, length, mode)) return r4success;
-    // Only a refusal by another holder is worth waiting for.
-    if (errno != EAGAIN && errno != EACCES) return r4locked;
-    if (n >= tries) return r4locked;
+  if (!policy.pause) {
+    // The whole time the tries would take, waited in the kernel.
+    const LockDeadline deadline(LockDeadline::Clock::now() + delay * (tries - 1));
+    if (deadline.armed()) {
+      switch (waitUntil(fd, offset, length, lockType(mode), deadline)) {
+        case Waited::Granted:
+          return r4success;
+        case Waited::Refused:
+          return r4locked;
+        case Waited::CannotBlock:
+          break;  // a deadlock seen: the tries below, one by one
+      }
+    }
+  }
+  for (int n = 2; n <= tries; ++n) {
     if (policy.pause)
       policy.pause(static_cast<int>(delay.count()));
     else
       std::this_thread::sleep_for(delay);
+    if (tryLock(fd, offset, length, mode)) return r4success;
+    if (!refused()) return r4locked;
   }
+  return r4locked;
 }
 
 }  // namespace xb::filelock

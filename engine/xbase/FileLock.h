@@ -8,13 +8,15 @@ namespace xb {
 // released when the descriptor closes.
 enum class LockMode { Shared, Exclusive };
 
-// How often and how long to try: attempts -1 = until granted (waiting in
-// the kernel, which grants the range at once when it is let go), n >= 1
-// tries; delay between tries in hundredths of a second.
+// How often and how long to try: attempts -1 = until granted, n >= 1
+// tries; delay between tries in hundredths of a second. A refused lock is
+// awaited in the kernel, which grants the range the moment it is let go,
+// for as long as the tries would take ((n - 1) delays).
 struct LockPolicy {
   int attempts = -1;
   int delayHundredths = 100;
-  // The pause between tries; null sleeps. Tests count the pauses with it.
+  // When set, the tries are made one by one with this between them instead
+  // of the wait in the kernel. Tests count the pauses with it.
   void (*pause)(int milliseconds) = nullptr;
 };
 
@@ -27,7 +29,8 @@ void unlock(int fd, std::uint64_t offset, std::uint64_t length);
 // True when a descriptor other than fd holds a lock in the range that would
 // refuse `mode`; nothing is taken.
 bool heldByOthers(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode);
-// Tries by the policy: 0 when granted, r4locked (50) when refused.
+// Tries by the policy: 0 when granted, r4locked (50) when still refused
+// after the policy's time, or at once on any other failure.
 int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
          const LockPolicy& policy);
 

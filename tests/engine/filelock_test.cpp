@@ -1,14 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "xbase/Codes.h"
@@ -79,6 +83,7 @@ class Child {
   void release() {
     if (write(toChild_, "\n", 1) != 1) ADD_FAILURE() << "child gone";
   }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -204,11 +209,147 @@ TEST_F(FileLockTest, LimitedTriesWaitBetweenTriesThenAnswerLocked) {
   ASSERT_EQ(holder.readLine(), "granted");
 
   static std::vector<int> pauses;
-  pauses.clear();
-  const LockPolicy policy{3, 10, [](int ms) { pauses.push_back(ms); }};
-  EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, policy), xb::r4locked);
-  // Three tries, two pauses of 0.1 s between them, none after the last.
-  EXPECT_EQ(pauses, (std::vector<int>{100, 100}));
+  struct Case {
+    int attempts;
+    std::vector<int> pauses;
+  };
+  // Three tries: two pauses of 0.1 s between them, none after the last.
+  // Zero attempts still make one try, and one try never pauses.
+  for (const Case& c : {Case{3, {100, 100}}, Case{1, {}}, Case{0, {}}}) {
+    pauses.clear();
+    const LockPolicy policy{c.attempts, 10, [](int ms) { pauses.push_back(ms); }};
+    EXPECT_EQ(filelock::lock(fd_, rec, 1, LockMode::Exclusive, policy), xb::r4locked);
+    EXPECT_EQ(pauses, c.pauses) << c.attempts << " attempts";
+  }
+}
+
+// True once the process sits in a blocking fcntl: a lock wait in the kernel.
+bool waitingInKernel(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (in >> number && number == SYS_fcntl) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A waiter's arguments: two tries ten minutes apart, so one that slept
+// between tries would not answer within the bounds below.
+std::vector<std::string> waitArgs(const std::string& path, std::uint64_t offset, LockMode mode,
+                                  const char* option = nullptr) {
+  std::vector<std::string> args{"wait", path,   std::to_string(offset), "1", modeArg(mode),
+                                "2",    "60000"};
+  if (option) args.push_back(option);
+  return args;
+}
+
+class LimitedWaitModes : public FileLockTest, public ::testing::WithParamInterface<LockMode> {};
+
+TEST_P(LimitedWaitModes, WaitersAreGrantedTheMomentTheHolderLetsGo) {
+  const auto rec = lockoffset::record(5);
+  ASSERT_TRUE(filelock::tryLock(fd_, rec, 1, LockMode::Exclusive));
+  // Two waiters: shared ones both get the byte at once; exclusive ones one
+  // after the other, the second when the first exits.
+  Child first(waitArgs(path_, rec, GetParam()));
+  Child second(waitArgs(path_, rec, GetParam()));
+  for (Child* waiter : {&first, &second}) {
+    ASSERT_EQ(waiter->readLine(), "ready");
+    ASSERT_TRUE(waitingInKernel(waiter->pid()));
+  }
+  filelock::unlock(fd_, rec, 1);
+  // The bound only ends a failing run early; it is far below the limit.
+  for (Child* waiter : {&first, &second})
+    EXPECT_EQ(waiter->readLine(60000), std::to_string(xb::r4success));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LimitedWaitModes,
+                         ::testing::Values(LockMode::Shared, LockMode::Exclusive),
+                         [](const auto& info) {
+                           return std::string(info.param == LockMode::Shared ? "Shared"
+                                                                             : "Exclusive");
+                         });
+
+class LimitedWaitMasks : public FileLockTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LimitedWaitMasks, GivesUpAtTheLimitAndLeavesTheThreadAsItWas) {
+  const auto rec = lockoffset::record(6);
+  Child holder = hold(rec, 1, LockMode::Exclusive);
+  ASSERT_EQ(holder.readLine(), "granted");
+
+  // Threads that block every signal (as many a library's workers do) must
+  // still see the wait end.
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  if (GetParam()) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr);
+  }
+  sigset_t expected;
+  pthread_sigmask(SIG_BLOCK, nullptr, &expected);
+
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = filelock::lock(fd_, rec, 1, LockMode::Exclusive, LockPolicy{3, 20});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  sigset_t after;
+  pthread_sigmask(SIG_BLOCK, nullptr, &after);
+  // No timer left behind: a later wait of the host runs its full course.
+  const int later = poll(nullptr, 0, 50);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+
+  EXPECT_EQ(rc, xb::r4locked);
+  EXPECT_GE(waited, std::chrono::milliseconds(400));  // two delays of 0.2 s
+  EXPECT_EQ(later, 0);
+  for (int s = 1; s <= SIGRTMAX; ++s)
+    EXPECT_EQ(sigismember(&after, s), sigismember(&expected, s)) << "signal " << s;
+  // The holder kept the byte all along.
+  holder.release();
+  EXPECT_EQ(holder.readLine(), "released");
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, LimitedWaitMasks, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "EverySignalBlocked" : "SignalsAsTheyAre");
+});
+
+TEST_F(FileLockTest, OtherSignalsDoNotEndALimitedWait) {
+  const auto rec = lockoffset::record(4);
+  ASSERT_TRUE(filelock::tryLock(fd_, rec, 1, LockMode::Exclusive));
+  Child waiter(waitArgs(path_, rec, LockMode::Exclusive, "interruptible"));
+  ASSERT_EQ(waiter.readLine(), "ready");
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_TRUE(waitingInKernel(waiter.pid()));
+    kill(waiter.pid(), SIGUSR1);
+    ASSERT_EQ(waiter.readLine(60000), "interrupted");
+  }
+  // Still waiting after each: it answers only once the byte is free.
+  ASSERT_TRUE(waitingInKernel(waiter.pid()));
+  filelock::unlock(fd_, rec, 1);
+  EXPECT_EQ(waiter.readLine(60000), std::to_string(xb::r4success));
+}
+
+TEST_F(FileLockTest, ThreadsWaitingForEachOthersRangeEachGiveUpAtItsOwnLimit) {
+  // Each waits for the byte the other holds: nothing detects this, so only
+  // each one's own limit ends it, and neither may end the other's wait.
+  const int other = open(path_.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  const auto a = lockoffset::record(10);
+  const auto b = lockoffset::record(11);
+  ASSERT_TRUE(filelock::tryLock(fd_, a, 1, LockMode::Exclusive));
+  ASSERT_TRUE(filelock::tryLock(other, b, 1, LockMode::Exclusive));
+  int otherRc = -1;
+  std::thread waiter([&] {
+    otherRc = filelock::lock(other, a, 1, LockMode::Exclusive, LockPolicy{2, 20});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = filelock::lock(fd_, b, 1, LockMode::Exclusive, LockPolicy{2, 60});
+  const auto waited = std::chrono::steady_clock::now() - start;
+  waiter.join();
+  close(other);
+  EXPECT_EQ(rc, xb::r4locked);
+  EXPECT_EQ(otherRc, xb::r4locked);
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
 }
 
 TEST_F(FileLockTest, UnlimitedTriesWaitUntilTheHolderLetsGo) {

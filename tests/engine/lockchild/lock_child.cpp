@@ -3,9 +3,12 @@
 //   lock_child hold PATH OFFSET LENGTH s|x
 //     one try; prints "granted" or "refused"; when granted it keeps the lock
 //     until a line (or end of input) arrives on stdin, then prints "released".
-//   lock_child wait PATH OFFSET LENGTH s|x ATTEMPTS DELAY
+//   lock_child wait PATH OFFSET LENGTH s|x ATTEMPTS DELAY [interruptible]
 //     prints "ready", tries by the policy, then prints the answer code.
+//     interruptible: SIGUSR1 has a handler without SA_RESTART that prints
+//     "interrupted", as a host program's signals may.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,6 +23,11 @@ namespace {
 
 void say(const char* text) {
   std::cout << text << std::endl;
+}
+
+void sayInterrupted(int) {
+  static const char text[] = "interrupted\n";
+  if (write(1, text, sizeof text - 1) < 0) _exit(3);
 }
 
 }  // namespace
@@ -53,6 +61,12 @@ int main(int argc, char** argv) {
   }
   if (action == "wait" && argc >= 8) {
     const xb::LockPolicy policy{std::atoi(argv[6]), std::atoi(argv[7])};
+    if (argc >= 9 && std::string(argv[8]) == "interruptible") {
+      struct sigaction action {};
+      action.sa_handler = sayInterrupted;
+      sigemptyset(&action.sa_mask);
+      sigaction(SIGUSR1, &action, nullptr);
+    }
     say("ready");
     std::cout << xb::filelock::lock(fd, offset, length, mode, policy) << std::endl;
     return 0;
