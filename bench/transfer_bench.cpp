@@ -1,18 +1,23 @@
 // The database tool's tab-separated text export of a whole table and the
 // import of such a file into an empty copy, over 100,000 rows (a large
-// office table) and 1,000,000. The peer is the sqlite3 shell doing the same
-// in tab mode (.mode tabs with headings to a file; .import of such a file
-// into an empty table), in the same run. Both tables carry three indexes
-// (code, name, quantity) that the import keeps.
+// office table) and 1,000,000. The peer is SQLite in this process doing
+// what its shell's tab mode does (rows with headings as text, TAB between
+// values, to a file written beside and renamed; such a file read in blocks,
+// split at TABs and CRLFs and inserted as text by one prepared statement in
+// one transaction), in the same run, so that neither side pays a program's
+// start-up and processor times compare. Both sync as ours does on import:
+// not at all (synchronous off, rollback journal, a page cache the size of
+// ours). Both tables carry three indexes (code, name, quantity) that the
+// import keeps.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QString>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "BenchSupport.h"
 #include "QtBenchMain.h"
@@ -142,24 +147,86 @@ QString qpath(const std::filesystem::path& p) {
   return QString::fromStdString(p.string());
 }
 
-// The sqlite3 shell on a database, its commands on standard input.
-bool shell(const std::filesystem::path& db, const std::string& commands) {
-  int in[2];
-  if (pipe(in) != 0) return false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    close(in[1]);
-    execlp("sqlite3", "sqlite3", "-batch", db.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// A database as the peer opens it: no sync, our cache size.
+std::unique_ptr<bench::Sqlite> openPeer(const std::filesystem::path& db) {
+  auto sqlite = bench::openSqlite(db);
+  sqlite->exec("PRAGMA synchronous = OFF");
+  return sqlite;
+}
+
+// The shell's tab mode: a heading line, then each row's values as text.
+void sqliteExport(bench::Sqlite& db, const std::filesystem::path& out) {
+  const auto part = std::filesystem::path(out.string() + ".part");
+  std::FILE* file = std::fopen(part.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + part.string());
+  sqlite3_stmt* st = db.prepare("SELECT * FROM tran");
+  const int columns = sqlite3_column_count(st);
+  std::string buffer;
+  for (int c = 0; c < columns; ++c) {
+    buffer += sqlite3_column_name(st, c);
+    buffer += c + 1 < columns ? '\t' : '\n';
   }
-  close(in[0]);
-  const bool wrote =
-      write(in[1], commands.data(), commands.size()) == static_cast<ssize_t>(commands.size());
-  close(in[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return wrote && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  db.exec("BEGIN");
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      buffer.append(text, static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+      buffer += c + 1 < columns ? '\t' : '\n';
+    }
+    if (buffer.size() > (1u << 20)) {
+      std::fwrite(buffer.data(), 1, buffer.size(), file);
+      buffer.clear();
+    }
+  }
+  db.exec("COMMIT");
+  sqlite3_finalize(st);
+  const bool written = std::fwrite(buffer.data(), 1, buffer.size(), file) == buffer.size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write export");
+  std::filesystem::rename(part, out);
+}
+
+// The shell's .import of a tab file with headings into an existing table.
+int sqliteImport(bench::Sqlite& db, const std::filesystem::path& in) {
+  std::FILE* file = std::fopen(in.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot read " + in.string());
+  db.exec("BEGIN");
+  sqlite3_stmt* st = db.prepare("INSERT INTO tran VALUES(?,?,?,?)");
+  std::string block(1u << 20, '\0');
+  std::string rest;
+  int rows = -1;  // the heading line is not a row
+  auto line = [&](std::string_view text) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (++rows == 0) return;
+    int column = 1;
+    for (std::size_t at = 0;; ++column) {
+      const std::size_t tab = text.find('\t', at);
+      const std::string_view value = text.substr(at, tab - at);
+      sqlite3_bind_text(st, column, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+      if (tab == std::string_view::npos) break;
+      at = tab + 1;
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db.db()));
+    sqlite3_reset(st);
+  };
+  for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+    std::string_view data(block.data(), got);
+    for (std::size_t nl; (nl = data.find('\n')) != std::string_view::npos;) {
+      if (rest.empty()) {
+        line(data.substr(0, nl));
+      } else {
+        rest.append(data.substr(0, nl));
+        line(rest);
+        rest.clear();
+      }
+      data.remove_prefix(nl + 1);
+    }
+    rest.append(data);
+  }
+  if (!rest.empty()) line(rest);
+  std::fclose(file);
+  sqlite3_finalize(st);
+  db.exec("COMMIT");
+  return rows;
 }
 
 void BM_TextExport_Xbase(benchmark::State& state) {
@@ -179,11 +246,8 @@ void BM_TextExport_Xbase(benchmark::State& state) {
 
 void BM_TextExport_Sqlite(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
-  const auto db = f.sqlite();
-  const std::string commands = ".mode tabs\n.headers on\n.output " +
-                               (f.dir / "export.tsv").string() + "\nSELECT * FROM tran;\n";
-  for (auto _ : state)
-    if (!shell(db, commands)) state.SkipWithError("sqlite3 shell failed");
+  auto db = openPeer(f.sqlite());
+  for (auto _ : state) sqliteExport(*db, f.dir / "export.tsv");
   state.SetItemsProcessed(state.iterations() * f.rows);
 }
 
@@ -209,13 +273,13 @@ void BM_TextImport_Xbase(benchmark::State& state) {
 void BM_TextImport_Sqlite(benchmark::State& state) {
   Fixture& f = fixture(static_cast<int>(state.range(0)));
   const auto text = f.text(false);
-  const auto db = f.dir / "empty.db";
-  const std::string commands = ".mode tabs\n.import --skip 1 " + text.string() + " tran\n";
+  const auto file = f.dir / "empty.db";
   for (auto _ : state) {
     state.PauseTiming();
-    createSqlite(db);
+    createSqlite(file);
     state.ResumeTiming();
-    if (!shell(db, commands)) state.SkipWithError("sqlite3 shell failed");
+    auto db = openPeer(file);
+    if (sqliteImport(*db, text) != f.rows) state.SkipWithError("rows missing");
   }
   state.SetItemsProcessed(state.iterations() * f.rows);
 }
