@@ -390,4 +390,15 @@ void ScopeTable::WalkMarked(const std::function<void()>& visit) {
   }
 }
 
+void ScopeTable::WalkMarkedRecords(const std::function<void(int recNo)>& visit) {
+  if (!HasMarks()) return;
+  const int last = RecNoOf(end_);
+  DATA4* handle = Table.Handle();
+  Table.WalkFrom(begin_, [&] {
+    const auto recNo = static_cast<int>(d4recNo(handle));
+    visit(recNo);
+    return recNo != last;
+  });
+}
+
 }  // namespace dbscope

@@ -132,6 +132,9 @@ class ScopeTable {
   // Walks from BEGIN to END in the current order (to the end of the table
   // when END does not follow BEGIN), calling visit on each record.
   void WalkMarked(const std::function<void()>& visit);
+  // The same records through the engine alone, the dataset staying where it
+  // is: visit sees the engine on each (its physical number).
+  void WalkMarkedRecords(const std::function<void(int recNo)>& visit);
 
   // Runs after the table opened and before it closes (the window follows).
   std::function<void()> AfterOpen, BeforeClose;

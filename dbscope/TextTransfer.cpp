@@ -1,10 +1,13 @@
 #include "TextTransfer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "compat/Data4.h"
@@ -57,37 +60,70 @@ Column columnOf(ScopeTable& scope, ds::Field* field) {
 }
 
 // A text value that would break the line layout is written as "?".
-void putText(QByteArray& out, const std::string& bytes) {
-  std::size_t end = bytes.size();
-  while (end > 0 && bytes[end - 1] == ' ') --end;
-  const std::string_view text(bytes.data(), end);
+void putText(QByteArray& out, std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.find_first_of("\r\n\t") != std::string_view::npos)
     out += '?';
   else
     out.append(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void putValue(QByteArray& out, const Column& c, xb::CodePageId codePage) {
-  const ds::Field& f = *c.field;
+// The value of a field on the engine's record (false: null); the walk
+// leaves the dataset where it was.
+bool valueOf(data::TCB4Table& table, const Column& c, ds::FieldValue& v) {
+  v = std::monostate{};
+  return table.ValueIn(*c.field, d4record(table.Handle()), &v);
+}
+
+// An integer field's number, as the dataset's integer of its value.
+std::int32_t integerOf(const ds::FieldValue& v) {
+  if (const auto* d = std::get_if<double>(&v)) return static_cast<std::int32_t>(std::lround(*d));
+  const auto* n = std::get_if<std::int32_t>(&v);
+  return n ? *n : 0;
+}
+
+// A stored date of eight digits as the dataset gives it ("yyyy-MM-dd"),
+// written without a text in between; false for any other.
+bool putPlainDate(QByteArray& out, const char* p) {
+  int digits[8];
+  for (int i = 0; i < 8; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    digits[i] = p[i] - '0';
+  }
+  const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int m = digits[4] * 10 + digits[5], d = digits[6] * 10 + digits[7];
+  if (y < 1 || !QDate::isValid(y, m, d)) return false;
+  const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
+  out.append(text, sizeof text);
+  return true;
+}
+
+void putValue(QByteArray& out, data::TCB4Table& table, const Column& c) {
+  const char* stored = f4ptr(c.engine);
+  ds::FieldValue v;
   switch (c.type) {
     case 'C':
-      putText(out, std::string(f4ptr(c.engine), static_cast<std::size_t>(c.width)));
+      putText(out, std::string_view(stored, static_cast<std::size_t>(c.width)));
       break;
     case 'N':
     case 'F':  // stored right-aligned in its width with its decimals
-      out.append(f4ptr(c.engine), c.width);
+      out.append(stored, c.width);
       break;
     case 'I':
-      if (!f.IsNull()) out += QByteArray::number(f.AsInteger()).rightJustified(c.width);
+      if (valueOf(table, c, v)) out += QByteArray::number(integerOf(v)).rightJustified(c.width);
       break;
     case 'D':
-      out += f.AsString().toLatin1();
+      if (!putPlainDate(out, stored)) {
+        valueOf(table, c, v);
+        out += ds::Field::TextOf(v, table.CodePage).toLatin1();
+      }
       break;
     case 'L':
-      if (!f.IsNull()) out += f.AsBoolean() ? 'T' : 'F';
+      if (valueOf(table, c, v)) out += std::get_if<bool>(&v) && std::get<bool>(v) ? 'T' : 'F';
       break;
     case 'W':
-      putText(out, xb::codepage::fromUtf16(f.AsString().toStdU16String(), codePage));
+      if (valueOf(table, c, v) && std::holds_alternative<std::u16string>(v))
+        putText(out, xb::codepage::fromUtf16(std::get<std::u16string>(v), table.CodePage));
       break;
     default:
       break;
@@ -97,29 +133,31 @@ void putValue(QByteArray& out, const Column& c, xb::CodePageId codePage) {
 
 // The clipboard's value of a field: its text as a user reads it, the same
 // "?" for a text that would break the line layout.
-void appendClipValue(QString& out, const Column& c) {
-  const ds::Field& f = *c.field;
-  auto text = [&out](QString v) {
-    while (v.endsWith(u' ')) v.chop(1);
-    out += v.contains(u'\r') || v.contains(u'\n') || v.contains(u'\t') ? QStringLiteral("?") : v;
-  };
+void appendClipValue(QString& out, data::TCB4Table& table, const Column& c) {
+  ds::FieldValue v;
+  const bool present = valueOf(table, c, v);
   switch (c.type) {
     case 'C':
-    case 'W':
-      text(f.AsString());
+    case 'W': {
+      QString text = ds::Field::TextOf(v, table.CodePage);
+      while (text.endsWith(u' ')) text.chop(1);
+      out += text.contains(u'\r') || text.contains(u'\n') || text.contains(u'\t')
+                 ? QStringLiteral("?")
+                 : text;
       break;
+    }
     case 'N':
     case 'F':  // as stored, its decimals kept, without the leading blanks
       out += QString::fromLatin1(f4ptr(c.engine), c.width).trimmed();
       break;
     case 'I':
-      if (!f.IsNull()) out += QString::number(f.AsInteger());
+      if (present) out += QString::number(integerOf(v));
       break;
     case 'D':
-      out += f.AsString();
+      out += ds::Field::TextOf(v, table.CodePage);
       break;
     case 'L':
-      if (!f.IsNull()) out += f.AsBoolean() ? u'T' : u'F';
+      if (present) out += std::get_if<bool>(&v) && std::get<bool>(v) ? u'T' : u'F';
       break;
     default:
       break;
@@ -145,7 +183,6 @@ QString TextTransfer::FileIn(const QString& folder) const {
 }
 
 void TextTransfer::walk(const std::function<void(int recNo)>& visit) {
-  DATA4* handle = scope_.Table.Handle();
   scope_.Table.DisableControls();
   ds::ScopeExit back([&] {
     scope_.Table.EnableControls();
@@ -154,12 +191,7 @@ void TextTransfer::walk(const std::function<void(int recNo)>& visit) {
     } catch (...) {  // the failure of the walk is the one reported
     }
   });
-  scope_.WalkMarked([&] {
-    const int recNo = scope_.PhysicalRecNo();
-    // The engine on the record: its deletion mark and stored bytes.
-    if (d4go(handle, recNo) != 0) fail(QStringLiteral("記錄 %1 讀取失敗").arg(recNo));
-    visit(recNo);
-  });
+  scope_.WalkMarkedRecords(visit);
 }
 
 void TextTransfer::walkTo(const QString& path, const QByteArray& header,
@@ -203,7 +235,7 @@ void TextTransfer::Export(const QString& path) {
   walkTo(path, header, [&](QByteArray& out, int) {
     if (d4deleted(handle)) out += '*';
     out += '\t';
-    for (const Column& c : columns) putValue(out, c, codePage);
+    for (const Column& c : columns) putValue(out, scope_.Table, c);
     out += "\r\n";
   });
 }
@@ -220,7 +252,7 @@ QString TextTransfer::ClipText() {
   walk([&](int) {
     if (d4deleted(handle)) out += u'*';
     out += u'\t';
-    for (const Column& c : columns) appendClipValue(out, c);
+    for (const Column& c : columns) appendClipValue(out, scope_.Table, c);
     out += QStringLiteral("\r\n");
   });
   return out;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ class TCB4Table : public TCB4DataSet {
   bool GetCurrentRecord(std::string& image) override;
   int ReadTexts(const ds::Bookmark& from, bool forward, int count,
                 const std::vector<ds::Field*>& fields, std::vector<ds::RecordTexts>& out) override;
+  // Walks the engine from the record on in the current order while the
+  // dataset stays where it is: visit sees the engine on each record the
+  // dataset would show, until it returns false or the end. Engine errors raise.
+  void WalkFrom(const ds::Bookmark& from, const std::function<bool()>& visit);
+  // A field's value in a record image of this table (false: null).
+  bool ValueIn(const ds::Field& field, const char* image, ds::FieldValue* value) {
+    return readValue(field, image, value);
+  }
   std::unique_ptr<ds::BlobStream> CreateBlobStream(ds::Field& field,
                                                    ds::BlobStreamMode mode) override;
   std::string TranslateChars(const std::string& text, bool toOem) override;

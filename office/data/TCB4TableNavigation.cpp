@@ -153,6 +153,21 @@ int TCB4Table::ReadTexts(const ds::Bookmark& from, bool forward, int count,
   return read;
 }
 
+void TCB4Table::WalkFrom(const ds::Bookmark& from, const std::function<bool()>& visit) {
+  CheckBrowseMode();
+  if (recnoOf(from) < 1) return;
+  CursorPosChanged();
+  InternalGotoBookmark(from);
+  const int accepted = RecordAccepted();
+  int answer = accepted == 0 || accepted == 3 ? accepted : skipForward();
+  while (answer == 0 && visit()) answer = skipForward();
+  if (answer != 0 && answer != 3) {
+    if (answer != 2) Check(answer);
+    resetPendingError();
+  }
+  UpdateCursorPos();
+}
+
 void TCB4Table::GoToRecordNo(std::int32_t recno) {
   if (recno <= 0) {
     if (returnPosition_ == 0) returnPosition_ = static_cast<std::int32_t>(d4recNo(handle_));

@@ -231,6 +231,37 @@ TEST(TextTransfer, ExportLayoutAndRecordNumbers) {
   EXPECT_EQ(s.PhysicalRecNo(), 2);
 }
 
+// Records the table hides are not written, in tag order as in natural
+// order, and an edit still open is posted before the walk.
+TEST(TextTransfer, ExportWritesWhatTheTableShowsAfterItsPendingEdit) {
+  offscreenApp();
+  cb4test::TempFolder folder;
+  makeItems(folder.path());
+  ScopeTable s;
+  s.ShowDeleted = false;
+  s.Open(QString::fromStdString(folder.file("ITEM_MAST.DBF")));
+  TextTransfer t(s);
+  const QString out = t.FileIn(QString::fromStdString(folder.path()));
+  s.ChooseTag(q("ITEM_CODE"));
+  markAll(s);
+  t.ExportRecNos(out);
+  EXPECT_EQ(fileText(out), "2\t\r\n5\t\r\n8\t\r\n1\t\r\n6\t\r\n9\t\r\n7\t\r\n4\t\r\n");
+  EXPECT_EQ(s.PhysicalRecNo(), 2);
+
+  s.NaturalOrder();
+  s.GoToPhysical(2);
+  s.MarkBegin();
+  s.GoToPhysical(4);
+  s.MarkEnd();
+  s.GoToPhysical(2);
+  s.Table.Edit();
+  s.Table.FieldByName(q("NAME")).SetAsString(q("EDITED"));
+  t.Columns = {q("CODE"), q("NAME")};
+  t.Export(out);
+  EXPECT_EQ(fileText(out), "Deleted\tCODE\tNAME\t\r\n\t1000\tEDITED\t\r\n\t9000\tN9000\t\r\n");
+  EXPECT_EQ(storedField(folder.file("ITEM_MAST.DBF"), 2, "NAME"), "EDITED");
+}
+
 TEST(TextTransfer, ImportReadsLinesAndRefusesWhatIsNotItsFile) {
   offscreenApp();
   const std::string longValue(5000, 'x');
