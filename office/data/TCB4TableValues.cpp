@@ -1,5 +1,6 @@
 // The table component's rows: the buffers, the reading and writing of field
 // values in the raw record image, and new rows.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -39,6 +40,34 @@ std::string_view trimmedText(const char* p, int width) {
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
+}
+
+// A stored number of up to fourteen digits and four decimals ("  -12.50")
+// as the dataset's text of its value writes it ("-12.5"), straight from its
+// bytes; false for any other, left to the value.
+bool plainNumberText(std::string_view t, QString& text) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  const bool negative = !t.empty() && t.front() == '-';
+  if (negative) t.remove_prefix(1);
+  const std::size_t point = std::min(t.find('.'), t.size());
+  std::string_view whole = t.substr(0, point);
+  std::string_view fraction = point < t.size() ? t.substr(point + 1) : std::string_view();
+  if (whole.empty() || (point < t.size() && fraction.empty()) || fraction.size() > 4) return false;
+  for (const char c : t.substr(0, point))
+    if (c < '0' || c > '9') return false;
+  for (const char c : fraction)
+    if (c < '0' || c > '9') return false;
+  while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (whole.size() + fraction.size() > 14) return false;
+  char buffer[24];
+  std::size_t n = 0;
+  if (negative && (whole != "0" || !fraction.empty())) buffer[n++] = '-';
+  for (const char c : whole) buffer[n++] = c;
+  if (!fraction.empty()) buffer[n++] = '.';
+  for (const char c : fraction) buffer[n++] = c;
+  text = QString::fromLatin1(buffer, static_cast<qsizetype>(n));
+  return true;
 }
 
 }  // namespace
@@ -241,6 +270,11 @@ QString TCB4Table::textOf(const ds::Field& field, const char* image) {
   if (field.DataType() == FieldType::String &&
       !isBinaryColumn(types_[static_cast<std::size_t>(n - 1)]))
     return ds::textFromBytes(trimmedText(image + fieldOffset(n), fieldWidth(n)), CodePage);
+  const char type = types_[static_cast<std::size_t>(n - 1)];
+  QString text;
+  if (field.DataType() == FieldType::Float && (type == 'N' || type == 'F') &&
+      plainNumberText(trimmedText(image + fieldOffset(n), fieldWidth(n)), text))
+    return text;
   FieldValue value;
   return readValue(field, image, &value) ? ds::Field::TextOf(value, CodePage) : QString();
 }

@@ -150,6 +150,7 @@ int DataSetModel::displayRow(int base) const {
 }
 
 bool DataSetModel::liveRow(int row) const {
+  if (row != insertRow_ && row != currentRow_) return false;  // asked of every cell
   ds::DataSet* d = DataSet();
   if (d == nullptr || !d->Active()) return false;
   return row == insertRow_ || (row == currentRow_ && d->State() == ds::DataSetState::Edit);

@@ -231,3 +231,41 @@ TEST_F(FieldValues, NoCharacterTranslationKeepsBytes) {
   EXPECT_EQ(rawField(*t, "NAME"), "\xA4\xA4\xFE\x80      ");
   EXPECT_EQ(t->FieldByName(QStringLiteral("NAME")).AsBytes(), "\xA4\xA4\xFE\x80");
 }
+
+// A grid row's text of a stored number, read straight from its bytes, is
+// the dataset's own text of the value, whatever the bytes look like.
+TEST_F(FieldValues, RowTextsOfStoredNumbersAreTheTextsOfTheirValues) {
+  const std::vector<std::pair<const char*, const char*>> stored = {
+      {"  1.50", "   12"}, {" -0.00", "-0012"}, {"  0.05", "00000"}, {" -0.50", "    0"},
+      {"007.50", "-   1"}, {"  1.5 ", "  1.5"}, {"1.5e1 ", "  +12"}, {"  .50 ", "   1."},
+      {"******", "*****"}, {"123456", "99999"}, {"      ", "     "}, {" 12.5x", " 1 2 "},
+  };
+  // Record 1 is where the reading starts; the numbers follow it.
+  std::vector<systables::Row> rows(stored.size() + 1, systables::Row{{{"NAME", "A"}}});
+  systables::AppendRows(folder.path(), "KINDS", rows);
+  {
+    CODE4* cb = code4initP();
+    DATA4* d = d4open(cb, folder.file("KINDS.DBF").c_str());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      d4go(d, static_cast<long>(i) + 2);
+      std::memcpy(f4ptr(d4field(d, "PRICE")), stored[i].first, 6);
+      std::memcpy(f4ptr(d4field(d, "QTY")), stored[i].second, 5);
+      d4changed(d, 1);
+      d4write(d, -1);
+    }
+    code4initUndo(cb);
+  }
+  auto t = open("KINDS");
+  ds::Field& price = t->FieldByName(QStringLiteral("PRICE"));
+  ds::Field& qty = t->FieldByName(QStringLiteral("QTY"));
+  t->First();
+  std::vector<ds::RecordTexts> texts;
+  ASSERT_EQ(t->ReadTexts(t->GetBookmark(), true, 100, {&price, &qty}, texts),
+            static_cast<int>(stored.size()));
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(stored[i].first);
+    t->Next();
+    EXPECT_EQ(texts[i].texts[0], price.AsString());
+    EXPECT_EQ(texts[i].texts[1], qty.AsString());
+  }
+}
