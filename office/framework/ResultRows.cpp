@@ -7,15 +7,16 @@ namespace framework {
 namespace {
 
 // Whether appending and posting a row of result would run nothing of the
-// window's own and check nothing, so that rows can be handed over whole.
+// window's own, show nothing and check nothing, so that rows can be handed
+// over whole.
 bool postsUnwatched(cds::ClientDataSet& result) {
   if (result.State() != ds::DataSetState::Browse || !result.Rows().empty() ||
-      !result.KeyFields.isEmpty() || result.MasterDataSet() != nullptr ||
-      !result.NestedDataSets().empty())
+      !result.ControlsDisabled() || !result.KeyFields.isEmpty() ||
+      result.MasterDataSet() != nullptr || !result.NestedDataSets().empty())
     return false;
   for (const auto* event :
        {&result.BeforeInsert, &result.AfterInsert, &result.OnNewRecord, &result.BeforePost,
-        &result.AfterPost, &result.BeforeScroll, &result.AfterScroll})
+        &result.AfterPost, &result.BeforeScroll, &result.AfterScroll, &result.OnCalcFields})
     if (*event) return false;
   if (result.OnPostError) return false;
   for (int i = 0; i < result.FieldCount(); ++i) {
@@ -54,9 +55,15 @@ void ResultFiller::Add() {
 
 void ResultFiller::Finish() {
   if (rows_.empty()) return;
-  result_.LoadRows(std::move(rows_));
+  cds::ClientRows rows = std::move(rows_);
   rows_.clear();
-  result_.Last();
+  if (result_.Rows().empty()) {
+    result_.LoadRows(std::move(rows));
+    result_.Last();
+    return;
+  }
+  // Rows posted meanwhile by others stay: these go after them, one by one.
+  for (const auto& row : rows) copier_.AppendValues(row->values);
 }
 
 void ForEachResultRow(ds::DataSet& result, const std::function<void()>& visit) {

@@ -12,10 +12,11 @@ namespace framework {
 // Fills an empty result with rows of source, field by field by name (see
 // RowCopier). Text goes over as Unicode into wide fields, so a name keeps
 // characters that the code page has no code for. When nothing watches the
-// result's posts (no events, checks or key fields) and every field goes
-// over directly, the rows are gathered and handed to the result at once,
-// as inserted rows, the result standing on the last as after appending
-// them one by one; otherwise each row is appended and posted at Add, and a
+// result's posts (its controls quiet; no events, calculated fields, checks
+// or key fields) and every field goes over directly, the rows are gathered
+// and handed to the result at once, as inserted rows, the result standing
+// on the last as after appending them one by one (after any rows posted to
+// it meanwhile); otherwise each row is appended and posted at Add, and a
 // row that cannot be posted is cancelled and its error raised.
 class ResultFiller {
  public:

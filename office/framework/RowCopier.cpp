@@ -60,14 +60,22 @@ bool RowCopier::Direct() const {
 }
 
 void RowCopier::AppendRow() {
+  appendWith([this](const Pair& p) {
+    if (p.way == Way::Setter)
+      setThroughField(p);
+    else
+      p.to->SetValue(converted(p));
+  });
+}
+
+void RowCopier::AppendValues(const std::vector<ds::FieldValue>& values) {
+  appendWith([&](const Pair& p) { p.to->SetValue(values[place(p)]); });
+}
+
+void RowCopier::appendWith(const std::function<void(const Pair&)>& set) {
   target_.Append();
   try {
-    for (const Pair& p : pairs_) {
-      if (p.way == Way::Setter)
-        setThroughField(p);
-      else
-        p.to->SetValue(converted(p));
-    }
+    for (const Pair& p : pairs_) set(p);
     target_.Post();
   } catch (...) {
     target_.Cancel();
@@ -76,7 +84,7 @@ void RowCopier::AppendRow() {
 }
 
 void RowCopier::FillValues(std::vector<ds::FieldValue>& values) const {
-  for (const Pair& p : pairs_) values[static_cast<std::size_t>(p.to->FieldNo() - 1)] = converted(p);
+  for (const Pair& p : pairs_) values[place(p)] = converted(p);
 }
 
 ds::FieldValue RowCopier::converted(const Pair& pair) const {

@@ -8,6 +8,7 @@
 // bytes, text into a wide field is decoded once, numbers and dates keep
 // their values. A pair of kinds without such a way (text into a number, a
 // number into text ...) goes through the target field's setters as before.
+#include <functional>
 #include <vector>
 
 #include "dataset/DataSet.h"
@@ -28,6 +29,9 @@ class RowCopier {
   // field (FieldNo - 1); fields the source has not are left as they are.
   // Only when Direct().
   void FillValues(std::vector<ds::FieldValue>& values) const;
+  // Appends and posts a row of target holding values FillValues gave, as
+  // AppendRow does.
+  void AppendValues(const std::vector<ds::FieldValue>& values);
 
  private:
   enum class Way { Text, Number, Date, Setter };
@@ -37,6 +41,10 @@ class RowCopier {
     Way way;
   };
 
+  static std::size_t place(const Pair& pair) {
+    return static_cast<std::size_t>(pair.to->FieldNo() - 1);
+  }
+  void appendWith(const std::function<void(const Pair&)>& set);
   ds::FieldValue converted(const Pair& pair) const;
   static void setThroughField(const Pair& pair);
 

@@ -2,12 +2,15 @@
 // result field, appended row by row and gathered, against the values the
 // copies by name have always given; and the print windows' results on the
 // demo data, gathered and posted one by one, checked field by field against
-// a copy through the fields' setters.
+// a copy through the fields' setters; results something watches get their
+// rows posted one by one.
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "DemoRegistrations.h"
 #include "ListWindowSupport.h"
 #include "clientdataset/ClientDataSet.h"
+#include "dataset/DataSource.h"
 #include "forms/TEVE_PRNT.h"
 #include "forms/TMEB_PRNT.h"
 #include "forms/TREC_PRNT.h"
@@ -156,6 +159,89 @@ TEST_F(RowCopy, ARowTheResultRefusesIsCancelledAndItsErrorRaised) {
   EXPECT_THROW(filler.Add(), ds::DatabaseError);  // the same key twice
   EXPECT_EQ(target.State(), ds::DataSetState::Browse);
   EXPECT_EQ(target.RecordCount(), 1);
+}
+
+// Three rows of one text field, in a result of the same field and a
+// calculated one, as a window's own code might watch it.
+class WatchedResult : public ::testing::Test {
+ protected:
+  WatchedResult() {
+    source.GetFieldDefs().Add(QStringLiteral("NAME"), ds::FieldType::String, 10);
+    source.CreateDataSet();
+    for (const char* name : {"A", "BB", "CCC"}) {
+      source.Append();
+      source.Fields(0).SetAsString(QString::fromLatin1(name));
+      source.Post();
+    }
+    result.GetFieldDefs().Add(QStringLiteral("NAME"), ds::FieldType::WideString, 10);
+    result.AddField(
+        std::make_unique<ds::Field>(QStringLiteral("NAME"), ds::FieldType::WideString, 10));
+    result.AddField(std::make_unique<ds::Field>(QStringLiteral("LEN"), ds::FieldType::Integer, 0,
+                                                ds::FieldKind::Calculated));
+    result.CreateDataSet();
+  }
+
+  void fill() {
+    framework::ResultFiller filler(source, result);
+    for (source.First(); !source.Eof(); source.Next()) filler.Add();
+    filler.Finish();
+  }
+
+  // The result's names in order, each checked against its calculated length.
+  std::vector<QString> names() {
+    std::vector<QString> out;
+    for (result.First(); !result.Eof(); result.Next()) {
+      const QString name = result.FieldByName(QStringLiteral("NAME")).AsString();
+      if (result.OnCalcFields) {
+        EXPECT_EQ(result.FieldByName(QStringLiteral("LEN")).AsInteger(), name.size());
+      }
+      out.push_back(name);
+    }
+    return out;
+  }
+
+  static bool saw(const std::vector<QString>& seen, const char* name) {
+    return std::find(seen.begin(), seen.end(), QString::fromLatin1(name)) != seen.end();
+  }
+
+  cds::ClientDataSet source, result;
+};
+
+TEST_F(WatchedResult, ACalculatingHandlerSeesEveryRowPosted) {
+  std::vector<QString> seen;
+  result.OnCalcFields = [&](ds::DataSet& d) {
+    const QString name = d.FieldByName(QStringLiteral("NAME")).AsString();
+    seen.push_back(name);
+    d.FieldByName(QStringLiteral("LEN")).SetAsInteger(static_cast<std::int32_t>(name.size()));
+  };
+  result.DisableControls();
+  fill();
+  for (const char* name : {"A", "BB", "CCC"}) EXPECT_TRUE(saw(seen, name)) << name;
+  EXPECT_EQ(names(), (std::vector<QString>{"A", "BB", "CCC"}));
+  EXPECT_EQ(result.ChangeCount(), 3);
+}
+
+TEST_F(WatchedResult, ControlsShownTheResultSeeEveryRowPosted) {
+  ds::DataSource shown(&result);
+  std::vector<QString> seen;
+  shown.OnDataChange = [&](ds::DataSource&, ds::Field*) {
+    if (!result.IsEmpty()) seen.push_back(result.FieldByName(QStringLiteral("NAME")).AsString());
+  };
+  fill();
+  for (const char* name : {"A", "BB", "CCC"}) EXPECT_TRUE(saw(seen, name)) << name;
+  EXPECT_EQ(names(), (std::vector<QString>{"A", "BB", "CCC"}));
+}
+
+TEST_F(WatchedResult, GatheredRowsGoAfterRowsPostedMeanwhile) {
+  result.DisableControls();
+  framework::ResultFiller filler(source, result);
+  for (source.First(); !source.Eof(); source.Next()) filler.Add();
+  result.Append();
+  result.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("OTHER"));
+  result.Post();
+  filler.Finish();
+  EXPECT_EQ(names(), (std::vector<QString>{"OTHER", "A", "BB", "CCC"}));
+  EXPECT_EQ(result.ChangeCount(), 4);
 }
 
 // The print windows over the demo data.
