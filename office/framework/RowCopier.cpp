@@ -12,25 +12,6 @@ bool isDateType(ds::FieldType t) {
   return t == ds::FieldType::Date || t == ds::FieldType::DateTime;
 }
 
-bool isTextType(ds::FieldType t) {
-  return t == ds::FieldType::String || t == ds::FieldType::WideString;
-}
-
-// Code-page bytes as UTF-16; plain ASCII, the usual case, widened straight.
-std::u16string widened(const std::string& bytes, xb::CodePageId page) {
-  for (const char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return xb::codepage::toUtf16(bytes, page);
-  return {bytes.begin(), bytes.end()};
-}
-
-// A value as AsFloat reads it; text and the rarer kinds through AsFloat itself.
-double numberOf(const ds::Field& from, const ds::FieldValue& v) {
-  if (const auto* d = std::get_if<double>(&v)) return *d;
-  if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
-  if (std::holds_alternative<std::monostate>(v)) return 0;
-  return from.AsFloat();
-}
-
 }  // namespace
 
 RowCopier::RowCopier(const ds::DataSet& source, ds::DataSet& target)
@@ -43,10 +24,10 @@ RowCopier::RowCopier(const ds::DataSet& source, ds::DataSet& target)
     const ds::FieldType t = to.DataType();
     Way way = Way::Setter;
     if (isDateType(from->DataType())) {
-      if (isDateType(t) || isTextType(t)) way = Way::Date;
+      if (isDateType(t) || to.IsStringKind()) way = Way::Date;
     } else if (ds::isNumberType(from->DataType())) {
       if (ds::isNumberType(t)) way = Way::Number;
-    } else if (isTextType(t)) {
+    } else if (to.IsStringKind()) {
       way = Way::Text;
     }
     pairs_.push_back({from, &to, way});
@@ -94,7 +75,7 @@ ds::FieldValue RowCopier::converted(const Pair& pair) const {
     case Way::Text:
       // A blank source gives an empty text, not a null one.
       if (t == ds::FieldType::WideString) {
-        if (auto* s = std::get_if<std::string>(&v)) return widened(*s, fromPage_);
+        if (auto* s = std::get_if<std::string>(&v)) return xb::codepage::toUtf16(*s, fromPage_);
         if (auto* w = std::get_if<std::u16string>(&v)) return std::move(*w);
         if (std::holds_alternative<std::monostate>(v)) return std::u16string();
         return ds::Field::TextOf(v, fromPage_).toStdU16String();
@@ -105,7 +86,7 @@ ds::FieldValue RowCopier::converted(const Pair& pair) const {
       return xb::codepage::fromUtf16(ds::Field::TextOf(v, fromPage_).toStdU16String(), toPage_);
     case Way::Number: {
       // A blank number goes over as 0.
-      const double n = numberOf(*pair.from, v);
+      const double n = ds::Field::NumberOf(v);
       if (t == ds::FieldType::Smallint || t == ds::FieldType::Integer)
         return static_cast<std::int32_t>(std::lround(n));
       return n;
