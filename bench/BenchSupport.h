@@ -2,7 +2,6 @@
 // Shared pieces of the engine benchmarks: a scratch folder, MEB_MAST-shaped
 // rows, and a small SQLite wrapper that fails loudly.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PeakMemory.h"
 #include "xbase/Engine.h"
 #include "xbase/Field.h"
 #include "xbase/FieldInfo.h"
@@ -182,30 +182,6 @@ inline double cpuSeconds() {
   ::getrusage(RUSAGE_SELF, &use);
   return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
          static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-// The highest resident size of this process so far, in MB.
-inline double peakMb() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status))
-    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-  std::fclose(status);
-  return static_cast<double>(kb) / 1024.0;
-}
-
-// Starts the high-water mark again at the resident size of now (memory
-// freed before handed back first), so that peakMb() tells the peak of what
-// runs after; the size now, in MB.
-inline double resetPeakMb() {
-  ::malloc_trim(0);
-  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
-  }
-  return peakMb();
 }
 
 // Drops and makes again SQLite's three indexes, in one transaction.

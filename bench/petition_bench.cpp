@@ -205,7 +205,7 @@ int sqlitePdf(const std::vector<Person>& rows, const QString& ritual, const QStr
 
 void report(benchmark::State& state, double baseMb, int pages = 0) {
   state.counters["base_MB"] = baseMb;
-  state.counters["peak_MB"] = bench::peakMb();
+  bench::ReportPeakMemory(state);
   if (pages > 0) state.counters["pages"] = pages;
 }
 
