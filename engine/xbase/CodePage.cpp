@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace xb::codepage {
@@ -175,10 +177,8 @@ void appendUnit(std::string& out, char16_t unit) {
   out.append(reinterpret_cast<const char*>(&unit), sizeof unit);
 }
 
-}  // namespace
-
-std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
-  if (allAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+// The whole text through iconv, a character at a time where it fails.
+std::u16string toUtf16ByConverter(std::string_view bytes, CodePageId cp) {
   const std::string raw = convertAll(
       converters().toWide(cp), bytes, sizeof(char16_t), [&](std::size_t at, std::string& out) {
         // Invalid or incomplete character: '?', unless it is a user-defined one.
@@ -192,6 +192,60 @@ std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
       });
   std::u16string out(raw.size() / sizeof(char16_t), u'\0');
   std::memcpy(out.data(), raw.data(), out.size() * sizeof(char16_t));
+  return out;
+}
+
+// Double-byte characters as the converter decodes them, found in a table:
+// a call of iconv costs more than a short name's characters. The table
+// fills a lead byte's row at a time, when a text first holds that lead
+// byte. Per thread, as the converters are.
+class PairUnits {
+ public:
+  // The one unit the character [lead, trail] decodes to; 0 when it is not
+  // one unit (the text then goes through the converter whole).
+  char16_t unit(CodePageId cp, unsigned char lead, unsigned char trail) {
+    auto& row = rows_[cp == CodePageId::Cp936 ? 1 : 0][lead];
+    if (!row) {
+      row = std::make_unique<std::array<char16_t, 256>>();
+      for (int t = 0; t < 256; ++t) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(t)};
+        const std::u16string u = toUtf16ByConverter({pair, 2}, cp);
+        (*row)[static_cast<std::size_t>(t)] = u.size() == 1 ? u[0] : u'\0';
+      }
+    }
+    return (*row)[trail];
+  }
+
+ private:
+  std::unique_ptr<std::array<char16_t, 256>> rows_[2][256];
+};
+
+PairUnits& pairUnits() {
+  thread_local PairUnits table;
+  return table;
+}
+
+}  // namespace
+
+std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
+  if (allAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+  // No code page here has shift states: each character decodes alone.
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      out += static_cast<char16_t>(c);
+      ++i;
+      continue;
+    }
+    const char16_t unit = isLeadByte(c) && i + 1 < bytes.size()
+                              ? pairUnits().unit(cp, c, static_cast<unsigned char>(bytes[i + 1]))
+                              : u'\0';
+    if (unit == u'\0') return toUtf16ByConverter(bytes, cp);
+    out += unit;
+    i += 2;
+  }
   return out;
 }
 

@@ -115,6 +115,21 @@ TEST(CodePage, InvalidBytesBecomeQuestionMarkPerCharacter) {
   EXPECT_EQ(fromUtf8("a\xC3(b\xE4\xB8", CodePageId::Cp950), "a?(b??");
 }
 
+// Each two-byte character decodes alike on its own and inside a text that
+// goes through the converter whole (one that ends in a cut character).
+TEST(CodePage, EveryDoubleByteCharacterDecodesAsInAWholeText) {
+  for (const CodePageId cp : {CodePageId::Cp950, CodePageId::Cp936}) {
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0; trail <= 0xFF; ++trail) {
+        const std::string text = {'x', static_cast<char>(lead), static_cast<char>(trail), 'y'};
+        const std::u16string whole = toUtf16(text + "\xA4", cp);
+        ASSERT_EQ(toUtf16(text, cp) + u"?", whole)
+            << static_cast<int>(cp) << " " << std::hex << lead << " " << trail;
+      }
+    }
+  }
+}
+
 TEST(CodePage, SafePrefixLengthNeverCutsACharacter) {
   struct Case {
     std::string bytes;
