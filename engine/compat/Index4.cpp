@@ -14,7 +14,14 @@
 #include "xbase/TagDescription.h"
 
 xb::IndexTag* TAG4St::core() const {
-  return index && index->file ? index->file->tag(name) : nullptr;
+  const xb::IndexFile* file = index ? index->file : nullptr;
+  if (file == nullptr) return nullptr;
+  if (file != foundIn_ || file->tagsStamp() != foundStamp_) {
+    found_ = file->tag(name);
+    foundIn_ = file;
+    foundStamp_ = file->tagsStamp();
+  }
+  return found_;
 }
 
 namespace compat4 {

@@ -2,6 +2,7 @@
 // Handles for the index files and tags of a table. The core keeps the files
 // (xb::TableIndexes); these handles give callers stable pointers and are
 // brought in line with the core's list after every change of files.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,14 @@ class IndexTag;
 struct TAG4St {
   INDEX4* index = nullptr;
   std::string name;
-  // The core's tag, looked up by name each time: the file may reload its tags.
+  // The core's tag, looked up by name again whenever the file has loaded
+  // its tags anew.
   xb::IndexTag* core() const;
+
+ private:
+  mutable const xb::IndexFile* foundIn_ = nullptr;
+  mutable std::uint64_t foundStamp_ = 0;
+  mutable xb::IndexTag* found_ = nullptr;
 };
 
 struct INDEX4St {

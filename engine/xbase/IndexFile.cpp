@@ -1,6 +1,7 @@
 #include "xbase/IndexFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "xbase/Engine.h"
@@ -65,7 +66,9 @@ IndexTag* IndexFile::tag(std::string_view name) const {
 }
 
 int IndexFile::loadTags(bool check) {
+  static std::atomic<std::uint64_t> loads{0};
   tags_.clear();
+  tagsStamp_ = ++loads;
   std::string error;
   try {
     IndexHold hold(pages(), holdPolicy(), false);

@@ -50,6 +50,9 @@ class IndexFile {
   // Tags in creation order.
   const std::vector<std::unique_ptr<IndexTag>>& tags() const { return tags_; }
   IndexTag* tag(std::string_view name) const;  // case-insensitive
+  // Another value each time the tags are loaded, never the same for two
+  // loads of any files: a tag found by name holds while this stays.
+  std::uint64_t tagsStamp() const { return tagsStamp_; }
   // The page file, told who else may use it at the moment.
   IndexPageFile& pages();
   static LockPolicy holdPolicy() { return LockPolicy{-1, 1}; }
@@ -79,6 +82,7 @@ class IndexFile {
   std::unique_ptr<CdxFile> cdx_;
   std::unique_ptr<IdxFile> idx_;
   std::vector<std::unique_ptr<IndexTag>> tags_;
+  std::uint64_t tagsStamp_ = 0;
 };
 
 }  // namespace xb
