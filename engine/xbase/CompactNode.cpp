@@ -12,7 +12,10 @@ void CompactNode::allocate(int count, int keyLength, bool interior) {
   keysAt_ = sizeof(std::uint32_t) * static_cast<std::size_t>(interior ? 2 * count : count);
   const std::size_t bytes =
       keysAt_ + static_cast<std::size_t>(count) * static_cast<std::size_t>(keyLength);
-  data_ = std::make_unique_for_overwrite<std::uint32_t[]>((bytes + 3) / 4);
+  const std::size_t words = (bytes + 3) / 4;
+  if (data_ && words <= capacity_) return;
+  data_ = std::make_unique_for_overwrite<std::uint32_t[]>(words);
+  capacity_ = words;
 }
 
 int CompactNode::lowerBound(const char* key, std::uint32_t recno) const {
@@ -61,10 +64,10 @@ CompactNode CompactNode::from(const IndexNode& node, int keyLength) {
 }
 
 CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
-                                const std::string& path) {
+                                const std::string& path, CompactNode&& spare) {
   IndexNode head;
   const int count = indexnode::decodeHead(page, head, path);
-  CompactNode c;
+  CompactNode c = std::move(spare);
   c.attr = head.attr;
   c.left = head.left;
   c.right = head.right;

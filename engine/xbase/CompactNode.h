@@ -28,10 +28,7 @@ class CompactNode {
   bool empty() const { return count_ == 0; }
   int keyLength() const { return keyLength_; }
   // Memory taken, the object itself included.
-  std::size_t bytes() const {
-    return sizeof(CompactNode) + keysAt_ +
-           static_cast<std::size_t>(count_) * static_cast<std::size_t>(keyLength_);
-  }
+  std::size_t bytes() const { return sizeof(CompactNode) + (data_ ? capacity_ * 4 : 0); }
 
   const char* keyData(int i) const {
     return reinterpret_cast<const char*>(data_.get()) + keysAt_ +
@@ -71,10 +68,15 @@ class CompactNode {
   IndexNode expand() const;
   // keyLength bytes of each key are kept (shorter ones padded with 0x00).
   static CompactNode from(const IndexNode& node, int keyLength);
-  // Straight from a page, without an entry object per key. Throws
-  // IndexFault (e4index, naming path) as indexnode::decode does.
+  // Straight from a page, without an entry object per key, into the buffer
+  // of `spare` when it is large enough (a node let go). Throws IndexFault
+  // (e4index, naming path) as indexnode::decode does.
   static CompactNode decode(const std::uint8_t* page, const NodeFormat& format,
-                            const std::string& path);
+                            const std::string& path, CompactNode&& spare);
+  static CompactNode decode(const std::uint8_t* page, const NodeFormat& format,
+                            const std::string& path) {
+    return decode(page, format, path, CompactNode{});
+  }
 
  private:
   void allocate(int count, int keyLength, bool interior);
@@ -87,6 +89,7 @@ class CompactNode {
   std::size_t keysAt_ = 0;
   // Record numbers, then children (interior), then the keys.
   std::unique_ptr<std::uint32_t[]> data_;
+  std::size_t capacity_ = 0;  // words of data_
 };
 
 }  // namespace xb

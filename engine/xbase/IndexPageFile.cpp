@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "xbase/CacheTrim.h"
 #include "xbase/Codes.h"
 #include "xbase/IndexFault.h"
 
@@ -278,8 +277,19 @@ void IndexPageFile::dropCache() {
 
 void IndexPageFile::evict() {
   if (cache_.size() <= cacheLimit_) return;
-  // Down to three quarters, so that one pass serves many loads.
-  cachetrim::dropOldest(cache_, cacheLimit_ / 4 * 3, [](const Page& p) { return !p.dirty; });
+  // Down to three quarters, so that one pass serves many loads: the oldest
+  // unchanged pages go.
+  std::vector<std::uint64_t> ticks;
+  ticks.reserve(cache_.size());
+  for (const Page& p : cache_.all())
+    if (p.offset != kNone && !p.dirty) ticks.push_back(p.lastUse);
+  const std::size_t excess = std::min(cache_.size() - cacheLimit_ / 4 * 3, ticks.size());
+  if (excess == 0) return;
+  std::nth_element(ticks.begin(), ticks.begin() + static_cast<std::ptrdiff_t>(excess - 1),
+                   ticks.end());
+  const std::uint64_t cutoff = ticks[excess - 1];
+  for (Page& p : cache_.all())
+    if (p.offset != kNone && !p.dirty && p.lastUse <= cutoff) cache_.release(p);
 }
 
 void IndexPageFile::checkOffset(std::uint32_t offset) const {
@@ -287,28 +297,26 @@ void IndexPageFile::checkOffset(std::uint32_t offset) const {
     throwDamage(path_, "page pointer " + std::to_string(offset) + " outside the file");
 }
 
+IndexPageFile::Page& IndexPageFile::entry(std::uint32_t offset) {
+  if (Page* p = cache_.find(offset)) return *p;
+  Page& p = cache_.add(offset);
+  p.dirty = false;
+  return p;
+}
+
 IndexPageFile::Page& IndexPageFile::load(std::uint32_t offset) {
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    it->second.lastUse = ++tick_;
-    return it->second;
+  if (Page* p = cache_.find(offset)) {
+    p->lastUse = ++tick_;
+    return *p;
   }
   if (optimistic_) lockForMiss();
   checkOffset(offset);
-  Page page;
-  if (::pread(fd_, page.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+  Page& p = entry(offset);
+  if (::pread(fd_, p.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize)) {
+    cache_.release(p);
     throw IndexFault(e4read, "Cannot read index file " + path_);
-  return insert(offset, page);
-}
-
-IndexPageFile::Page& IndexPageFile::insert(std::uint32_t offset, const Page& page) {
-  Page& p = cache_.insert_or_assign(offset, page).first->second;
-  p.lastUse = ++tick_;
-  if (p.dirty) {
-    // New to the cache and changed: the file's bytes there are not these.
-    p.dirty = false;
-    markDirty(offset, p, false);
   }
+  p.lastUse = ++tick_;
   return p;
 }
 
@@ -338,10 +346,12 @@ std::uint32_t IndexPageFile::allocateAtEnd(int pages) {
   size_ = (size_ + kPageSize - 1) / kPageSize * kPageSize;
   std::uint32_t first = static_cast<std::uint32_t>(size_);
   for (int i = 0; i < pages; ++i) {
-    Page page;
-    page.bytes.fill(0);
-    page.dirty = true;
-    insert(first + static_cast<std::uint32_t>(i) * kPageSize, page);
+    const std::uint32_t offset = first + static_cast<std::uint32_t>(i) * kPageSize;
+    Page& p = entry(offset);
+    p.bytes.fill(0);
+    p.lastUse = ++tick_;
+    // New and changed: the file's bytes there are not these.
+    markDirty(offset, p, false);
   }
   size_ += std::uint64_t(pages) * kPageSize;
   changed_ = true;
@@ -383,7 +393,7 @@ void IndexPageFile::flush() {
   // thousands of them.
   std::vector<std::pair<std::uint32_t, Page*>> dirty;
   dirty.reserve(dirty_.size());
-  for (std::uint32_t offset : dirty_) dirty.emplace_back(offset, &cache_.at(offset));
+  for (std::uint32_t offset : dirty_) dirty.emplace_back(offset, cache_.find(offset));
   std::sort(dirty.begin(), dirty.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   if (journal_ && journal_->active() && !dirty.empty()) {

@@ -9,6 +9,7 @@
 #include "xbase/FileLock.h"
 #include "xbase/FileMap.h"
 #include "xbase/Journal.h"
+#include "xbase/PageSlots.h"
 
 namespace xb {
 
@@ -110,11 +111,13 @@ class IndexPageFile {
  private:
   struct Page {
     std::array<std::uint8_t, kPageSize> bytes;
+    std::uint32_t offset = kNone;  // kNone: a free slot
     bool dirty = false;
     std::uint64_t lastUse = 0;
   };
   Page& load(std::uint32_t offset);
-  Page& insert(std::uint32_t offset, const Page& page);
+  // The page's entry, a new one (bytes unset) when it is not cached.
+  Page& entry(std::uint32_t offset);
   // `asRead`: the page holds what the file does there.
   void markDirty(std::uint32_t offset, Page& page, bool asRead = true);
   // Lets the least recently used unchanged pages go once over the limit.
@@ -134,7 +137,7 @@ class IndexPageFile {
   int fd_ = -1;
   bool readOnly_ = false;
   std::string path_;
-  std::unordered_map<std::uint32_t, Page> cache_;
+  PageSlots<Page> cache_;
   // The changed pages, so that a commit never looks through the whole cache.
   std::vector<std::uint32_t> dirty_;
   // What the file held at the changed pages, for the journal.

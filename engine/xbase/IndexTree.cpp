@@ -34,58 +34,30 @@ std::size_t IndexTree::nodeLimit() const {
   return file_.cacheLimit() * IndexPageFile::kPageSize * 2;
 }
 
-IndexTree::CachedNode* IndexTree::cached(std::uint32_t offset) {
-  const std::size_t page = offset / IndexPageFile::kPageSize;
-  if (page >= slotOf_.size() || slotOf_[page] == 0) return nullptr;
-  CachedNode& c = pool_[slotOf_[page] - 1];
-  return c.offset == offset ? &c : nullptr;
-}
-
 const CompactNode& IndexTree::keep(std::uint32_t offset, CompactNode&& n) {
-  if (CachedNode* c = cached(offset)) {
-    cachedBytes_ += n.bytes() - c->node.bytes();
-    c->node = std::move(n);
-    c->lastUse = ++tick_;
-    return c->node;
-  }
-  const std::size_t page = offset / IndexPageFile::kPageSize;
-  if (page >= slotOf_.size()) slotOf_.resize(std::max(page + 1, slotOf_.size() * 3 / 2));
-  std::size_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    slot = pool_.size();
-    pool_.emplace_back();
-  }
-  CachedNode& c = pool_[slot];
+  CachedNode* c = nodes_.find(offset);
+  if (c)
+    cachedBytes_ -= c->node.bytes();
+  else
+    c = &nodes_.add(offset);
   cachedBytes_ += n.bytes();
-  c.node = std::move(n);
-  c.offset = offset;
-  c.lastUse = ++tick_;
-  slotOf_[page] = static_cast<std::uint32_t>(slot + 1);
-  return c.node;
+  c->node = std::move(n);
+  c->lastUse = ++tick_;
+  return c->node;
 }
 
-void IndexTree::release(std::size_t slot) {
-  CachedNode& c = pool_[slot];
-  slotOf_[c.offset / IndexPageFile::kPageSize] = 0;
+void IndexTree::release(CachedNode& c) {
   cachedBytes_ -= c.node.bytes();
-  c.node = CompactNode{};
-  c.offset = IndexNode::kNone;
-  freeSlots_.push_back(static_cast<std::uint32_t>(slot));
+  // The node's buffer stays for the next node decoded into the slot.
+  nodes_.release(c);
 }
 
 void IndexTree::forget(std::uint32_t offset) {
-  if (cached(offset)) release(slotOf_[offset / IndexPageFile::kPageSize] - 1);
+  if (CachedNode* c = nodes_.find(offset)) release(*c);
 }
 
 void IndexTree::forgetAll() {
-  // Only the slots in use are cleared: a bulk load forgets often.
-  for (const CachedNode& c : pool_)
-    if (c.offset != IndexNode::kNone) slotOf_[c.offset / IndexPageFile::kPageSize] = 0;
-  pool_.clear();
-  freeSlots_.clear();
+  nodes_.clear();
   cachedBytes_ = 0;
 }
 
@@ -99,20 +71,19 @@ void IndexTree::trimNodes() {
   struct Live {
     bool interior;
     std::uint64_t lastUse;
-    std::uint32_t slot;
+    CachedNode* entry;
     bool operator<(const Live& o) const {
       return interior != o.interior ? !interior : lastUse < o.lastUse;
     }
   };
   std::vector<Live> live;
-  for (std::size_t i = 0; i < pool_.size(); ++i)
-    if (pool_[i].offset != IndexNode::kNone)
-      live.push_back({!pool_[i].node.leaf(), pool_[i].lastUse, static_cast<std::uint32_t>(i)});
+  for (CachedNode& c : nodes_.all())
+    if (c.offset != IndexNode::kNone) live.push_back({!c.node.leaf(), c.lastUse, &c});
   std::sort(live.begin(), live.end());
   const std::size_t target = limit / 4 * 3;
   for (const Live& l : live) {
     if (cachedBytes_ <= target) break;
-    release(l.slot);
+    release(*l.entry);
   }
 }
 
@@ -245,13 +216,16 @@ void IndexTree::setRoot(std::uint32_t offset) {
 }
 
 const CompactNode& IndexTree::node(std::uint32_t offset) {
-  if (CachedNode* c = cached(offset)) {
+  if (CachedNode* c = nodes_.find(offset)) {
     c->lastUse = ++tick_;
     return c->node;
   }
   if (offset == headerOffset_ || offset == headerOffset_ + IndexPageFile::kPageSize)
     throwDamage(file_.path(), "node pointer at a tag header");
-  CompactNode n = CompactNode::decode(file_.page(offset), format(), file_.path());
+  // A miss decodes into the buffer of the slot it takes, when one was let go.
+  CompactNode spare;
+  if (CachedNode* c = nodes_.spare()) spare = std::move(c->node);
+  CompactNode n = CompactNode::decode(file_.page(offset), format(), file_.path(), std::move(spare));
   checkNode(offset, n);
   return keep(offset, std::move(n));
 }
@@ -701,9 +675,8 @@ bool IndexTree::last(Pos& pos) {
 bool IndexTree::lowerBound(std::string_view key, std::uint32_t recno, Pos& pos) {
   sync();
   const std::string k = padded(key, '\0');
-  std::vector<Step> path;
-  descend(k, recno, path);
-  return settle(pos, path.back().offset, path.back().index, true);
+  descend(k, recno, seekPath_);
+  return settle(pos, seekPath_.back().offset, seekPath_.back().index, true);
 }
 
 bool IndexTree::find(std::string_view key, std::uint32_t recno, Pos& pos) {

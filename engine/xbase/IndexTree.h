@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "xbase/IndexNode.h"
 #include "xbase/IndexPageFile.h"
 #include "xbase/IndexTagHeader.h"
+#include "xbase/PageSlots.h"
 
 namespace xb {
 
@@ -155,22 +155,20 @@ class IndexTree {
     std::uint32_t offset = IndexNode::kNone;  // kNone: a free slot
     std::uint64_t lastUse = 0;
   };
-  CachedNode* cached(std::uint32_t offset);
   const CompactNode& keep(std::uint32_t offset, CompactNode&& node);
-  void release(std::size_t slot);
+  void release(CachedNode& c);
   void forget(std::uint32_t offset);
   void forgetAll();
   // Decoded nodes, let go only at the start of a call (trimNodes):
-  // references stay good through it. Found by page number through slotOf_
-  // (1 + the slot in pool_, 0 for none) instead of a hash lookup.
-  std::deque<CachedNode> pool_;
-  std::vector<std::uint32_t> freeSlots_;
-  std::vector<std::uint32_t> slotOf_;
+  // references stay good through it.
+  PageSlots<CachedNode> nodes_;
   std::size_t cachedBytes_ = 0;
   std::uint64_t nodesGeneration_ = ~0ull;
   std::uint64_t tick_ = 0;
   std::uint64_t changes_ = 0;  // writes to this tree: positions move
   std::vector<std::pair<std::string, std::uint32_t>> pending_;
+  // The path of a seek, kept to spare an allocation on each.
+  std::vector<Step> seekPath_;
   std::uint64_t pendingGeneration_ = 0;
   bool applying_ = false;
 };

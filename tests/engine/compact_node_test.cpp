@@ -121,5 +121,48 @@ TEST(CompactNode, InteriorNodesKeepTheirChildren) {
   }
 }
 
+// A tree decodes a missed node into the buffer of one it let go: leaves and
+// interior nodes of other sizes and key widths before must leave no trace.
+TEST(CompactNode, ANodeDecodedIntoAnotherOnesBufferReadsAsDecodedAfresh) {
+  std::mt19937 rng(13);
+  auto pageOf = [&](int width, bool leaf, int count) {
+    const NodeFormat format{width, '\0'};
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(binaryKey(rng, width));
+    std::sort(keys.begin(), keys.end());
+    IndexNode node;
+    node.attr = leaf ? IndexNode::kLeaf : 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      node.entries.push_back({keys[i], static_cast<std::uint32_t>(i + 1),
+                              leaf ? IndexNode::kNone : static_cast<std::uint32_t>(512 * (i + 3))});
+    std::vector<std::uint8_t> page(512);
+    EXPECT_TRUE(indexnode::encode(node, format, page.data()));
+    return std::pair(format, page);
+  };
+  const std::vector<std::pair<NodeFormat, std::vector<std::uint8_t>>> pages = {
+      pageOf(8, true, 30),  pageOf(8, true, 2),   pageOf(8, false, 20),
+      pageOf(33, true, 12), pageOf(4, false, 40), pageOf(240, true, 1)};
+  for (std::size_t from = 0; from < pages.size(); ++from) {
+    for (std::size_t to = 0; to < pages.size(); ++to) {
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      const auto& [format, page] = pages[to];
+      CompactNode spare =
+          CompactNode::decode(pages[from].second.data(), pages[from].first, "t.cdx");
+      const CompactNode c = CompactNode::decode(page.data(), format, "t.cdx", std::move(spare));
+      const CompactNode fresh = CompactNode::decode(page.data(), format, "t.cdx");
+      ASSERT_EQ(c.leaf(), fresh.leaf());
+      ASSERT_EQ(c.size(), fresh.size());
+      for (int i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(c.key(i), fresh.key(i));
+        EXPECT_EQ(c.recno(i), fresh.recno(i));
+        if (!c.leaf()) {
+          EXPECT_EQ(c.child(i), fresh.child(i));
+        }
+      }
+      expectSearchesAgree(c, entriesOf(fresh.expand()), rng, format.keyLength);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xb
