@@ -1,6 +1,5 @@
 #include "TextTransfer.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include "compat/Field4.h"
 #include "dataset/ScopeExit.h"
 #include "xbase/CodePage.h"
+#include "xbase/Date.h"
 
 namespace dbscope {
 
@@ -85,14 +85,7 @@ std::int32_t integerOf(const ds::FieldValue& v) {
 // A stored date of eight digits as the dataset gives it ("yyyy-MM-dd"),
 // written without a text in between; false for any other.
 bool putPlainDate(QByteArray& out, const char* p) {
-  int digits[8];
-  for (int i = 0; i < 8; ++i) {
-    if (p[i] < '0' || p[i] > '9') return false;
-    digits[i] = p[i] - '0';
-  }
-  const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
-  const int m = digits[4] * 10 + digits[5], d = digits[6] * 10 + digits[7];
-  if (y < 1 || !QDate::isValid(y, m, d)) return false;
+  if (xb::date::julianFromText(std::string_view(p, 8)) <= 0) return false;
   const char text[10] = {p[0], p[1], p[2], p[3], '-', p[4], p[5], '-', p[6], p[7]};
   out.append(text, sizeof text);
   return true;
