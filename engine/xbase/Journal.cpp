@@ -12,7 +12,6 @@
 #include "xbase/ByteOrder.h"
 #include "xbase/Codes.h"
 #include "xbase/FileLock.h"
-#include "xbase/TableFiles.h"
 
 namespace xb {
 
@@ -102,16 +101,13 @@ bool Journal::openFile(std::string& error) {
   if (file_.isOpen()) return true;
   // Made by the first save of a change; what an earlier change left in it
   // fails this change's checksum.
-  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-  const bool made = fd < 0 && errno == ENOENT;
-  if (made) fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = osError("cannot make the journal " + path_);
     return false;
   }
   file_ = File(fd);
   head_.reset();
-  if (made) madeFile();
   return true;
 }
 
@@ -139,12 +135,6 @@ bool Journal::openIfThere(std::string& error) {
   return got == static_cast<std::int64_t>(sizeof head) && marked(head);
 }
 
-void Journal::madeFile() {
-  // A journal whose name the folder forgets in a power loss would leave the
-  // change it protects half made: with durable the name is made to last.
-  if (durable_) tablefiles::syncFolderOf(path_);
-}
-
 void Journal::unlock() {
   filelock::unlock(tableFd_, lockoffset::kJournal, 1);
   active_ = false;
@@ -163,7 +153,6 @@ int Journal::begin(std::string& error, bool wait) {
   touched_.clear();
   saved_.clear();
   pending_.clear();
-  pendingSaves_ = false;
   appendNoted_ = false;
   end_ = 0;
   first_ = false;
@@ -259,7 +248,6 @@ int Journal::append(std::string& out, std::string& error) {
   }
   end_ += out.size();
   wrote_ = true;
-  pendingSaves_ = false;
   return 0;
 }
 
@@ -287,32 +275,6 @@ int Journal::save(const std::string& path, int fd, std::uint64_t offset, std::si
   return save(path, fd, {{offset, n}}, error);
 }
 
-int Journal::addSave(std::string& out, int id, int fd, const Region& r, std::string& error) {
-  if (!saved_.emplace(id, r.offset, r.n).second) return 0;
-  std::string body = "S";
-  body += static_cast<char>(id);
-  body.resize(body.size() + 8);
-  bytes::putU64LE(body.data() + 2, r.offset);
-  const std::size_t head = body.size();
-  if (r.original) {
-    body.append(static_cast<const char*>(r.original), r.n);
-  } else {
-    body.resize(head + r.n);
-    const ssize_t got = ::pread(fd, body.data() + head, r.n, static_cast<off_t>(r.offset));
-    if (got < 0) {
-      saved_.erase({id, r.offset, r.n});
-      error = osError("cannot read " + touched_[static_cast<std::size_t>(id)].path +
-                      " for the journal");
-      return -1;
-    }
-    // Bytes past the end are new: nothing to put back there.
-    body.resize(head + static_cast<std::size_t>(got));
-    if (got == 0) return 0;
-  }
-  addEntry(out, body);
-  return 1;
-}
-
 int Journal::save(const std::string& path, int fd, const std::vector<Region>& regions,
                   std::string& error) {
   if (!active_) return 0;
@@ -321,31 +283,35 @@ int Journal::save(const std::string& path, int fd, const std::vector<Region>& re
   std::string out = std::move(pending_);
   pending_.clear();
   const std::size_t before = out.size();
-  std::vector<const Region*> added;
+  std::string body;
   for (const Region& r : regions) {
-    const int rc = addSave(out, id, fd, r, error);
-    if (rc < 0) {
-      // Nothing of this call was kept: a later save keeps these regions.
-      for (const Region* a : added) saved_.erase({id, a->offset, a->n});
-      pending_ = out.substr(0, before);
-      return e4read;
+    if (!saved_.emplace(id, r.offset, r.n).second) continue;
+    body.assign("S");
+    body += static_cast<char>(id);
+    body.resize(body.size() + 8);
+    bytes::putU64LE(body.data() + 2, r.offset);
+    const std::size_t head = body.size();
+    if (r.original) {
+      body.append(static_cast<const char*>(r.original), r.n);
+    } else {
+      body.resize(head + r.n);
+      const ssize_t got = ::pread(fd, body.data() + head, r.n, static_cast<off_t>(r.offset));
+      if (got < 0) {
+        pending_ = out.substr(0, before);
+        error = osError("cannot read " + path + " for the journal");
+        return e4read;
+      }
+      // Bytes past the end are new: nothing to put back there.
+      body.resize(head + static_cast<std::size_t>(got));
+      if (got == 0) continue;
     }
-    if (rc > 0) added.push_back(&r);
+    addEntry(out, body);
   }
-  if (added.empty() && !pendingSaves_) {
+  if (out.size() == before) {
     pending_ = std::move(out);
     return 0;
   }
   return append(out, error);
-}
-
-int Journal::saveLater(const std::string& path, int fd, const Region& region, std::string& error) {
-  if (!active_) return 0;
-  const int id = fileId(path, fd, error);
-  if (id < 0) return -id;
-  const int rc = addSave(pending_, id, fd, region, error);
-  if (rc > 0) pendingSaves_ = true;
-  return rc < 0 ? e4read : 0;
 }
 
 void Journal::noteAppend(std::uint32_t recno) {
@@ -403,7 +369,6 @@ int Journal::commit(std::string& error) {
   touched_.clear();
   saved_.clear();
   pending_.clear();
-  pendingSaves_ = false;
   appendNoted_ = false;
   unlock();
   return rc;
@@ -442,10 +407,7 @@ void Journal::watch(bool make) {
     if (fd < 0) return;
     file_ = File(fd);
     head_.reset();
-    if (made) {
-      wrote_ = true;
-      madeFile();
-    }
+    if (made) wrote_ = true;
   }
   watching_ = true;
 }

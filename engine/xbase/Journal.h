@@ -93,11 +93,6 @@ class Journal {
            std::string& error);
   // Several regions of one file at once (one write of the journal).
   int save(const std::string& path, int fd, const std::vector<Region>& regions, std::string& error);
-  // Keeps a region whose bytes the caller has, with the next save of any
-  // file: one write (and with durable one sync) of the journal then covers
-  // regions of several files. The caller saves the region again right
-  // before writing it, which writes the entry if no save has yet.
-  int saveLater(const std::string& path, int fd, const Region& region, std::string& error);
   // Marks the first record the change appends (written with the next save,
   // which comes before the record).
   void noteAppend(std::uint32_t recno);
@@ -131,15 +126,10 @@ class Journal {
   std::uint32_t sumOf(std::string_view body) const;
   void addEntry(std::string& out, std::string_view body) const;
   int fileId(const std::string& path, int fd, std::string& error);
-  // Adds the entry keeping `region` of file `id` unless the change kept it
-  // already: 1 when added, 0 when not needed (kept, or past the file's end),
-  // -1 when the bytes could not be read.
-  int addSave(std::string& out, int id, int fd, const Region& region, std::string& error);
   bool openFile(std::string& error);
   // Opens the journal when it is there; true when it is marked.
   bool openIfThere(std::string& error);
   void unlock();
-  void madeFile();
   // A journal shorter than its head (made by a writer that wrote nothing
   // yet) gets an unmarked one when no change is on, so that it maps.
   void giveHead();
@@ -163,8 +153,7 @@ class Journal {
   std::vector<Touched> touched_;  // index = file id
   std::set<std::tuple<int, std::uint64_t, std::size_t>> saved_;
   bool appendNoted_ = false;
-  std::string pending_;        // entries that go out with the next save
-  bool pendingSaves_ = false;  // pending_ keeps regions: the next save writes it
+  std::string pending_;  // entries that go out with the next save
 };
 
 }  // namespace xb

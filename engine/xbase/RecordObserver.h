@@ -6,15 +6,14 @@ namespace xb {
 
 class Table;
 
-// Told about every record written to the file, so that indexes can follow.
+// Told about every record that reaches the file, so that indexes can follow.
 // Calls come while the table still holds the lock under which it wrote.
 class RecordObserver {
  public:
   virtual ~RecordObserver() = default;
-  // After an append (oldImage empty), or as an existing record is written
-  // (a delete mark or recall reaches the file this way too), just before its
-  // new bytes reach the file. Images include the deletion byte. A negative
-  // answer becomes the result of the operation.
+  // After an append (oldImage empty) or a write of an existing record (a
+  // delete mark or recall reaches the file this way too). Images include the
+  // deletion byte. A negative answer becomes the result of the operation.
   virtual int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
                             std::string_view newImage) = 0;
   // After the table wrote what it had gathered, still under its locks (at

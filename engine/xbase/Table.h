@@ -261,9 +261,6 @@ class Table : public RecordSource {
   int beginChange();
   // `original`: the bytes there now, when the caller has them.
   int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr);
-  // Keeps the bytes with the journal's next save (the indexes' pages): one
-  // write and sync of the journal for both. keep() again before writing.
-  int keepLater(std::uint64_t offset, std::size_t n, const char* original = nullptr);
   int endChange(int result);
   // A record write inside a long change is done (see Journal::markDone).
   int markWriteDone();

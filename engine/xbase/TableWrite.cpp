@@ -129,15 +129,6 @@ int Table::keep(std::uint64_t offset, std::size_t n, const char* original) {
   return rc == 0 ? 0 : fail(rc, error);
 }
 
-int Table::keepLater(std::uint64_t offset, std::size_t n, const char* original) {
-  if (!journal_.active()) return 0;
-  if (!original) original = map_.at(file_.fd(), offset, n);
-  if (!original) return keep(offset, n);
-  std::string error;
-  int rc = journal_.saveLater(path_, file_.fd(), {offset, n, original}, error);
-  return rc == 0 ? 0 : fail(rc, error);
-}
-
 int Table::endChange(int result) {
   if (recovering_) return result;
   std::string error;
@@ -246,9 +237,7 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
       return fail(e4write, "cannot append to " + path_);
     count_ = recno;
-    // The count is written after the keys (readers go by the file's
-    // length), its old bytes kept with the indexes' pages.
-    if (int rc = keepLater(1, 7); rc != 0) return rc;
+    if (int rc = writeHeaderCount(); rc != 0) return rc;
   }
   appending_ = false;
   changed_ = false;
@@ -260,7 +249,6 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
   // The record is appended even when this write fails: it stays gathered
   // and goes with the next flush.
   int result = 0;
-  if (!alone) result = writeHeaderCount();
   if (alone && appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends();
   return result != 0 ? result : observed;
 }
@@ -322,24 +310,18 @@ int Table::writeRecordChange() {
     scratch_.assign(now, width);
     old = scratch_;
   }
-  // The keys first, the record's old bytes kept with their pages: one
-  // write (and sync) of the journal for both.
-  if (int rc = keepLater(offsetOf(recno_), width, old.data()); rc != 0) return rc;
-  int observed = 0;
-  if (!observers_.empty()) {
-    observed = notify(recno_, old);
-    // Keys an exclusive open would gather are written now too, so that the
-    // change is whole when the journal lets it go.
-    int flushed = heldAlone() ? 0 : notifyFlushed();
-    if (observed == 0) observed = flushed;
-  }
   if (int rc = keep(offsetOf(recno_), width, old.data()); rc != 0) return rc;
   if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
     return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
   if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
   ++bufferStamp_;
-  return observed;
+  if (observers_.empty()) return 0;
+  int rc = notify(recno_, old);
+  // Keys an exclusive open would gather are written now too, so that the
+  // change is whole when the journal lets it go.
+  int flushed = heldAlone() ? 0 : notifyFlushed();
+  return rc != 0 ? rc : flushed;
 }
 
 int Table::flush() {

@@ -38,9 +38,9 @@ void saveAll(xb::Journal& j, const OpenFile& f) {
   ASSERT_EQ(j.save(f.path, f.file.fd(), regions, error), 0) << error;
 }
 
-// What a dead writer's journal beside the table holds, read as the next
-// writer's recovery reads it.
-xb::Journal::Hot readHot(const std::string& tablePath) {
+// Saves per file name, those kept before the first write marked done and
+// after it.
+std::map<std::string, std::pair<int, int>> savesOfHot(const std::string& tablePath) {
   xb::File table;
   EXPECT_TRUE(table.open(tablePath, true));
   xb::Journal j;
@@ -49,20 +49,13 @@ xb::Journal::Hot readHot(const std::string& tablePath) {
   EXPECT_EQ(j.begin(error), 1) << "the dead writer's journal is there";
   xb::Journal::Hot hot;
   EXPECT_EQ(j.readHot(hot, error), 0) << error;
-  j.commit(error);
-  return hot;
-}
-
-// Saves per file name, those kept before the first write marked done and
-// after it.
-std::map<std::string, std::pair<int, int>> savesOfHot(const std::string& tablePath) {
-  const xb::Journal::Hot hot = readHot(tablePath);
   EXPECT_EQ(hot.done, std::vector<std::uint32_t>{7});
   std::map<std::string, std::pair<int, int>> out;
   for (std::size_t i = 0; i < hot.saves.size(); ++i) {
     auto& [before, after] = out[std::filesystem::path(hot.saves[i].name).filename().string()];
     (hot.segment[i] < 1 ? before : after) += 1;
   }
+  j.commit(error);
   return out;
 }
 
@@ -92,45 +85,6 @@ TEST(Journal, AWriteMarkedDoneKeepsItsFilesAnewAndNoOther) {
                                                             {"O.CDX", {kRegions, 0}},
                                                             {"M.FPT", {kRegions, kRegions}}};
   EXPECT_EQ(saves, expected);
-}
-
-// A region kept for later is in the journal before the writer may touch
-// it: carried by the next save of any file (so that one write of the
-// journal covers both), or written by its own save when no other came.
-TEST(Journal, ARegionKeptForLaterGoesOutBeforeItsFileChanges) {
-  struct Case {
-    const char* name;
-    bool otherSave;  // a save of the index between the two calls
-    std::vector<std::string> expected;
-  };
-  const std::vector<Case> cases{{"with the index's save", true, {"T.DBF 512 T", "I.CDX 0 I"}},
-                                {"on its own", false, {"T.DBF 512 T"}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    OpenFile index = makeFile(dir, "I.CDX");
-    OpenFile table = makeFile(dir, "T.DBF");
-    {
-      xb::Journal j;
-      j.setup(table.path, table.file.fd(), false);
-      std::string error;
-      ASSERT_EQ(j.begin(error), 0) << error;
-      const std::string original(kRegion, 'T');
-      ASSERT_EQ(
-          j.saveLater(table.path, table.file.fd(), {kRegion, kRegion, original.data()}, error), 0);
-      if (c.otherSave) {
-        ASSERT_EQ(j.save(index.path, index.file.fd(), 0, kRegion, error), 0) << error;
-      }
-      // The writer's last word before it writes the region.
-      ASSERT_EQ(j.save(table.path, table.file.fd(), kRegion, kRegion, error), 0) << error;
-      // Dies here, without a commit.
-    }
-    std::vector<std::string> saves;
-    for (const auto& s : readHot(table.path).saves)
-      saves.push_back(std::filesystem::path(s.name).filename().string() + " " +
-                      std::to_string(s.offset) + " " + s.bytes.substr(0, 1));
-    EXPECT_EQ(saves, c.expected);
-  }
 }
 
 }  // namespace
