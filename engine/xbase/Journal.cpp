@@ -12,6 +12,7 @@
 #include "xbase/ByteOrder.h"
 #include "xbase/Codes.h"
 #include "xbase/FileLock.h"
+#include "xbase/TableFiles.h"
 
 namespace xb {
 
@@ -101,13 +102,16 @@ bool Journal::openFile(std::string& error) {
   if (file_.isOpen()) return true;
   // Made by the first save of a change; what an earlier change left in it
   // fails this change's checksum.
-  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  const bool made = fd < 0 && errno == ENOENT;
+  if (made) fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = osError("cannot make the journal " + path_);
     return false;
   }
   file_ = File(fd);
   head_.reset();
+  if (made) madeFile();
   return true;
 }
 
@@ -133,6 +137,12 @@ bool Journal::openIfThere(std::string& error) {
   const std::int64_t got = file_.readSome(0, head, sizeof head);
   if (got < 0) error = osError("cannot read the journal " + path_);
   return got == static_cast<std::int64_t>(sizeof head) && marked(head);
+}
+
+void Journal::madeFile() {
+  // A journal whose name the folder forgets in a power loss would leave the
+  // change it protects half made: with durable the name is made to last.
+  if (durable_) tablefiles::syncFolderOf(path_);
 }
 
 void Journal::unlock() {
@@ -407,7 +417,10 @@ void Journal::watch(bool make) {
     if (fd < 0) return;
     file_ = File(fd);
     head_.reset();
-    if (made) wrote_ = true;
+    if (made) {
+      wrote_ = true;
+      madeFile();
+    }
   }
   watching_ = true;
 }

@@ -130,6 +130,8 @@ class Journal {
   // Opens the journal when it is there; true when it is marked.
   bool openIfThere(std::string& error);
   void unlock();
+  // Syncs the folder of a journal just made (durable only).
+  void madeFile();
   // A journal shorter than its head (made by a writer that wrote nothing
   // yet) gets an unmarked one when no change is on, so that it maps.
   void giveHead();
