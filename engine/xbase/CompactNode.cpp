@@ -31,6 +31,59 @@ int CompactNode::lowerBound(const char* key, std::uint32_t recno) const {
   return low;
 }
 
+std::uint32_t CompactNode::maxRecno(int skip) const {
+  std::uint32_t m = 0;
+  for (int i = 0; i < count_; ++i)
+    if (i != skip) m = std::max(m, recno(i));
+  return m;
+}
+
+void CompactNode::insertAt(int i, const char* key, std::uint32_t recno) {
+  const std::size_t n = static_cast<std::size_t>(count_);
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  const std::size_t need = (4 * (n + 1) + (n + 1) * kl + 3) / 4;
+  if (need > capacity_) {
+    // Room for a few more: a run of inserts into one leaf grows it rarely.
+    const std::size_t grown = need + need / 4 + 4;
+    auto data = std::make_unique_for_overwrite<std::uint32_t[]>(grown);
+    if (n > 0) {
+      std::memcpy(data.get(), data_.get(), 4 * n);
+      std::memcpy(reinterpret_cast<char*>(data.get()) + 4 * n, keyData(0), n * kl);
+    }
+    data_ = std::move(data);
+    capacity_ = grown;
+  }
+  // Keys sit after the record numbers: each moves up a word, those from i
+  // on a key more (the upper ones first, as they move the farther).
+  char* keys = reinterpret_cast<char*>(data_.get()) + 4 * n;
+  const std::size_t at = static_cast<std::size_t>(i);
+  std::memmove(keys + 4 + (at + 1) * kl, keys + at * kl, (n - at) * kl);
+  std::memmove(keys + 4, keys, at * kl);
+  std::memmove(words() + at + 1, words() + at, 4 * (n - at));
+  ++count_;
+  keysAt_ = 4 * (n + 1);
+  words()[at] = recno;
+  std::memcpy(keyBytes(i), key, kl);
+}
+
+void CompactNode::eraseAt(int i) {
+  const std::size_t n = static_cast<std::size_t>(count_);
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  const std::size_t at = static_cast<std::size_t>(i);
+  // Record numbers first: the keys move down a word over the last of them.
+  std::memmove(words() + at, words() + at + 1, 4 * (n - at - 1));
+  char* keys = reinterpret_cast<char*>(data_.get()) + 4 * n;
+  std::memmove(keys - 4, keys, at * kl);
+  std::memmove(keys - 4 + at * kl, keys + (at + 1) * kl, (n - at - 1) * kl);
+  --count_;
+  keysAt_ = 4 * (n - 1);
+}
+
+void CompactNode::setSeparator(int i, const char* key, std::uint32_t recno) {
+  std::memcpy(keyBytes(i), key, static_cast<std::size_t>(keyLength_));
+  words()[i] = recno;
+}
+
 IndexNode CompactNode::expand() const {
   IndexNode n;
   n.attr = attr;

@@ -14,8 +14,9 @@ namespace xb {
 // children (interior nodes only) and the keys each side by side in one
 // buffer, keys at a fixed stride. A search then touches a few cache lines
 // instead of one entry object per key, and a leaf takes about as much
-// memory as its page. Read only: a change works on an IndexNode (expand)
-// and makes a new one from it.
+// memory as its page. One entry into or out of a leaf, or an interior
+// entry's separator, changes it in place (as its page is edited); other
+// changes work on an IndexNode (expand) and make a new one from it.
 class CompactNode {
  public:
   std::uint16_t attr = IndexNode::kRoot | IndexNode::kLeaf;
@@ -63,6 +64,14 @@ class CompactNode {
   }
   // The index of the first entry at or above (key, recno), size() if none.
   int lowerBound(const char* key, std::uint32_t recno) const;
+
+  // The highest record number, entry `skip` left out.
+  std::uint32_t maxRecno(int skip = -1) const;
+  // A leaf's entry going in at i (key: keyLength bytes) or out.
+  void insertAt(int i, const char* key, std::uint32_t recno);
+  void eraseAt(int i);
+  // An interior entry's key and record number.
+  void setSeparator(int i, const char* key, std::uint32_t recno);
 
   // The same node with one key object per entry, to change it.
   IndexNode expand() const;

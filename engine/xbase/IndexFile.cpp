@@ -295,6 +295,20 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
                              std::string_view newImage) {
   if (tags_.empty()) return 0;
   try {
+    // The keys first: a write that moves none (a counter rewritten, a field
+    // no tag reads) takes neither the index lock nor a batch.
+    RecordView before(table_, oldImage, recno);
+    RecordView after(table_, newImage, recno);
+    moves_.resize(tags_.size());
+    bool any = false;
+    for (std::size_t i = 0; i < tags_.size(); ++i) {
+      KeyMove& m = moves_[i];
+      m.wasIn = !oldImage.empty() && tags_[i]->keyOf(before, m.oldKey);
+      m.isIn = tags_[i]->keyOf(after, m.newKey);
+      if (m.wasIn && m.isIn && m.oldKey == m.newKey) m.wasIn = m.isIn = false;
+      any = any || m.wasIn || m.isIn;
+    }
+    if (!any) return 0;
     // While no one else can append (or nothing at all can reach the file),
     // changes gather in the cache until the table flushes: one lock and one
     // write of each changed page for a whole run of appends.
@@ -302,15 +316,10 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
       pages().beginBatch();
     IndexHold hold(pages(), holdPolicy(), true);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
-    RecordView before(table_, oldImage, recno);
-    RecordView after(table_, newImage, recno);
-    std::string oldKey, newKey;
-    for (auto& t : tags_) {
-      const bool wasIn = !oldImage.empty() && t->keyOf(before, oldKey);
-      const bool isIn = t->keyOf(after, newKey);
-      if (wasIn && isIn && oldKey == newKey) continue;
-      if (wasIn) removeKey(*t, oldKey, recno);
-      if (isIn) insertKey(*t, newKey, recno);
+    for (std::size_t i = 0; i < tags_.size(); ++i) {
+      const KeyMove& m = moves_[i];
+      if (m.wasIn) removeKey(*tags_[i], m.oldKey, recno);
+      if (m.isIn) insertKey(*tags_[i], m.newKey, recno);
     }
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());

@@ -78,11 +78,20 @@ class IndexFile {
   void removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
   std::uint32_t lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip);
 
+  // What a record change does to one tag's keys (scratch of recordChanged,
+  // one per tag, kept to spare the key strings' allocations).
+  struct KeyMove {
+    bool wasIn = false;  // oldKey goes out
+    bool isIn = false;   // newKey goes in
+    std::string oldKey, newKey;
+  };
+
   Table& table_;
   std::unique_ptr<CdxFile> cdx_;
   std::unique_ptr<IdxFile> idx_;
   std::vector<std::unique_ptr<IndexTag>> tags_;
   std::uint64_t tagsStamp_ = 0;
+  std::vector<KeyMove> moves_;
 };
 
 }  // namespace xb

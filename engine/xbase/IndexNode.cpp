@@ -43,16 +43,43 @@ int entryBytes(int keyLength, std::uint32_t maxRecno) {
   return bytes;
 }
 
-int trailingFiller(const std::string& key, char filler) {
+int trailingFiller(const char* key, int length, char filler) {
   int n = 0;
-  for (auto it = key.rbegin(); it != key.rend() && *it == filler; ++it) ++n;
+  while (n < length && key[length - 1 - n] == filler) ++n;
+  return n;
+}
+
+int trailingFiller(const std::string& key, char filler) {
+  return trailingFiller(key.data(), static_cast<int>(key.size()), filler);
+}
+
+int commonPrefix(const char* a, const char* b, int limit) {
+  int n = 0;
+  while (n < limit && a[n] == b[n]) ++n;
   return n;
 }
 
 int commonPrefix(const std::string& a, const std::string& b, int limit) {
-  int n = 0;
-  while (n < limit && n < int(a.size()) && n < int(b.size()) && a[n] == b[n]) ++n;
-  return n;
+  return commonPrefix(a.data(), b.data(), std::min({limit, int(a.size()), int(b.size())}));
+}
+
+// The widths of a leaf's entries as encode sets them.
+struct LeafWidths {
+  int bytes;
+  int rnBits;
+  int countBits;
+  std::uint32_t recMask;
+  std::uint32_t countMask;
+};
+
+LeafWidths widthsFor(int keyLength, std::uint32_t maxRecno) {
+  LeafWidths w;
+  w.countBits = countBits(keyLength);
+  w.bytes = entryBytes(keyLength, maxRecno);
+  w.rnBits = 8 * w.bytes - 2 * w.countBits;
+  w.recMask = w.rnBits >= 32 ? 0xFFFFFFFFu : (1u << w.rnBits) - 1;
+  w.countMask = (1u << w.countBits) - 1;
+  return w;
 }
 
 void decodeLeaf(const std::uint8_t* page, const NodeFormat& f, int count, IndexNode& out,
@@ -157,10 +184,10 @@ bool encode(const IndexNode& node, const NodeFormat& f, std::uint8_t* page) {
   }
   std::uint32_t maxRecno = 0;
   for (const auto& entry : node.entries) maxRecno = std::max(maxRecno, entry.recno);
-  const int b = countBits(f.keyLength);
-  const int bytes = entryBytes(f.keyLength, maxRecno);
-  const int rnBits = 8 * bytes - 2 * b;
-  const std::uint64_t countMask = (1u << b) - 1;
+  const LeafWidths w = widthsFor(f.keyLength, maxRecno);
+  const int b = w.countBits;
+  const int bytes = w.bytes;
+  const int rnBits = w.rnBits;
   int keyEnd = 512;
   const std::string* prev = nullptr;
   for (int i = 0; i < count; ++i) {
@@ -179,14 +206,178 @@ bool encode(const IndexNode& node, const NodeFormat& f, std::uint8_t* page) {
     prev = &key;
   }
   putLe16(page + 12, static_cast<std::uint32_t>(keyEnd - kLeafHeader - count * bytes));
-  putLe32(page + 14, rnBits >= 32 ? 0xFFFFFFFFu : (1u << rnBits) - 1);
-  page[18] = static_cast<std::uint8_t>(countMask);
-  page[19] = static_cast<std::uint8_t>(countMask);
+  putLe32(page + 14, w.recMask);
+  page[18] = static_cast<std::uint8_t>(w.countMask);
+  page[19] = static_cast<std::uint8_t>(w.countMask);
   page[20] = static_cast<std::uint8_t>(rnBits);
   page[21] = static_cast<std::uint8_t>(b);
   page[22] = static_cast<std::uint8_t>(b);
   page[23] = static_cast<std::uint8_t>(bytes);
   return true;
+}
+
+namespace {
+
+// An encoded leaf seen through the widths encode would give it.
+class LeafEdit {
+ public:
+  LeafEdit(std::uint8_t* page, const NodeFormat& f, std::uint32_t maxRecno)
+      : page_(page),
+        keyLength_(f.keyLength),
+        filler_(f.filler),
+        w_(widthsFor(f.keyLength, maxRecno)),
+        count_(le16(page + 2)) {}
+
+  // Whether the page has those widths and its keys add up; `at` is then
+  // where the stored bytes of entry index end (they lie below it), and
+  // keyEnd where the stored keys start.
+  bool readable(int index) {
+    if (page_[23] != w_.bytes || page_[20] != w_.rnBits || page_[21] != w_.countBits ||
+        page_[22] != w_.countBits || page_[18] != w_.countMask || page_[19] != w_.countMask ||
+        le32(page_ + 14) != w_.recMask)
+      return false;
+    int pos = 512;
+    for (int i = 0; i < count_; ++i) {
+      if (i == index) at = pos;
+      const int s = stored(entry(i));
+      if (s < 0) return false;
+      pos -= s;
+    }
+    if (index == count_) at = pos;
+    keyEnd = pos;
+    return keyEnd >= kLeafHeader + count_ * w_.bytes;
+  }
+
+  std::uint64_t entry(int i) const {
+    const std::uint8_t* e = page_ + kLeafHeader + i * w_.bytes;
+    std::uint64_t v = 0;
+    for (int j = w_.bytes - 1; j >= 0; --j) v = (v << 8) | e[j];
+    return v;
+  }
+  std::uint32_t recno(std::uint64_t v) const { return static_cast<std::uint32_t>(v & w_.recMask); }
+  int stored(std::uint64_t v) const {
+    const int dup = static_cast<int>((v >> w_.rnBits) & w_.countMask);
+    const int trail = static_cast<int>((v >> (w_.rnBits + w_.countBits)) & w_.countMask);
+    return keyLength_ - dup - trail;
+  }
+
+  // An entry as encode makes it, key after prev (null: the first).
+  struct Laid {
+    std::uint32_t recno = 0;
+    int dup = 0;
+    int trail = 0;
+    int stored = 0;
+  };
+  Laid lay(const char* key, std::uint32_t recno, const char* prev) const {
+    Laid l;
+    l.recno = recno;
+    l.trail = trailingFiller(key, keyLength_, filler_);
+    l.dup = prev ? commonPrefix(prev, key, keyLength_ - l.trail) : 0;
+    l.stored = keyLength_ - l.dup - l.trail;
+    return l;
+  }
+  void put(int i, const Laid& l) {
+    std::uint64_t v = l.recno;
+    v |= std::uint64_t(l.dup) << w_.rnBits;
+    v |= std::uint64_t(l.trail) << (w_.rnBits + w_.countBits);
+    std::uint8_t* e = page_ + kLeafHeader + i * w_.bytes;
+    for (int j = 0; j < w_.bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
+  }
+  // The stored keys from keyEnd up to `top` move by `shift` bytes (down
+  // when positive); bytes they leave become free space, zeroed.
+  void moveKeys(int top, int shift) {
+    std::memmove(page_ + keyEnd - shift, page_ + keyEnd, static_cast<std::size_t>(top - keyEnd));
+    if (shift < 0) std::memset(page_ + keyEnd, 0, static_cast<std::size_t>(-shift));
+  }
+  // The entries from `from` on move by `by` slots.
+  void moveEntries(int from, int by) {
+    std::uint8_t* e = page_ + kLeafHeader;
+    std::memmove(e + (from + by) * w_.bytes, e + from * w_.bytes,
+                 static_cast<std::size_t>((count_ - from) * w_.bytes));
+  }
+  void finish(int count, int newKeyEnd) {
+    putLe16(page_ + 2, static_cast<std::uint32_t>(count));
+    putLe16(page_ + 12, static_cast<std::uint32_t>(newKeyEnd - kLeafHeader - count * w_.bytes));
+  }
+
+  std::uint8_t* page_;
+  int keyLength_;
+  char filler_;
+  LeafWidths w_;
+  int count_;
+  int at = 0;
+  int keyEnd = 0;
+};
+
+}  // namespace
+
+bool insertIntoLeaf(std::uint8_t* page, const NodeFormat& f, int index, const char* key,
+                    std::uint32_t recno, const char* prev, const char* next,
+                    std::uint32_t maxRecno) {
+  LeafEdit edit(page, f, maxRecno);
+  const int count = edit.count_;
+  if (index < 0 || index > count || !edit.readable(index)) return false;
+  const LeafEdit::Laid added = edit.lay(key, recno, prev);
+  // The entry after the new one keeps its key but shares more of it.
+  LeafEdit::Laid after;
+  int afterWas = 0;
+  if (index < count) {
+    const std::uint64_t v = edit.entry(index);
+    afterWas = edit.stored(v);
+    after = edit.lay(next, edit.recno(v), key);
+  }
+  const int shift = added.stored + after.stored - afterWas;
+  const int newKeyEnd = edit.keyEnd - shift;
+  if (newKeyEnd < kLeafHeader + (count + 1) * edit.w_.bytes) return false;
+  // Keys first: the entries may grow into what the keys let go.
+  edit.moveKeys(edit.at - afterWas, shift);
+  std::memcpy(page + edit.at - added.stored, key + added.dup,
+              static_cast<std::size_t>(added.stored));
+  if (index < count)
+    std::memcpy(page + edit.at - added.stored - after.stored, next + after.dup,
+                static_cast<std::size_t>(after.stored));
+  edit.moveEntries(index, 1);
+  edit.put(index, added);
+  if (index < count) edit.put(index + 1, after);
+  edit.finish(count + 1, newKeyEnd);
+  return true;
+}
+
+bool removeFromLeaf(std::uint8_t* page, const NodeFormat& f, int index, const char* prev,
+                    const char* next, std::uint32_t maxRecno) {
+  LeafEdit edit(page, f, maxRecno);
+  const int count = edit.count_;
+  if (index < 0 || index >= count || !edit.readable(index)) return false;
+  const int goneStored = edit.stored(edit.entry(index));
+  // The entry after the removed one keeps its key but may share less of it.
+  LeafEdit::Laid after;
+  int afterWas = 0;
+  if (index + 1 < count) {
+    const std::uint64_t v = edit.entry(index + 1);
+    afterWas = edit.stored(v);
+    after = edit.lay(next, edit.recno(v), prev);
+  }
+  const int shift = after.stored - afterWas - goneStored;
+  const int newKeyEnd = edit.keyEnd - shift;
+  if (newKeyEnd < kLeafHeader + (count - 1) * edit.w_.bytes) return false;
+  // Entries first: the keys may grow into the slot they let go.
+  edit.moveEntries(index + 1, -1);
+  std::memset(page + kLeafHeader + (count - 1) * edit.w_.bytes, 0,
+              static_cast<std::size_t>(edit.w_.bytes));
+  if (index + 1 < count) edit.put(index, after);
+  edit.moveKeys(edit.at - goneStored - afterWas, shift);
+  if (index + 1 < count)
+    std::memcpy(page + edit.at - after.stored, next + after.dup,
+                static_cast<std::size_t>(after.stored));
+  edit.finish(count - 1, newKeyEnd);
+  return true;
+}
+
+void putSeparator(std::uint8_t* page, const NodeFormat& f, int index, const char* key,
+                  std::uint32_t recno) {
+  std::uint8_t* e = page + kNodeHeader + index * (f.keyLength + 8);
+  std::memcpy(e, key, static_cast<std::size_t>(f.keyLength));
+  putBe32(e + f.keyLength, recno);
 }
 
 LeafSizer::LeafSizer(const NodeFormat& format) : format_(format) {}

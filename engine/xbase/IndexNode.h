@@ -56,6 +56,23 @@ int decodeHead(const std::uint8_t* page, IndexNode& out, const std::string& path
 // false when the entries do not fit one page.
 bool encode(const IndexNode& node, const NodeFormat& format, std::uint8_t* page);
 
+// One entry into or out of an encoded leaf, the page laid out as encode
+// lays out the changed entries, without touching the others' keys. prev
+// and next are the whole keys (keyLength bytes) of the entries on either
+// side of the place, null at an end: for an insert the entry now at index
+// is next, for a removal the one after it. maxRecno is the highest record
+// number the leaf holds afterwards. false, the page as it was, when the
+// entry width changes, the page was laid out with other widths, or the
+// entries would not fit: the node is then encoded whole (or split).
+bool insertIntoLeaf(std::uint8_t* page, const NodeFormat& format, int index, const char* key,
+                    std::uint32_t recno, const char* prev, const char* next,
+                    std::uint32_t maxRecno);
+bool removeFromLeaf(std::uint8_t* page, const NodeFormat& format, int index, const char* prev,
+                    const char* next, std::uint32_t maxRecno);
+// The key and record number of interior entry index, in place.
+void putSeparator(std::uint8_t* page, const NodeFormat& format, int index, const char* key,
+                  std::uint32_t recno);
+
 // The entries of an encoded leaf in order, each key rebuilt in one buffer
 // from the one before: a search reads a leaf without decoding it. Throws
 // IndexFault (e4index, naming path) as decode does.

@@ -134,32 +134,77 @@ std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::ui
       break;
     }
   }
-  const NodeFormat f = format();
-  IndexNode leaf = editable(path.back().offset);
-  std::uint8_t page[IndexPageFile::kPageSize];
-  // Room left, and the most one more entry can take: its own bytes and
-  // stored key, and the next key's stored bytes growing by a key length.
-  int room = indexnode::encode(leaf, f, page) ? page[12] | page[13] << 8 : 0;
-  const int rnBits = page[20];
-  const int worst = page[23] + 2 * f.keyLength;
+  // Each entry goes into the page in place while it fits; the first that
+  // does not (or widens the entries) ends the run, and goes in through the
+  // whole node (a split) when it is the run's first.
+  const std::uint32_t offset = path.back().offset;
   std::size_t i = from;
   for (; i < items.size(); ++i) {
-    // Plain references, not a structured binding: lambdas below capture them.
-    const auto& key = items[i].first;
-    const auto recno = items[i].second;
-    if (i > from) {
-      if (room < worst || (rnBits < 32 && (recno >> rnBits) != 0)) break;
-      if (bound && compare(limit, key, recno) < 0) break;
-    }
-    room -= worst;
-    auto at =
-        std::partition_point(leaf.entries.begin(), leaf.entries.end(),
-                             [&](const IndexNode::Entry& e) { return compare(e, key, recno) < 0; });
-    if (at != leaf.entries.end() && compare(*at, key, recno) == 0) continue;
-    leaf.entries.insert(at, IndexNode::Entry{key, recno, IndexNode::kNone});
+    const auto& [key, recno] = items[i];
+    if (i > from && bound && compare(limit, key, recno) < 0) break;
+    const CompactNode& leaf = node(offset);
+    const int at = leaf.lowerBound(key.data(), recno);
+    if (at < leaf.size() && leaf.compare(at, key.data(), recno) == 0) continue;
+    path.back().index = at;
+    if (editLeaf(path, key.data(), recno, true)) continue;
+    if (i > from) break;
+    IndexNode whole = leaf.expand();
+    whole.entries.insert(whole.entries.begin() + at,
+                         IndexNode::Entry{key, recno, IndexNode::kNone});
+    fixUp(path, path.size() - 1, std::move(whole));
+    return i + 1;
   }
-  fixUp(path, path.size() - 1, std::move(leaf));
   return i;
+}
+
+bool IndexTree::editLeaf(const std::vector<Step>& path, const char* key, std::uint32_t recno,
+                         bool insert) {
+  const std::uint32_t offset = path.back().offset;
+  const int index = path.back().index;
+  if (nodesGeneration_ != file_.generation()) return false;
+  const CompactNode& leaf = node(offset);
+  const int count = leaf.size();
+  if (!insert && count == 1) return false;
+  const NodeFormat f = format();
+  const char* prev = index > 0 ? leaf.keyData(index - 1) : nullptr;
+  std::uint8_t* page = file_.writablePage(offset);
+  const bool done =
+      insert ? indexnode::insertIntoLeaf(page, f, index, key, recno, prev,
+                                         index < count ? leaf.keyData(index) : nullptr,
+                                         std::max(leaf.maxRecno(), recno))
+             : indexnode::removeFromLeaf(page, f, index, prev,
+                                         index + 1 < count ? leaf.keyData(index + 1) : nullptr,
+                                         leaf.maxRecno(index));
+  if (!done) return false;
+  CachedNode& cached = *nodes_.find(offset);
+  cachedBytes_ -= cached.node.bytes();
+  if (insert)
+    cached.node.insertAt(index, key, recno);
+  else
+    cached.node.eraseAt(index);
+  cachedBytes_ += cached.node.bytes();
+  ++changes_;
+  // A new last entry is the leaf's separator above.
+  const int last = cached.node.size() - 1;
+  if (path.size() > 1 && index >= last)
+    setSeparators(path, path.size() - 2, cached.node.keyData(last), cached.node.recno(last));
+  return true;
+}
+
+void IndexTree::setSeparators(const std::vector<Step>& path, std::size_t depth, const char* key,
+                              std::uint32_t recno) {
+  const NodeFormat f = format();
+  for (std::size_t d = depth;; --d) {
+    const std::uint32_t offset = path[d].offset;
+    const int index = path[d].index;
+    node(offset);
+    CompactNode& n = nodes_.find(offset)->node;
+    if (n.compare(index, key, recno) == 0) return;
+    indexnode::putSeparator(file_.writablePage(offset), f, index, key, recno);
+    n.setSeparator(index, key, recno);
+    ++changes_;
+    if (d == 0 || index + 1 != n.size()) return;
+  }
 }
 
 const IndexTagHeader& IndexTree::header() {
@@ -355,6 +400,7 @@ bool IndexTree::insert(std::string_view key, std::uint32_t recno) {
   const int index = path.back().index;
   const CompactNode& cached = node(path.back().offset);
   if (index < cached.size() && cached.compare(index, k.data(), recno) == 0) return true;
+  if (editLeaf(path, k.data(), recno, true)) return true;
   IndexNode leaf = cached.expand();
   leaf.entries.insert(leaf.entries.begin() + index, IndexNode::Entry{k, recno, IndexNode::kNone});
   fixUp(path, path.size() - 1, std::move(leaf));
@@ -369,9 +415,11 @@ bool IndexTree::remove(std::string_view key, std::uint32_t recno) {
   const int index = path.back().index;
   const CompactNode& cached = node(path.back().offset);
   if (index >= cached.size() || cached.compare(index, k.data(), recno) != 0) return false;
-  IndexNode leaf = cached.expand();
-  leaf.entries.erase(leaf.entries.begin() + index);
-  fixUp(path, path.size() - 1, std::move(leaf));
+  if (!editLeaf(path, k.data(), recno, false)) {
+    IndexNode leaf = cached.expand();
+    leaf.entries.erase(leaf.entries.begin() + index);
+    fixUp(path, path.size() - 1, std::move(leaf));
+  }
   // A root with one child hands the root over to it.
   for (;;) {
     const std::uint32_t r = root();

@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <memory>
 
 #include "IndexTableFixture.h"
@@ -183,6 +187,43 @@ TEST_F(IndexTableTest, EditsUnderTheFileLockShareOneBatchUntilUnlock) {
     EXPECT_EQ(again->recordNumber(), 4u);
   }
   again->close();
+}
+
+// A write that moves no key (a record rewritten as it was, as a counter
+// whose key stays) leaves the index alone: it neither waits for the index
+// lock held by another, nor keeps it in a batch, nor changes the file.
+TEST_F(IndexTableTest, WriteThatMovesNoKeyLeavesTheIndexAlone) {
+  const std::string cdx = indexes->production()->path();
+  auto bytes = [&] {
+    std::ifstream in(cdx, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  const int probe = ::open(cdx.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  auto rewrite = [&](std::uint32_t recno) {
+    if (table->go(recno) != 0) return -1;
+    table->field(1).assign(table->field(1).text());
+    return table->write();
+  };
+
+  ASSERT_TRUE(filelock::tryLock(probe, lockoffset::kIndex, 1, LockMode::Exclusive));
+  auto done = std::async(std::launch::async, rewrite, 3u);
+  const bool waited = done.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  filelock::unlock(probe, lockoffset::kIndex, 1);  // lets a waiting write go on
+  EXPECT_FALSE(waited) << "the write waited for the index lock";
+  EXPECT_EQ(done.get(), 0);
+
+  ASSERT_EQ(table->lockAll(), 0);
+  ASSERT_EQ(rewrite(4), 0);
+  ASSERT_EQ(table->flush(), 0);
+  EXPECT_TRUE(filelock::tryLock(probe, lockoffset::kIndex, 1, LockMode::Shared))
+      << "a batch keeps the index lock";
+  filelock::unlock(probe, lockoffset::kIndex, 1);
+  ASSERT_EQ(table->unlock(), 0);
+  ::close(probe);
+  EXPECT_EQ(bytes(), before);
+  xbtest::expectTagsTrue(*indexes);
 }
 
 TEST_F(IndexTableTest, UniqueKeyPassesToTheNextRecordWhenItsHolderLeaves) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -42,6 +43,22 @@ class IndexTreeTest : public ::testing::Test {
     ASSERT_EQ(check.error, "");
     ASSERT_EQ(check.entries.size(), model.size());
     EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin()));
+  }
+  // Removes a random entry one time in removeOneIn, else puts (k, recno)
+  // in when new (later: deferred, inside a batch).
+  void randomChange(IndexTree& tree, Model& model, std::mt19937& rng, int removeOneIn,
+                    const std::string& k, std::uint32_t recno, bool later) {
+    if (rng() % static_cast<unsigned>(removeOneIn) == 0 && !model.empty()) {
+      auto it = model.begin();
+      std::advance(it, rng() % model.size());
+      EXPECT_TRUE(tree.remove(it->first, it->second));
+      model.erase(it);
+    } else if (model.insert({k, recno}).second) {
+      if (later)
+        tree.insertLater(k, recno);
+      else
+        EXPECT_TRUE(tree.insert(k, recno));
+    }
   }
   xbtest::IndexScratch scratch;
   CdxFile cdx;
@@ -86,6 +103,37 @@ TEST_F(IndexTreeTest, RandomInsertsAndRemovesKeepTheTreeSound) {
   EXPECT_LE(after.st_size, before.st_size);
 }
 
+// Leaves and separators edited in place, one entry at a time and in
+// batches, entries widening on the way: each page is what the whole-node
+// encoder makes of the entries its decoded node holds.
+TEST_F(IndexTreeTest, PagesEditedInPlaceAreWhatTheEncoderWrites) {
+  IndexTree& tree = makeTag(12);
+  std::mt19937 rng(5);
+  Model model;
+  for (int round = 0; round < 8; ++round) {
+    const bool batch = round % 2 == 1;
+    if (batch) cdx.pages().beginBatch();
+    {
+      IndexHold hold(cdx.pages(), {}, true);
+      for (int i = 0; i < 800; ++i) {
+        // Record numbers past 65,535 in the later rounds widen leaves.
+        const std::uint32_t recno = rng() % (round < 4 ? 60000 : 200000) + 1;
+        const std::string k = key(rng() % 400 * 11, 12);
+        randomChange(tree, model, rng, 3, k, recno, batch);
+      }
+    }
+    if (batch) cdx.pages().endBatch();
+  }
+  expectMatches(tree, model);
+  IndexHold hold(cdx.pages(), {}, false);
+  const NodeFormat f = tree.format();
+  tree.walk([&](std::uint32_t offset, const IndexNode& n, int) {
+    std::uint8_t page[IndexPageFile::kPageSize];
+    ASSERT_TRUE(indexnode::encode(n, f, page));
+    EXPECT_EQ(std::memcmp(page, cdx.pages().page(offset), sizeof page), 0) << "node at " << offset;
+  });
+}
+
 // A cache far smaller than the tree: pages and decoded nodes are let go
 // (least recently used first) and read again, also inside batches that
 // write their pages half way, and every answer stays right.
@@ -102,17 +150,7 @@ TEST_F(IndexTreeTest, ASmallCacheLetsPagesGoAndKeepsEveryAnswer) {
       for (int i = 0; i < 60; ++i) {
         const std::uint32_t recno = rng() % 20000 + 1;
         const std::string k = key(rng() % 5000 * 3, 10);
-        if (rng() % 4 == 0 && !model.empty()) {
-          auto it = model.begin();
-          std::advance(it, rng() % model.size());
-          EXPECT_TRUE(tree.remove(it->first, it->second));
-          model.erase(it);
-        } else if (model.insert({k, recno}).second) {
-          if (batch)
-            tree.insertLater(k, recno);
-          else
-            EXPECT_TRUE(tree.insert(k, recno));
-        }
+        randomChange(tree, model, rng, 4, k, recno, batch);
       }
     }
     if (batch) cdx.pages().endBatch();
