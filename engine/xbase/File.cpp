@@ -59,16 +59,26 @@ bool File::readAt(std::uint64_t offset, void* data, std::size_t n) const {
 namespace writehook {
 namespace {
 Hook current = nullptr;
-}
+Failure failure = nullptr;
+}  // namespace
 void set(Hook hook) {
   current = hook;
 }
 void run(int fd, std::uint64_t offset, const void* data, std::size_t n) {
   if (current) current(fd, offset, data, n);
 }
+void setFailure(Failure f) {
+  failure = f;
+}
 }  // namespace writehook
 
 bool writeInPages(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (writehook::failure) {
+    if (const int err = writehook::failure(fd, offset, n); err != 0) {
+      errno = err;
+      return false;
+    }
+  }
   constexpr std::uint64_t kPage = 4096;
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;

@@ -56,6 +56,10 @@ namespace writehook {
 using Hook = void (*)(int fd, std::uint64_t offset, const void* data, std::size_t n);
 void set(Hook hook);
 void run(int fd, std::uint64_t offset, const void* data, std::size_t n);
+// Test seam for write errors (a failing or full disk): answers the errno
+// value the write fails with, before any byte of it is written, or 0.
+using Failure = int (*)(int fd, std::uint64_t offset, std::size_t n);
+void setFailure(Failure failure);
 }  // namespace writehook
 
 }  // namespace xb

@@ -252,6 +252,15 @@ void IndexPageFile::endBatch() {
   if (failed) throw IndexFault(e4write, text);
 }
 
+void IndexPageFile::discard() {
+  if (depth_ > 0) return;
+  dropCache();
+  stamp_ = ~0ull;
+  batch_ = batchLocked_ = batchChanged_ = false;
+  if (locked_) filelock::unlock(fd_, lockoffset::kIndex, 1);
+  locked_ = false;
+}
+
 void IndexPageFile::revalidate() {
   std::uint8_t head[12] = {};
   const ssize_t got = ::pread(fd_, head, sizeof head, 0);

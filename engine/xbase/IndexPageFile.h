@@ -74,6 +74,10 @@ class IndexPageFile {
   // Writes what the batch changed and lets the lock go; throws IndexFault
   // when the write fails (the changes are then lost: reindex).
   void endBatch();
+  // Outside holds: drops every page and what a batch gathered, unwritten,
+  // and lets a batch's lock go; the next hold reads the file again (the
+  // table's journal put its bytes back).
+  void discard();
   bool inBatch() const { return batch_; }
   bool writing() const { return depth_ > 0 && writeHold_; }
 

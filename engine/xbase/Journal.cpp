@@ -184,6 +184,10 @@ int Journal::readHot(Hot& hot, std::string& error) {
     return e4read;
   }
   hot = Hot{};
+  // The recovery's saves start the file ids afresh.
+  touched_.clear();
+  saved_.clear();
+  pending_.clear();
   std::size_t at = 0;
   const bool first =
       all.size() >= kMagicSize && std::memcmp(all.data(), kMagicFirst, kMagicSize) == 0;
@@ -382,6 +386,10 @@ int Journal::commit(std::string& error) {
   appendNoted_ = false;
   unlock();
   return rc;
+}
+
+void Journal::abandon() {
+  if (active_) unlock();
 }
 
 void Journal::close() {

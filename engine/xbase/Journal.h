@@ -83,8 +83,9 @@ class Journal {
   // when the lock is held and not waited for, a negative code on failure
   // (the lock is then let go).
   int begin(std::string& error, bool wait = true);
-  // Reads the entries of a dead writer's journal up to the first torn one;
-  // later saves go after them, so a recovery that dies is rolled back too.
+  // Reads the entries of a dead writer's journal (or of this writer's own
+  // failed change) up to the first torn one; later saves go after them, so
+  // a recovery that dies is rolled back too.
   int readHot(Hot& hot, std::string& error);
   // Keeps the original bytes [offset, offset + n) of an open file before
   // they change: read from `fd` (bytes past its end are not kept: the file
@@ -106,6 +107,9 @@ class Journal {
   // journal's mark, lets the lock go. 0 or e4write (the lock is let go
   // anyway).
   int commit(std::string& error);
+  // Lets the lock go and leaves the change marked (its rollback failed):
+  // the next writer to take the lock rolls it back.
+  void abandon();
   // Ends a change still open (the table closes) and removes the journal
   // when no one is changing the table.
   void close();

@@ -23,6 +23,10 @@ class RecordObserver {
   virtual int tableFlushed(Table& /*table*/) { return 0; }
   // After pack or zap: record numbers changed, rebuild from the file.
   virtual void tableRebuilt(Table& table) = 0;
+  // Before the journal puts bytes back (a change failed, or a dead writer's
+  // is rolled back): what observers gathered or cached of the files is no
+  // longer the files', and a lock held for a batch is let go.
+  virtual void tableRolledBack(Table& /*table*/) {}
   // Before the table closes; observers drop what they hold of it.
   virtual void tableClosing(Table& /*table*/) {}
 };

@@ -257,11 +257,15 @@ class Table : public RecordSource {
   int rebuild(const std::function<bool(std::uint32_t, const char*)>& keep, bool compressMemos);
   // A change under the journal: begin takes its lock (rolling back what a
   // dead writer left), keep saves table bytes before they change, endChange
-  // commits and answers `result` (or the commit's failure).
+  // commits and answers `result` (or the commit's failure); a failed change
+  // (`result` negative) is rolled back instead.
   int beginChange();
   // `original`: the bytes there now, when the caller has them.
   int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr);
   int endChange(int result);
+  // Puts back what a change that failed part way wrote, as the recovery of
+  // a dead writer would, and answers `result`.
+  int rollBack(int result);
   // A record write inside a long change is done (see Journal::markDone).
   int markWriteDone();
   // Puts back what a dead writer's journal holds; the journal stays open.

@@ -284,6 +284,10 @@ void TableIndexes::tableRebuilt(Table&) {
   reindex(nullptr);
 }
 
+void TableIndexes::tableRolledBack(Table&) {
+  for (const auto& f : files_) f->pages().discard();
+}
+
 void TableIndexes::tableClosing(Table& table) {
   if (table_ != &table) return;
   // The table is walking its observers: it forgets them itself.

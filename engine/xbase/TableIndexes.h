@@ -94,6 +94,7 @@ class TableIndexes : public RecordObserver {
                     std::string_view newImage) override;
   int tableFlushed(Table& table) override;
   void tableRebuilt(Table& table) override;
+  void tableRolledBack(Table& table) override;
   void tableClosing(Table& table) override;
 
  private:

@@ -37,6 +37,7 @@ int Table::recoverJournal() {
     bool& flag;
     ~Done() { flag = false; }
   } done{recovering_};
+  for (RecordObserver* o : observers_) o->tableRolledBack(*this);
   Journal::Hot hot;
   std::string error;
   if (int rc = journal_.readHot(hot, error); rc != 0) return fail(rc, error);
@@ -153,6 +154,22 @@ int Table::recoverJournal() {
     if (int rc = index->endBatch(); rc < 0) return rc;
   }
   return 0;
+}
+
+int Table::rollBack(int result) {
+  // The user's record stays in the buffer, to be written again: a rebuild
+  // of the indexes inside the rollback must not write it now.
+  const bool changed = changed_;
+  changed_ = false;
+  int rc = recoverJournal();
+  changed_ = changed;
+  std::string error;
+  if (rc == 0 && (rc = journal_.commit(error)) != 0) fail(rc, error);
+  // Left marked: the next change, here or in another program, rolls it
+  // back.
+  if (rc != 0) journal_.abandon();
+  engine_.setErrorCode(result);
+  return result;
 }
 
 int Table::repairLostRecords() {

@@ -131,6 +131,7 @@ int Table::keep(std::uint64_t offset, std::size_t n, const char* original) {
 
 int Table::endChange(int result) {
   if (recovering_) return result;
+  if (result < 0 && journal_.active()) return rollBack(result);
   std::string error;
   int rc = journal_.commit(error);
   if (rc != 0 && result == 0) return fail(rc, error);
@@ -283,10 +284,10 @@ int Table::writeRecord() {
   int rc = writeRecordChange();
   // Under the append or file lock the indexes' batch, and the change with
   // it, last until unlock or close; a crash then keeps the writes already
-  // reported.
+  // reported, and so does a failure.
   if (!heldAlone() || observers_.empty()) return endChange(rc);
   if (rc == 0) rc = markWriteDone();
-  return rc;
+  return rc < 0 ? endChange(rc) : rc;
 }
 
 int Table::markWriteDone() {

@@ -1,0 +1,141 @@
+// A write that fails part way through a change (a failing or full disk):
+// the change is put back from the journal and the error reported, so the
+// table and its tags stay as they were; writes reported done before it
+// under the file lock stay.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "IndexTableFixture.h"
+#include "xbase/File.h"
+#include "xbase/Journal.h"
+
+namespace xb {
+namespace {
+
+using xbtest::putRecord;
+
+// Fails the n-th write (from 1) to files with this extension.
+std::string failingExtension;
+int writesLeft = 0;
+
+int failChosenWrite(int fd, std::uint64_t, std::size_t) {
+  if (failingExtension.empty()) return 0;
+  const std::string ext =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).extension().string();
+  if (ext != failingExtension || --writesLeft > 0) return 0;
+  failingExtension.clear();
+  return EIO;
+}
+
+class WriteFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.settings.lockDelay = 1;
+    table = Table::create(engine, scratch.file("ROADS.DBF"), xbtest::roadFields());
+    ASSERT_NE(table, nullptr);
+    indexes = std::make_unique<TableIndexes>(*table);
+    ASSERT_NE(indexes->create("", xbtest::roadTags()), nullptr);
+    const char* rows[][2] = {{"TPE", "B"}, {"TPE", "A"}, {"KHH", "C"}, {"TNN", "Z"}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(table->appendStart(), 0);
+      putRecord(*table, rows[i][0], rows[i][1], 10.5 * i, 2460000 + i);
+      ASSERT_EQ(table->append(), 0);
+    }
+    ASSERT_EQ(table->flush(), 0);
+    writehook::setFailure(failChosenWrite);
+  }
+  void TearDown() override {
+    writehook::setFailure(nullptr);
+    failingExtension.clear();
+  }
+  void failWrite(const char* extension, int nth) {
+    failingExtension = extension;
+    writesLeft = nth;
+  }
+  // Gives record `recno` a new road (a new key in every CTY+ROAD tag).
+  int rename(std::uint32_t recno, const char* road) {
+    if (int rc = table->go(recno); rc != 0) return rc;
+    table->field(1).assign(road);
+    return table->write();
+  }
+  std::string record(std::uint32_t recno) {
+    std::string image;
+    EXPECT_EQ(table->readRecord(recno, image), 0);
+    return image;
+  }
+  void expectWhole() {
+    xbtest::expectTagsTrue(*indexes);
+    EXPECT_FALSE(Journal::hotOnDisk(table->path()));
+  }
+
+  xbtest::IndexScratch scratch;
+  Engine engine;
+  Table* table = nullptr;
+  std::unique_ptr<TableIndexes> indexes;
+};
+
+// One write, its own change: whichever of its files fails, nothing of it
+// stays, and the next write goes through.
+TEST_F(WriteFailure, AFailedWriteLeavesRecordAndTagsAsTheyWere) {
+  struct Case {
+    const char* file;
+    int nth;
+  };
+  for (const Case c : {Case{".DBF", 1}, Case{".CDX", 1}, Case{".CDX", 2}, Case{".JNL", 2}}) {
+    SCOPED_TRACE(std::string(c.file) + " write " + std::to_string(c.nth));
+    const std::string before = record(2);
+    failWrite(c.file, c.nth);
+    EXPECT_LT(rename(2, "FAILED"), 0);
+    EXPECT_TRUE(failingExtension.empty()) << "the chosen write was made";
+    EXPECT_EQ(record(2), before);
+    expectWhole();
+    // The record buffer still holds the change: written again, it stays.
+    ASSERT_EQ(table->write(), 0);
+    EXPECT_EQ(record(2).substr(5, 6), "FAILED");
+    expectWhole();
+    ASSERT_EQ(rename(2, "A"), 0);
+  }
+}
+
+// Under the file lock the writes make one change until unlock: a failure
+// puts back the failed write only, the ones reported done stay with their
+// keys.
+TEST_F(WriteFailure, UnderTheFileLockWritesReportedDoneStay) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool atUnlock;  // the index pages fail when the run ends
+  };
+  for (const Case c : {Case{"record of the third write", ".DBF", false},
+                       Case{"index pages at unlock", ".CDX", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(table->lockAll(), 0);
+    ASSERT_EQ(rename(1, "DONE1"), 0);
+    ASSERT_EQ(rename(4, "DONE4"), 0);
+    const std::string third = record(3);
+    if (!c.atUnlock) {
+      failWrite(c.file, 1);
+      EXPECT_LT(rename(3, "FAILED"), 0);
+      EXPECT_EQ(record(3), third);
+      table->field(1).assign("C");  // the user gives the change up
+    } else {
+      failWrite(c.file, 1);
+    }
+    const int unlocked = table->unlock();
+    EXPECT_EQ(unlocked < 0, c.atUnlock);
+    EXPECT_TRUE(failingExtension.empty()) << "the chosen write was made";
+    EXPECT_EQ(record(1).substr(5, 6), "DONE1 ");
+    EXPECT_EQ(record(4).substr(5, 6), "DONE4 ");
+    EXPECT_EQ(record(3), third);
+    expectWhole();
+    ASSERT_EQ(rename(1, "B"), 0);
+    ASSERT_EQ(rename(4, "Z"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace xb
