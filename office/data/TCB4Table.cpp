@@ -181,6 +181,7 @@ void TCB4Table::InternalClose() {
   seekKeySource_.clear();
   filterExpr_.reset();
   for (auto& k : keyBuffers_) k = KeyBuffer{};
+  blankImage_.clear();
   BindFields(false);
   DestroyDefaultFields();
   clearTagState();

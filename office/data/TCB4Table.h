@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compat/Data4.h"
@@ -128,6 +129,9 @@ class TCB4Table : public TCB4DataSet {
   bool ValueIn(const ds::Field& field, const char* image, ds::FieldValue* value) {
     return readValue(field, image, value);
   }
+  // A character field's text in a record image as its value holds it, as
+  // bytes (empty: null); false for a field of another kind.
+  bool TextBytesIn(const ds::Field& field, const char* image, std::string_view& bytes);
   std::unique_ptr<ds::BlobStream> CreateBlobStream(ds::Field& field,
                                                    ds::BlobStreamMode mode) override;
   std::string TranslateChars(const std::string& text, bool toOem) override;
@@ -188,6 +192,8 @@ class TCB4Table : public TCB4DataSet {
   bool readValue(const ds::Field& field, const char* image, ds::FieldValue* value);
   QString textOf(const ds::Field& field, const char* image);
   void writeValue(ds::Field& field, char* image, const ds::FieldValue* value);
+  // Text bytes into a blanked character field of width bytes.
+  static void putText(char* p, std::size_t width, std::string_view bytes);
   bool readBinary(const ds::Field& field, const char* image, ds::FieldValue* value);
   void writeBinary(ds::Field& field, char* image, const ds::FieldValue* value);
   void initImage(std::string& image);
@@ -207,6 +213,8 @@ class TCB4Table : public TCB4DataSet {
   INDEX4* findIndexFile(const QString& fileName);
   void prepareKeyExpr(int fieldCount);
   void setKeyFields(KeyIndex which, const QVariantList& values);
+  bool putKeyTexts(KeyBuffer& buffer, const QVariantList& values);
+  bool plainBound(const KeyBuffer& buffer, RangeBound& bound) const;
   int seekKey(const KeyBuffer& buffer);
   int seekValue(const ds::Field& field);
   bool setCursorRange();
@@ -270,7 +278,8 @@ class TCB4Table : public TCB4DataSet {
   // The key's fields as (offset, width) in the record, when the key is
   // their bytes side by side; empty otherwise.
   std::vector<std::pair<int, int>> plainKeyParts_;
-  std::string recordKey_;  // the record's key, kept for its storage
+  std::string recordKey_;   // the record's key, kept for its storage
+  std::string blankImage_;  // a new record's image, made at the first use
   Expr4Ptr seekKeyExpr_;
   std::string seekKeySource_;
   int seekKeyLength_ = 0;

@@ -5,6 +5,7 @@
 #include "data/TCB4Table.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "xbase/CodePage.h"
 #include "xbase/Date.h"
 
 namespace data {
@@ -153,6 +154,8 @@ void TCB4Table::setKeyFields(KeyIndex which, const QVariantList& values) {
   if (expressionTag_) ds::databaseError("Cannot use array of Field values with Expression Indices");
   if (indexFields_.empty()) ds::databaseError("No index currently active");
   const int count = static_cast<int>(values.size());
+  currentKey_ = which;
+  if (putKeyTexts(keyBuffers_[which], values)) return;
   const ds::DataSetState old = SetTempState(ds::DataSetState::SetKey);
   ds::ScopeExit restore([&] { RestoreState(old); });
   prepareKeyExpr(count);
@@ -163,6 +166,49 @@ void TCB4Table::setKeyFields(KeyIndex which, const QVariantList& values) {
   for (int i = 0; i < count; ++i) IndexFields(i).SetAsVariant(values[i]);
   keyBuffers_[which].fieldCount = count;
   keyBuffers_[which].changed = Modified();
+}
+
+// Texts for a key of bare character fields go straight into the key image,
+// as the fields' setters would put them there; false (nothing done) when a
+// value or a field needs the setters.
+bool TCB4Table::putKeyTexts(KeyBuffer& buffer, const QVariantList& values) {
+  const std::size_t count = static_cast<std::size_t>(values.size());
+  if (plainKeyParts_.empty() || count == 0 || count > plainKeyParts_.size()) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ds::Field& f = *indexFields_[i];
+    if (values[static_cast<qsizetype>(i)].typeId() != QMetaType::QString ||
+        f.DataType() != ds::FieldType::String || f.Kind() != ds::FieldKind::Data || f.OnValidate)
+      return false;
+  }
+  initImage(buffer.image);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* text = static_cast<const QString*>(values[static_cast<qsizetype>(i)].constData());
+    const std::string bytes = xb::codepage::fromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text->utf16()),
+                            static_cast<std::size_t>(text->size())),
+        CodePage);
+    const auto [offset, width] = plainKeyParts_[i];
+    putText(buffer.image.data() + offset, static_cast<std::size_t>(width), bytes);
+  }
+  buffer.changed = true;
+  buffer.fieldCount = static_cast<int>(count);
+  return true;
+}
+
+// A bound of a key of bare character fields is the bytes of its fields.
+bool TCB4Table::plainBound(const KeyBuffer& buffer, RangeBound& bound) const {
+  const auto count = static_cast<std::size_t>(buffer.fieldCount);
+  if (plainKeyParts_.empty() || count == 0 || count > plainKeyParts_.size()) return false;
+  bound = RangeBound{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [offset, width] = plainKeyParts_[i];
+    bound.length += width;
+    if (buffer.changed)
+      bound.text.append(buffer.image, static_cast<std::size_t>(offset),
+                        static_cast<std::size_t>(width));
+  }
+  bound.present = buffer.changed;
+  return true;
 }
 
 bool TCB4Table::FindKey(const QVariantList& values) {
@@ -263,10 +309,12 @@ bool TCB4Table::setCursorRange() {
       keyBuffers_[kiRangeEnd] == keyBuffers_[kiCurRangeEnd])
     return false;
   // The keys are evaluated on the engine's record buffer: keep the record.
-  const std::string saved(d4record(handle_), static_cast<std::size_t>(recordSize_));
+  std::string saved;
   auto bound = [&](const KeyBuffer& kb) {
-    prepareKeyExpr(kb.fieldCount);
     RangeBound b;
+    if (plainBound(kb, b)) return b;
+    if (saved.empty()) saved.assign(d4record(handle_), static_cast<std::size_t>(recordSize_));
+    prepareKeyExpr(kb.fieldCount);
     b.length = seekKeyLength_;
     if (!kb.changed) return b;
     std::memcpy(d4record(handle_), kb.image.data(), static_cast<std::size_t>(recordSize_));
@@ -283,8 +331,10 @@ bool TCB4Table::setCursorRange() {
   };
   RangeBound start = bound(keyBuffers_[kiRangeStart]);
   RangeBound end = bound(keyBuffers_[kiRangeEnd]);
-  std::memcpy(d4record(handle_), saved.data(), saved.size());
-  d4changed(handle_, 0);
+  if (!saved.empty()) {
+    std::memcpy(d4record(handle_), saved.data(), saved.size());
+    d4changed(handle_, 0);
+  }
   rangeActive_ = true;
   rangeStart_ = std::move(start);
   rangeEnd_ = std::move(end);

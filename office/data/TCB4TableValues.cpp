@@ -36,10 +36,10 @@ bool isBinaryColumn(char type) {
 
 // A character field's bytes up to a zero byte, without trailing blanks.
 std::string_view trimmedText(const char* p, int width) {
-  std::string_view text(p, static_cast<std::size_t>(width));
-  if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+  std::size_t n = 0;
+  while (n < static_cast<std::size_t>(width) && p[n] != '\0') ++n;
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return {p, n};
 }
 
 // A stored number of up to fourteen digits and four decimals ("  -12.50")
@@ -138,6 +138,11 @@ bool TCB4Table::GetCurrentRecord(std::string& image) {
 // New rows -------------------------------------------------------------------------
 
 void TCB4Table::initImage(std::string& image) {
+  // Made once while the table is open: a key or a new row starts from it.
+  if (blankImage_.size() == static_cast<std::size_t>(recordSize_)) {
+    image = blankImage_;
+    return;
+  }
   image.assign(static_cast<std::size_t>(recordSize_), ' ');
   const xb::Table& t = *handle_->table;
   for (int i = 0; i < t.fieldCount(); ++i) {
@@ -152,6 +157,7 @@ void TCB4Table::initImage(std::string& image) {
         xb::fieldcodec::setNullBit(*flags, f.nullBit, true, image.data());
     }
   }
+  blankImage_ = image;
 }
 
 void TCB4Table::InternalInitRecord(ds::RecordBuffer& buffer) {
@@ -265,6 +271,15 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
 
 // A field's text straight from a record image: a character field's bytes go
 // into the text at once, other kinds through their value.
+bool TCB4Table::TextBytesIn(const ds::Field& field, const char* image, std::string_view& bytes) {
+  const int n = field.FieldNo();
+  if (n <= 0 || field.DataType() != FieldType::String ||
+      types_[static_cast<std::size_t>(n - 1)] != 'C')
+    return false;
+  bytes = trimmedText(image + fieldOffset(n), fieldWidth(n));
+  return true;
+}
+
 QString TCB4Table::textOf(const ds::Field& field, const char* image) {
   const int n = field.FieldNo();
   if (field.DataType() == FieldType::String &&
@@ -366,9 +381,7 @@ void TCB4Table::writeValue(ds::Field& field, char* image, const FieldValue* valu
         bytes = xb::codepage::fromUtf16(*w, CodePage);
       else
         bytes = field.AsBytes();
-      // Cut at a whole character: half of a double-byte one would garble the text.
-      const std::size_t len = xb::codepage::safePrefixLength(bytes, width);
-      std::memcpy(p, bytes.data(), len);
+      putText(p, width, bytes);
       break;
     }
     case FieldType::WideString: {
@@ -415,6 +428,11 @@ void TCB4Table::writeValue(ds::Field& field, char* image, const FieldValue* valu
     default:
       break;  // blob kinds: the memo text is written at post
   }
+}
+
+void TCB4Table::putText(char* p, std::size_t width, std::string_view bytes) {
+  // Cut at a whole character: half of a double-byte one would garble the text.
+  std::memcpy(p, bytes.data(), xb::codepage::safePrefixLength(bytes, width));
 }
 
 void TCB4Table::writeBinary(ds::Field& field, char* image, const FieldValue* value) {

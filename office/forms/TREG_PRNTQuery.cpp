@@ -41,8 +41,9 @@ void TREG_PRNT::btnOKClick() {
   cb4REG_MAST.SetIndexName(QStringLiteral("REG_SESD"));
   cb4REG_MAST.SetRange({sesNo, date1}, {sesNo, date2});
   framework::ResultFiller result(cb4RE1_MAST, cdsResult);
+  const ds::Field& regNoField = cb4REG_MAST.FieldByName(QStringLiteral("REG_NO"));
   for (cb4REG_MAST.First(); !cb4REG_MAST.Eof(); cb4REG_MAST.Next()) {
-    const QString regNo = text(cb4REG_MAST, "REG_NO");
+    const QString regNo = regNoField.AsString();
     cb4RE1_MAST.SetRange({regNo}, {regNo});
     // A new range has put the table on its first record (a second seek
     // cost a fifth of the query); the same range again has not.

@@ -28,7 +28,7 @@ bool postsUnwatched(cds::ClientDataSet& result) {
 
 }  // namespace
 
-ResultFiller::ResultFiller(const ds::DataSet& source, cds::ClientDataSet& result)
+ResultFiller::ResultFiller(ds::DataSet& source, cds::ClientDataSet& result)
     : result_(result), copier_(source, result) {
   gather_ = copier_.Direct() && postsUnwatched(result);
 }

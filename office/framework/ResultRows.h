@@ -20,7 +20,7 @@ namespace framework {
 // row that cannot be posted is cancelled and its error raised.
 class ResultFiller {
  public:
-  ResultFiller(const ds::DataSet& source, cds::ClientDataSet& result);
+  ResultFiller(ds::DataSet& source, cds::ClientDataSet& result);
   // Rows gathered before an error still reach the result, as rows posted
   // one by one would have.
   ~ResultFiller();

@@ -14,8 +14,11 @@ bool isDateType(ds::FieldType t) {
 
 }  // namespace
 
-RowCopier::RowCopier(const ds::DataSet& source, ds::DataSet& target)
-    : target_(target), fromPage_(source.CodePage), toPage_(target.CodePage) {
+RowCopier::RowCopier(ds::DataSet& source, ds::DataSet& target)
+    : table_(dynamic_cast<data::TCB4Table*>(&source)),
+      target_(target),
+      fromPage_(source.CodePage),
+      toPage_(target.CodePage) {
   for (int i = 0; i < target.FieldCount(); ++i) {
     ds::Field& to = target.Fields(i);
     const ds::Field* from = source.FindField(to.FieldName());
@@ -41,11 +44,15 @@ bool RowCopier::Direct() const {
 }
 
 void RowCopier::AppendRow() {
-  appendWith([this](const Pair& p) {
+  const char* image = sourceImage();
+  appendWith([this, image](const Pair& p) {
     if (p.way == Way::Setter)
       setThroughField(p);
-    else
-      p.to->SetValue(converted(p));
+    else {
+      ds::FieldValue v;
+      convert(p, image, v);
+      p.to->SetValue(v);
+    }
   });
 }
 
@@ -65,12 +72,32 @@ void RowCopier::appendWith(const std::function<void(const Pair&)>& set) {
 }
 
 void RowCopier::FillValues(std::vector<ds::FieldValue>& values) const {
-  for (const Pair& p : pairs_) values[place(p)] = converted(p);
+  const char* image = sourceImage();
+  for (const Pair& p : pairs_) convert(p, image, values[place(p)]);
+}
+
+const char* RowCopier::sourceImage() const {
+  return table_ != nullptr ? table_->ActiveRecordBuffer() : nullptr;
+}
+
+void RowCopier::convert(const Pair& pair, const char* image, ds::FieldValue& out) const {
+  std::string_view bytes;
+  if (pair.way == Way::Text && image != nullptr && table_->TextBytesIn(*pair.from, image, bytes)) {
+    if (pair.to->DataType() == ds::FieldType::WideString) {
+      out.emplace<std::u16string>(xb::codepage::toUtf16(bytes, fromPage_));
+      return;
+    }
+    if (fromPage_ == toPage_) {
+      out.emplace<std::string>(bytes);
+      return;
+    }
+  }
+  out = converted(pair);
 }
 
 ds::FieldValue RowCopier::converted(const Pair& pair) const {
-  ds::FieldValue v = pair.from->Value();
   const ds::FieldType t = pair.to->DataType();
+  ds::FieldValue v = pair.from->Value();
   switch (pair.way) {
     case Way::Text:
       // A blank source gives an empty text, not a null one.

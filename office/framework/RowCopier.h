@@ -8,16 +8,18 @@
 // bytes, text into a wide field is decoded once, numbers and dates keep
 // their values. A pair of kinds without such a way (text into a number, a
 // number into text ...) goes through the target field's setters as before.
+// Text of a table's character field is taken from the record's bytes.
 #include <functional>
 #include <vector>
 
+#include "data/TCB4Table.h"
 #include "dataset/DataSet.h"
 
 namespace framework {
 
 class RowCopier {
  public:
-  RowCopier(const ds::DataSet& source, ds::DataSet& target);
+  RowCopier(ds::DataSet& source, ds::DataSet& target);
 
   // Appends and posts a row of target holding source's current row. A row
   // that cannot be posted is cancelled and its error raised.
@@ -45,9 +47,14 @@ class RowCopier {
     return static_cast<std::size_t>(pair.to->FieldNo() - 1);
   }
   void appendWith(const std::function<void(const Pair&)>& set);
+  // The source's current record when it is a table's, else nullptr.
+  const char* sourceImage() const;
+  // Pair's value of the source's row, as the target is to hold it, into out.
+  void convert(const Pair& pair, const char* image, ds::FieldValue& out) const;
   ds::FieldValue converted(const Pair& pair) const;
   static void setThroughField(const Pair& pair);
 
+  data::TCB4Table* table_;
   ds::DataSet& target_;
   xb::CodePageId fromPage_, toPage_;
   std::vector<Pair> pairs_;

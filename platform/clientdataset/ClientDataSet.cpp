@@ -100,6 +100,8 @@ const ClientDataSet::Shown& ClientDataSet::shown() {
   shown_.stamp = rowStamp;
   shown_.rows.clear();
   shown_.placeOfId.clear();
+  shown_.rows.reserve(list.size());
+  shown_.placeOfId.reserve(list.size());
   for (auto& r : list) {
     if (r->status == UpdateStatus::Deleted) continue;
     shown_.placeOfId[r->id] = static_cast<int>(shown_.rows.size());

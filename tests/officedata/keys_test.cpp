@@ -181,6 +181,41 @@ TEST_F(TableTest, RangeOnAnUpperCaseTagTakesTextInEveryCase) {
   EXPECT_EQ(column(*t, QStringLiteral("ID")), (Strings{"1", "3"}));
 }
 
+TEST_F(TableTest, RangeValuesGoIntoTheKeyAsTheFieldsTakeThem) {
+  systables::CreateTable(folder.path(),
+                         {"NAMES",
+                          {{"NAME", 'C', 5, 0}, {"NO", 'C', 2, 0}, {"ID", 'C', 1, 0}},
+                          {{"NAMENO", "NAME+NO", false, 0, 0}}});
+  systables::AppendRows(folder.path(), "NAMES",
+                        {{{{"NAME", "王小"}, {"NO", "01"}, {"ID", "1"}}},
+                         {{{"NAME", "王小"}, {"NO", "02"}, {"ID", "2"}}},
+                         {{{"NAME", "王小A"}, {"NO", "01"}, {"ID", "3"}}},
+                         {{{"NAME", "12"}, {"NO", "01"}, {"ID", "4"}}},
+                         {{{"NAME", ""}, {"NO", "01"}, {"ID", "5"}}}});
+  auto t = open("NAMES", QStringLiteral("NAMENO"));
+  const QString name = QStringLiteral("王小"), longer = QStringLiteral("王小A");
+  const struct {
+    QVariantList start, end;
+    Strings ids;
+  } cases[] = {
+      {{name}, {name}, {"1", "2"}},  // the first field of two
+      {{name, QStringLiteral("02")}, {longer, QStringLiteral("01")}, {"2", "3"}},
+      // Longer than the field: cut at a whole character, as the field stores it.
+      {{QStringLiteral("王小明")}, {QStringLiteral("王小明")}, {"1", "2"}},
+      {{12}, {12}, {"4"}},  // a number as the field's text
+      {{QString()}, {QString()}, {"5"}},
+  };
+  for (const auto& c : cases) {
+    t->SetRange(c.start, c.end);
+    EXPECT_EQ(column(*t, QStringLiteral("ID")), c.ids) << c.start.front().toString().toStdString();
+  }
+  // A check of the field's refuses a key value, as it refuses the value of a record.
+  t->FieldByName(QStringLiteral("NAME")).OnValidate = [](ds::Field&, const ds::FieldValue& v) {
+    if (v == ds::FieldValue(std::string("X"))) ds::databaseError("refused");
+  };
+  EXPECT_EQ(errorOf([&] { t->SetRange({QStringLiteral("X")}, {QStringLiteral("X")}); }), "refused");
+}
+
 TEST_F(TableTest, WideKeysAreSoughtByTheirLength) {
   systables::CreateTable(
       folder.path(),
