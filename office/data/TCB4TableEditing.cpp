@@ -123,6 +123,13 @@ void TCB4Table::SetMasterSource(ds::DataSource* source) {
 }
 
 void TCB4Table::setLinkRanges(const std::vector<ds::Field*>& masterFields) {
+  QVariantList values;
+  for (const ds::Field* f : masterFields) values.push_back(f->AsVariant());
+  currentKey_ = kiRangeStart;
+  if (putKeyTexts(keyBuffers_[kiRangeStart], values)) {
+    keyBuffers_[kiRangeEnd] = keyBuffers_[kiRangeStart];
+    return;
+  }
   const ds::DataSetState old = SetTempState(ds::DataSetState::SetKey);
   ds::ScopeExit restore([&] { RestoreState(old); });
   std::string blank;
@@ -130,7 +137,7 @@ void TCB4Table::setLinkRanges(const std::vector<ds::Field*>& masterFields) {
   currentKey_ = kiRangeStart;
   keyBuffers_[kiRangeStart] = KeyBuffer{true, 0, blank};
   for (std::size_t i = 0; i < masterFields.size(); ++i)
-    IndexFields(static_cast<int>(i)).SetAsVariant(masterFields[i]->AsVariant());
+    IndexFields(static_cast<int>(i)).SetAsVariant(values[static_cast<qsizetype>(i)]);
   keyBuffers_[kiRangeStart].fieldCount = static_cast<int>(masterFields.size());
   keyBuffers_[kiRangeEnd] = keyBuffers_[kiRangeStart];
 }

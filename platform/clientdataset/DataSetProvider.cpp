@@ -27,9 +27,25 @@ void copyDefs(ds::DataSet& from, ClientDataSet& to) {
   }
 }
 
+// The field of d named as the def at place i; nullptr when d has none. The
+// defs are mostly d's own data fields in order: the field at that place is
+// tried first, before a search by name.
+ds::Field* fieldOf(ds::DataSet& d, const ds::FieldDefs& defs, int i) {
+  const QString& name = defs[i].name;
+  if (i < d.FieldCount()) {
+    ds::Field& f = d.Fields(i);
+    if (f.FieldName().compare(name, Qt::CaseInsensitive) == 0) return &f;
+  }
+  return d.FindField(name);
+}
+
 Values readRow(ds::DataSet& from, const ds::FieldDefs& defs) {
   Values v;
-  for (int i = 0; i < defs.Count(); ++i) v.push_back(from.FieldByName(defs[i].name).Value());
+  v.reserve(static_cast<std::size_t>(defs.Count()));
+  for (int i = 0; i < defs.Count(); ++i) {
+    const ds::Field* f = fieldOf(from, defs, i);
+    v.push_back(f ? f->Value() : from.FieldByName(defs[i].name).Value());
+  }
   return v;
 }
 
@@ -55,6 +71,19 @@ void locateByKey(ds::DataSet& d, const QString& keyFields, const ds::FieldDefs& 
   if (!d.Locate(keyFields, key, {})) recordChangedError();
 }
 
+// Whether the dataset stands on a row whose key fields hold the values
+// already (as after posting that row): finding it again would only seek.
+bool onKey(ds::DataSet& d, const QString& keyFields, const ds::FieldDefs& defs,
+           const Values& values) {
+  if (d.State() != ds::DataSetState::Browse || d.IsEmpty()) return false;
+  for (const QString& name : keyFields.split(u';', Qt::SkipEmptyParts)) {
+    const int at = defs.IndexOf(name);
+    const ds::Field* f = d.FindField(name);
+    if (at < 0 || f == nullptr || f->Value() != values[static_cast<std::size_t>(at)]) return false;
+  }
+  return true;
+}
+
 // Refuses to write over another user's change: a field the user changed
 // must still hold, as stored now, what was fetched (or already the user's
 // new value). Fields the user left alone may have changed: they are not
@@ -71,7 +100,7 @@ void writeRow(ds::DataSet& d, const ds::FieldDefs& defs, const Values& values,
   for (int i = 0; i < defs.Count(); ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (!before.empty() && before[k] == values[k]) continue;
-    ds::Field* f = d.FindField(defs[i].name);
+    ds::Field* f = fieldOf(d, defs, i);
     if (f == nullptr || f->ReadOnly) continue;
     f->SetValue(values[k]);
   }
@@ -160,7 +189,8 @@ bool DataSetProvider::LocateRecord(ds::DataSet& source, ClientDataSet& delta) {
   ClientRow* row = delta.CurrentRow();
   if (row == nullptr) return false;
   try {
-    locateByKey(source, keyFields_, delta.GetFieldDefs(), row->values);
+    if (!onKey(source, keyFields_, delta.GetFieldDefs(), row->values))
+      locateByKey(source, keyFields_, delta.GetFieldDefs(), row->values);
   } catch (const ds::DatabaseError&) {
     return false;
   }
@@ -192,7 +222,9 @@ class DataSetProvider::Apply {
       for (auto& list : row->details)
         for (auto& d : list) hasDetailChanges |= d->status != UpdateStatus::Unmodified;
       if (!hasDetailChanges) continue;
-      locateByKey(src, p_.keyFields_, defs, row->values);
+      // The details follow the master: it stands on its row for them.
+      if (!onKey(src, p_.keyFields_, defs, row->values))
+        locateByKey(src, p_.keyFields_, defs, row->values);
       const Values masterKey = row->values;
       const auto& nested = client.NestedDataSets();
       for (std::size_t i = 0; i < row->details.size() && i < p_.details_.size(); ++i) {

@@ -120,6 +120,14 @@ TEST_F(Apply, ANewRegistrationIsStoredBeforeItsPersons) {
   EXPECT_EQ(storedPersons().size(), 5u);
 }
 
+TEST_F(Apply, PersonEditsReachTheirRegistrationWhereverTheTableStands) {
+  editPerson("01", "王大");
+  master->Last();  // another registration, whose first person is 01 too
+  cds.ApplyUpdates(-1);
+  EXPECT_EQ(storedPersons(),
+            (Strings{"11312010001/01/王大", "11312010001/02/王二", "11312010002/01/李一"}));
+}
+
 TEST_F(Apply, ANewPersonLeftWithoutTheRegistrationNumberGetsItsMasters) {
   persons.Append();
   persons.FieldByName(q("SEQ_NO")).SetAsString(q("03"));
