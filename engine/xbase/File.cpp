@@ -70,14 +70,15 @@ void run(int fd, std::uint64_t offset, const void* data, std::size_t n) {
 void setFailure(Failure f) {
   failure = f;
 }
+int failing(int fd, std::uint64_t offset, std::size_t n) {
+  return failure ? failure(fd, offset, n) : 0;
+}
 }  // namespace writehook
 
 bool writeInPages(int fd, std::uint64_t offset, const void* data, std::size_t n) {
-  if (writehook::failure) {
-    if (const int err = writehook::failure(fd, offset, n); err != 0) {
-      errno = err;
-      return false;
-    }
+  if (const int err = writehook::failing(fd, offset, n); err != 0) {
+    errno = err;
+    return false;
   }
   constexpr std::uint64_t kPage = 4096;
   const auto* p = static_cast<const char*>(data);

@@ -60,6 +60,7 @@ void run(int fd, std::uint64_t offset, const void* data, std::size_t n);
 // value the write fails with, before any byte of it is written, or 0.
 using Failure = int (*)(int fd, std::uint64_t offset, std::size_t n);
 void setFailure(Failure failure);
+int failing(int fd, std::uint64_t offset, std::size_t n);
 }  // namespace writehook
 
 }  // namespace xb

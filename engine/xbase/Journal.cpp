@@ -160,6 +160,8 @@ int Journal::begin(std::string& error, bool wait) {
     return e4lock;
   }
   active_ = true;
+  // Another writer may have cut the journal since our last change.
+  writer_.forgetLength();
   touched_.clear();
   saved_.clear();
   pending_.clear();
@@ -228,6 +230,7 @@ int Journal::readHot(Hot& hot, std::string& error) {
     error = osError("cannot cut the journal " + path_);
     return e4write;
   }
+  if (at > 0) writer_.cutTo(end_);
   // The recovery's own saves name their files afresh after these.
   for (const std::string& name : hot.files) touched_.push_back({name, -1});
   for (auto& s : hot.saves) s.name = (std::filesystem::path(folder_) / s.name).string();
@@ -256,13 +259,17 @@ int Journal::append(std::string& out, std::string& error) {
     bytes::putU64LE(head + kMagicSize, serial_);
     out.insert(0, head, sizeof head);
   }
-  if (!file_.writeAt(end_, out.data(), out.size()) || (durable_ && ::fdatasync(file_.fd()) != 0)) {
+  if (!writeAt(end_, out.data(), out.size()) || (durable_ && ::fdatasync(file_.fd()) != 0)) {
     error = osError("cannot write the journal " + path_);
     return e4write;
   }
   end_ += out.size();
   wrote_ = true;
   return 0;
+}
+
+bool Journal::writeAt(std::uint64_t offset, const void* data, std::size_t n) {
+  return durable_ ? file_.writeAt(offset, data, n) : writer_.write(file_.fd(), offset, data, n);
 }
 
 int Journal::fileId(const std::string& path, int fd, std::string& error) {
@@ -371,8 +378,11 @@ int Journal::commit(std::string& error) {
   // back after a power loss would undo the change.
   if (rc == 0 && end_ > 0) {
     static const char kWiped[kMagicSize] = {};
-    bool ok = file_.writeAt(0, kWiped, kMagicSize);
-    if (ok && end_ > kKeepSize) ok = file_.truncate(kHeadSize);
+    bool ok = writeAt(0, kWiped, kMagicSize);
+    if (ok && end_ > kKeepSize) {
+      ok = file_.truncate(kHeadSize);
+      writer_.cutTo(kHeadSize);
+    }
     if (!ok || (durable_ && ::fdatasync(file_.fd()) != 0)) {
       error = osError("cannot close the journal " + path_);
       rc = e4write;
@@ -408,6 +418,7 @@ void Journal::close() {
     filelock::unlock(tableFd_, lockoffset::kJournal, 1);
   }
   head_.reset();
+  writer_.reset();
   wrote_ = false;
   watching_ = false;
   file_.close();

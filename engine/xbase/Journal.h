@@ -9,6 +9,7 @@
 
 #include "xbase/File.h"
 #include "xbase/FileMap.h"
+#include "xbase/WritableMap.h"
 
 namespace xb {
 
@@ -35,7 +36,9 @@ namespace xb {
 // With `durable` the journal and the files are synced (fdatasync) at each
 // commit point: the journal before the files it protects change, the files
 // before the journal's mark is wiped, and the wipe. Without it a crash of the program is
-// covered, a power loss is not.
+// covered, a power loss is not: the journal is then written through a
+// shared mapping (a store reaches the system's copy of the file as a write
+// call would, and costs no call).
 class Journal {
  public:
   // What a journal left by a dead writer holds.
@@ -127,6 +130,7 @@ class Journal {
  private:
   // Writes entries (after the journal's head when it is the change's first).
   int append(std::string& out, std::string& error);
+  bool writeAt(std::uint64_t offset, const void* data, std::size_t n);
   std::uint32_t sumOf(std::string_view body) const;
   void addEntry(std::string& out, std::string_view body) const;
   int fileId(const std::string& path, int fd, std::string& error);
@@ -146,6 +150,7 @@ class Journal {
   bool durable_ = false;
   bool active_ = false;
   File file_;
+  WritableMap writer_;        // how a change writes without durable
   FileMap head_;              // the journal's first bytes
   std::uint64_t end_ = 0;     // bytes of the journal in use by this change
   std::uint64_t serial_ = 0;  // the change's number

@@ -3,8 +3,10 @@
 // table and its tags stay as they were; writes reported done before it
 // under the file lock stay.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -135,6 +137,41 @@ TEST_F(WriteFailure, UnderTheFileLockWritesReportedDoneStay) {
     ASSERT_EQ(rename(1, "B"), 0);
     ASSERT_EQ(rename(4, "Z"), 0);
   }
+}
+
+// The journal grows into room reserved on the disk before it is written
+// through its mapping: a disk that cannot give it (here a file size limit)
+// fails the write with an error instead of killing the program on a store,
+// and the table stays as it was.
+TEST_F(WriteFailure, AJournalThatCannotGrowFailsTheWrite) {
+  // Closed and opened again: the last writer removed the journal, so the
+  // next change makes it anew.
+  const std::string path = table->path();
+  indexes.reset();
+  ASSERT_EQ(table->close(), 0);
+  ASSERT_FALSE(std::filesystem::exists(Journal::pathFor(path)));
+  table = Table::open(engine, path);
+  ASSERT_NE(table, nullptr);
+  indexes = std::make_unique<TableIndexes>(*table);
+  ASSERT_EQ(indexes->openProduction(), 0);
+  const std::string before = record(2);
+  const auto room = std::filesystem::file_size(scratch.file("ROADS.CDX")) + 4096;
+  ASSERT_LT(room, 64u * 1024) << "below the journal's first reservation";
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = room;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int rc = rename(2, "FULL");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(rc, e4write);
+  EXPECT_EQ(record(2), before);
+  expectWhole();
+  ASSERT_EQ(table->write(), 0);
+  EXPECT_EQ(record(2).substr(5, 6), "FULL  ");
+  expectWhole();
 }
 
 }  // namespace
