@@ -209,8 +209,10 @@ int Table::append() {
     return fail(e4append, "table " + path_ + " is full");
   // Once written the record is there for others to lock and change; its
   // lock, held until the indexes have its keys, keeps them out until then.
+  // Without indexes there are no keys to wait for: the append lock is held
+  // the shorter.
   ScopedRecordLock recordLock;
-  if (!alone && !recordLocked(recno)) {
+  if (!alone && !observers_.empty() && !recordLocked(recno)) {
     if (int rc = recordLock.take(file_.fd(), recno, engine_.settings.lockPolicy()); rc != 0)
       return rc;
   }
