@@ -119,8 +119,9 @@ class TCB4Table : public TCB4DataSet {
   bool GetFieldData(const ds::Field& field, ds::FieldValue* value) override;
   void SetFieldData(ds::Field& field, const ds::FieldValue* value) override;
   bool GetCurrentRecord(std::string& image) override;
-  int ReadTexts(const ds::Bookmark& from, bool forward, int count,
-                const std::vector<ds::Field*>& fields, std::vector<ds::RecordTexts>& out) override;
+  int ReadRecords(const ds::Bookmark& from, bool forward, int count,
+                  const std::vector<ds::Field*>& fields, const RecordSink& take) override;
+  QString RecordText(const ds::Field& field, std::string_view record) override;
   // Walks the engine from the record on in the current order while the
   // dataset stays where it is: visit sees the engine on each record the
   // dataset would show, until it returns false or the end. Engine errors raise.

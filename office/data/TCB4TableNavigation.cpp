@@ -121,9 +121,9 @@ ds::GetResult TCB4Table::GetRecord(ds::RecordBuffer& buffer, ds::GetMode mode, b
 }
 
 // The grid's rows: the engine walks from the record on while the dataset
-// stays where it is.
-int TCB4Table::ReadTexts(const ds::Bookmark& from, bool forward, int count,
-                         const std::vector<ds::Field*>& fields, std::vector<ds::RecordTexts>& out) {
+// stays where it is; the grid keeps each record's bytes.
+int TCB4Table::ReadRecords(const ds::Bookmark& from, bool forward, int count,
+                           const std::vector<ds::Field*>& fields, const RecordSink& take) {
   if (State() != ds::DataSetState::Browse || recnoOf(from) < 1) return -1;
   for (const ds::Field* f : fields)
     if (f && (f->dataSet() != this || f->Kind() != ds::FieldKind::Data || f->FieldNo() <= 0 ||
@@ -131,7 +131,7 @@ int TCB4Table::ReadTexts(const ds::Bookmark& from, bool forward, int count,
       return -1;
   CursorPosChanged();
   InternalGotoBookmark(from);
-  out.reserve(out.size() + static_cast<std::size_t>(std::max(count, 0)));
+  const auto size = static_cast<std::size_t>(recordSize_);
   int read = 0;
   while (read < count) {
     const int answer = forward ? skipForward() : skipBackward();
@@ -141,11 +141,9 @@ int TCB4Table::ReadTexts(const ds::Bookmark& from, bool forward, int count,
       resetPendingError();
       break;
     }
-    const char* image = d4record(handle_);
-    ds::RecordTexts& row = out.emplace_back();
     const auto recno = static_cast<std::int32_t>(d4recNo(handle_));
-    row.bookmark.assign(reinterpret_cast<const char*>(&recno), sizeof recno);
-    for (const ds::Field* f : fields) row.texts.push_back(f ? textOf(*f, image) : QString());
+    take(ds::Bookmark(reinterpret_cast<const char*>(&recno), sizeof recno),
+         std::string_view(d4record(handle_), size));
     ++read;
   }
   // Code that reads the engine's record itself finds the dataset's again.

@@ -294,6 +294,13 @@ QString TCB4Table::textOf(const ds::Field& field, const char* image) {
   return readValue(field, image, &value) ? ds::Field::TextOf(value, CodePage) : QString();
 }
 
+QString TCB4Table::RecordText(const ds::Field& field, std::string_view record) {
+  if (field.dataSet() != this || field.FieldNo() <= 0 ||
+      record.size() != static_cast<std::size_t>(recordSize_))
+    return {};
+  return textOf(field, record.data());
+}
+
 bool TCB4Table::readBinary(const ds::Field& field, const char* image, FieldValue* value) {
   const xb::Table& t = *handle_->table;
   const xb::FieldInfo& f = t.fieldInfo(field.FieldNo() - 1);

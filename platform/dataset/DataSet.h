@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "dataset/BlobStream.h"
@@ -121,14 +122,18 @@ class DataSet {
   virtual bool GetCurrentRecord(std::string&) { return false; }
   // Reads up to count records next to the one with bookmark from (forward:
   // those after it in the dataset's order, else those before it, nearest
-  // first) without moving the dataset, and appends each one's bookmark and
-  // the display texts of fields (nullptr: an empty text) to out. Returns how many it
-  // read, fewer at an end of the dataset; -1, having read nothing, when it
-  // cannot read so (its reader then walks the dataset).
-  virtual int ReadTexts(const Bookmark& /*from*/, bool /*forward*/, int /*count*/,
-                        const std::vector<Field*>& /*fields*/, std::vector<RecordTexts>& /*out*/) {
+  // first) without moving the dataset, handing take each one's bookmark and
+  // bytes; RecordText makes the display texts of fields from those bytes
+  // when they are shown. Returns how many it read, fewer at an end of the
+  // dataset; -1, having read nothing, when it cannot give these fields' texts
+  // so (its reader then walks the dataset). fields may hold nullptr.
+  using RecordSink = std::function<void(const Bookmark&, std::string_view record)>;
+  virtual int ReadRecords(const Bookmark& /*from*/, bool /*forward*/, int /*count*/,
+                          const std::vector<Field*>& /*fields*/, const RecordSink& /*take*/) {
     return -1;
   }
+  // The display text of field in a record ReadRecords gave for it.
+  virtual QString RecordText(const Field& /*field*/, std::string_view /*record*/) { return {}; }
 
   // Buffers, for data links and the concrete dataset.
   int BufferCount() const { return bufferCount_; }

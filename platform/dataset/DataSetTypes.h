@@ -3,7 +3,6 @@
 // native value of a field, get-record modes and results, bookmark flags and
 // the data events that datasets send to their data sources.
 #include <QString>
-#include <QVarLengthArray>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -82,13 +81,6 @@ enum class BookmarkFlag : std::uint8_t { Current = 0, Bof = 1, Eof = 2, Inserted
 
 // Bookmarks are the bytes a dataset chooses; empty is no bookmark.
 using Bookmark = std::string;
-
-// A record as a list shows it: its bookmark and the texts of some fields
-// (held inline for the few columns a list has: a row is one allocation less).
-struct RecordTexts {
-  Bookmark bookmark;
-  QVarLengthArray<QString, 8> texts;
-};
 
 enum class DataEventKind {
   FieldChange,

@@ -205,11 +205,14 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       if (liveRow(row))
         return f ? (role == Qt::EditRole ? f->Text() : f->DisplayText()) : QString();
-      // Straight into the variant: a temporary copy would cost two more
-      // atomic counts per cell.
       const GridRow* r = rowAt(row);
-      if (r) return QVariant(r->texts[col]);
-      return QString();
+      if (r == nullptr) return QString();
+      try {
+        return window_.Text(*r, col);
+      } catch (const std::exception& e) {
+        reportLater(QString::fromUtf8(e.what()));
+        return QString();
+      }
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(

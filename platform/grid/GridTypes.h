@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "dataset/DataSetTypes.h"
@@ -30,8 +31,14 @@ struct ColumnStyle {
   bool EditButton = false;  // the editor has a "..." button (DataGrid::EditButtonClick)
 };
 
-// A row read from the dataset: its bookmark and the text of each column.
-using GridRow = ds::RecordTexts;
+// A row read from the dataset: its bookmark and either the record's bytes,
+// whose texts the dataset makes when a cell is shown, or the text of each
+// column (a row read by walking the dataset).
+struct GridRow {
+  ds::Bookmark bookmark;
+  std::string record;
+  std::vector<QString> texts;
+};
 
 // The cell being drawn. The bookmark is empty for a row not yet posted.
 struct GridCell {

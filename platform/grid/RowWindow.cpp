@@ -24,11 +24,11 @@ void RowWindow::SetDataSet(ds::DataSet* dataSet) {
 
 void RowWindow::SetFields(std::vector<ds::Field*> fields) {
   fields_ = std::move(fields);
-  rows_.clear();
+  clearRows();
 }
 
 void RowWindow::Reset(int rowCount) {
-  rows_.clear();
+  clearRows();
   rowCount_ = std::max(0, rowCount);
   topGap_ = 0;
   endLimit_ = rowCount_;
@@ -50,9 +50,24 @@ void RowWindow::ApplyCount() {
   endLimit_ = rowCount_;
 }
 
+std::size_t RowWindow::slotOf(int i) const {
+  const int slot = head_ + i;
+  return static_cast<std::size_t>(slot < kMaxRows ? slot : slot - kMaxRows);
+}
+
+void RowWindow::clearRows() {
+  head_ = count_ = 0;
+}
+
 const GridRow* RowWindow::cached(int row) const {
   if (row < first_ || row >= end() || row < topGap_ || row >= endLimit_) return nullptr;
-  return &rows_[static_cast<std::size_t>(row - first_)];
+  return &at(row - first_);
+}
+
+QString RowWindow::Text(const GridRow& row, int column) const {
+  if (row.record.empty()) return row.texts[static_cast<std::size_t>(column)];
+  const ds::Field* f = fields_[static_cast<std::size_t>(column)];
+  return f ? dataSet_->RecordText(*f, row.record) : QString();
 }
 
 // A dataset whose owner has switched its controls off is in the middle of
@@ -63,21 +78,21 @@ bool RowWindow::readable(int row) const {
 }
 
 bool RowWindow::reachable(int row) const {
-  return !rows_.empty() && row >= first_ - kReach && row < end() + kReach;
+  return count_ > 0 && row >= first_ - kReach && row < end() + kReach;
 }
 
 int RowWindow::Find(const ds::Bookmark& bookmark) const {
   if (bookmark.empty()) return -1;
-  for (std::size_t i = 0; i < rows_.size(); ++i)
-    if (rows_[i].bookmark == bookmark) return first_ + static_cast<int>(i);
+  for (int i = 0; i < count_; ++i)
+    if (at(i).bookmark == bookmark) return first_ + i;
   return -1;
 }
 
-GridRow RowWindow::readRow() const {
-  GridRow row;
+void RowWindow::readRow(GridRow& row) const {
   row.bookmark = dataSet_->GetBookmark();
+  row.record.clear();
+  row.texts.clear();
   for (ds::Field* f : fields_) row.texts.push_back(f ? f->DisplayText() : QString());
-  return row;
 }
 
 // Before the dataset moves: the walk remembers where it stood.
@@ -90,39 +105,55 @@ void RowWindow::goTo(const ds::Bookmark& bookmark) {
   if (dataSet_->GetBookmark() != bookmark) dataSet_->GotoBookmark(bookmark);
 }
 
-// The rows next to the one with from (nearest first), fewer at an end: read
-// beside the dataset when it can, else by walking it.
-void RowWindow::readNext(const ds::Bookmark& from, bool forward, int count,
-                         std::vector<GridRow>& out) {
-  out.clear();
-  if (dataSet_->ReadTexts(from, forward, count, fields_, out) >= 0) return;
+// Adds up to count rows after the last one (forward) or before the first,
+// fewer at an end, and says how many: read beside the dataset when it can,
+// else by walking it.
+int RowWindow::readNext(bool forward, int count) {
+  const ds::Bookmark from = forward ? at(count_ - 1).bookmark : at(0).bookmark;
+  auto push = [this, forward]() -> GridRow& { return forward ? pushBack() : pushFront(); };
+  const int read = dataSet_->ReadRecords(from, forward, count, fields_,
+                                         [&push](const ds::Bookmark& b, std::string_view record) {
+                                           GridRow& row = push();
+                                           row.bookmark = b;
+                                           row.record.assign(record);
+                                           row.texts.clear();
+                                         });
+  if (read >= 0) return read;
   goTo(from);
-  while (static_cast<int>(out.size()) < count) {
+  int walked = 0;
+  while (walked < count) {
     if (forward ? dataSet_->MoveBy(1) != 1 : QuietWalk::StepBack(*dataSet_) != -1) break;
-    out.push_back(readRow());
+    readRow(push());
+    ++walked;
   }
+  return walked;
 }
 
-void RowWindow::pushBack(GridRow row) {
-  rows_.push_back(std::move(row));
-  if (rows_.size() > kMaxRows) {
-    rows_.pop_front();
-    ++first_;
-  }
+// A slot for a row after the last; the first row drops out when the ring is full.
+GridRow& RowWindow::pushBack() {
+  if (ring_.empty()) ring_.resize(kMaxRows);
+  if (count_ < kMaxRows) return at(count_++);
+  GridRow& slot = at(0);
+  head_ = static_cast<int>(slotOf(1));
+  ++first_;
+  return slot;
 }
 
-void RowWindow::pushFront(GridRow row) {
-  rows_.push_front(std::move(row));
+// A slot for a row before the first; the last row drops out when the ring is full.
+GridRow& RowWindow::pushFront() {
+  if (ring_.empty()) ring_.resize(kMaxRows);
+  head_ = static_cast<int>(slotOf(kMaxRows - 1));
   --first_;
-  if (rows_.size() > kMaxRows) rows_.pop_back();
+  if (count_ < kMaxRows) ++count_;
+  return at(0);
 }
 
 void RowWindow::startAt(int row, bool fromTop, bool fromBottom) {
-  rows_.clear();
+  clearRows();
   first_ = row;
   fromTop_ = fromTop;
   fromBottom_ = fromBottom;
-  if (!dataSet_->IsEmpty()) rows_.push_back(readRow());
+  if (!dataSet_->IsEmpty()) readRow(pushBack());
 }
 
 const GridRow* RowWindow::Row(int row) {
@@ -140,7 +171,7 @@ const GridRow* RowWindow::Row(int row) {
   for (int attempt = 0; attempt < 3 && cached(row) == nullptr; ++attempt) {
     if (row < topGap_ || row >= endLimit_) break;
     if (!reachable(row)) anchorNear(row);
-    if (rows_.empty()) break;
+    if (count_ == 0) break;
     if (row >= end())
       extendForward(row + kHalfPage);
     else if (row < first_)
@@ -153,8 +184,7 @@ const GridRow* RowWindow::Row(int row) {
 void RowWindow::anchorNear(int row) {
   const int fromFirst = row - topGap_;
   const int fromLast = endLimit_ - 1 - row;
-  const int fromWindow =
-      rows_.empty() ? INT_MAX : (row < first_ ? first_ - row : row - (end() - 1));
+  const int fromWindow = count_ == 0 ? INT_MAX : (row < first_ ? first_ - row : row - (end() - 1));
   const int best = std::min({fromFirst, fromLast, fromWindow});
   if (best > kReach && jumpTo(row)) return;
   if (best == fromWindow) return;  // the walk goes on from the window
@@ -205,12 +235,9 @@ void RowWindow::anchorLast() {
 }
 
 bool RowWindow::extendForward(int target) {
-  std::vector<GridRow>& batch = batch_;
   while (end() <= target && end() < endLimit_) {
     const int count = std::min(target + 1, endLimit_) - end();
-    readNext(rows_.back().bookmark, true, count, batch);
-    for (GridRow& r : batch) pushBack(std::move(r));
-    if (static_cast<int>(batch.size()) < count) {
+    if (readNext(true, count) < count) {
       if (fromTop_) {
         endLimit_ = end();
         fromBottom_ = true;
@@ -220,10 +247,10 @@ bool RowWindow::extendForward(int target) {
       return false;
     }
   }
-  // On the last row nothing may follow, or the rows are not counted right.
+  // On the last row nothing may follow, or the rows are not counted right
+  // (a row found past it goes with the window).
   if (end() == endLimit_ && !fromBottom_) {
-    readNext(rows_.back().bookmark, true, 1, batch);
-    if (!batch.empty()) {
+    if (readNext(true, 1) > 0) {
       anchorLast();
       return false;
     }
@@ -233,13 +260,10 @@ bool RowWindow::extendForward(int target) {
 }
 
 bool RowWindow::extendBackward(int target) {
-  std::vector<GridRow>& batch = batch_;
   const int stop = std::max(target, topGap_);
   while (first_ > stop) {
     const int count = first_ - stop;
-    readNext(rows_.front().bookmark, false, count, batch);
-    for (GridRow& r : batch) pushFront(std::move(r));
-    if (static_cast<int>(batch.size()) < count) {
+    if (readNext(false, count) < count) {
       if (fromBottom_) {
         topGap_ = first_;
         fromTop_ = true;
@@ -250,8 +274,7 @@ bool RowWindow::extendBackward(int target) {
     }
   }
   if (first_ == topGap_ && !fromTop_) {
-    readNext(rows_.front().bookmark, false, 1, batch);
-    if (!batch.empty()) {
+    if (readNext(false, 1) > 0) {
       anchorFirst();
       return false;
     }
@@ -262,7 +285,7 @@ bool RowWindow::extendBackward(int target) {
 
 int RowWindow::LocateCurrent(int fallback, bool keepRows) {
   if (dataSet_ == nullptr || !dataSet_->Active() || dataSet_->IsEmpty()) {
-    rows_.clear();
+    clearRows();
     return -1;
   }
   const ds::Bookmark current = dataSet_->GetBookmark();
@@ -298,7 +321,7 @@ int RowWindow::LocateCurrent(int fallback, bool keepRows) {
   if (row < 0) row = fallback;
   row = std::clamp(row, topGap_, std::max(topGap_, endLimit_ - 1));
   if (keepRows && fits) {
-    rows_[static_cast<std::size_t>(row - first_)] = readRow();
+    readRow(at(row - first_));
     if (atTop) fromTop_ = true;
   } else {
     startAt(row, atTop, false);

@@ -5,11 +5,14 @@
 // window, the first or the last record) or, on a dataset whose records can
 // be reached by number, by jumping there.
 //
+// The rows are kept in a ring whose slots are used again as rows drop
+// out: a row holds its record's bytes, and a cell's text is made only when
+// it is shown.
+//
 // Row numbers start as the dataset's record count says. A table counts
 // the records it hides (deleted ones); when a walk finds fewer records, the
 // rows without a record become a pending gap at the top or the end, which
 // the owner applies when it may change its row count (ApplyCount).
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -36,6 +39,8 @@ class RowWindow {
   // The row, read when needed (browse state only); nullptr when there is
   // no record there or it cannot be read now. Dataset errors pass on.
   const GridRow* Row(int row);
+  // The text of a column of a row Row gave.
+  QString Text(const GridRow& row, int column) const;
   // The row that holds the bookmark in the window, or -1.
   int Find(const ds::Bookmark& bookmark) const;
   // Finds the row of the dataset's current record (fallback when nothing
@@ -50,16 +55,21 @@ class RowWindow {
   void ApplyCount();
 
  private:
-  int end() const { return first_ + static_cast<int>(rows_.size()); }
+  int end() const { return first_ + count_; }
+  // The i-th row of the window (0: the one at first_).
+  std::size_t slotOf(int i) const;
+  GridRow& at(int i) { return ring_[slotOf(i)]; }
+  const GridRow& at(int i) const { return ring_[slotOf(i)]; }
+  void clearRows();
   const GridRow* cached(int row) const;
   bool readable(int row) const;
   bool reachable(int row) const;
-  GridRow readRow() const;
+  void readRow(GridRow& row) const;
   void moving();
   void goTo(const ds::Bookmark& bookmark);
-  void readNext(const ds::Bookmark& from, bool forward, int count, std::vector<GridRow>& out);
-  void pushBack(GridRow row);
-  void pushFront(GridRow row);
+  int readNext(bool forward, int count);
+  GridRow& pushBack();
+  GridRow& pushFront();
   void startAt(int row, bool fromTop, bool fromBottom);
   void anchorNear(int row);
   bool jumpTo(int row);
@@ -73,9 +83,11 @@ class RowWindow {
   std::vector<ds::Field*> fields_;
   RowPositioner positioner_;
   int rowCount_ = 0;
-  int topGap_ = 0;    // rows above this hold no record
-  int endLimit_ = 0;  // rows from this on hold no record
-  std::deque<GridRow> rows_;
+  int topGap_ = 0;             // rows above this hold no record
+  int endLimit_ = 0;           // rows from this on hold no record
+  std::vector<GridRow> ring_;  // slots, used again as rows drop out
+  int head_ = 0;               // the slot of the row at first_
+  int count_ = 0;
   int first_ = 0;
   bool fromTop_ = false;     // the rows are counted exactly from the first record
   bool fromBottom_ = false;  // ... from the last
@@ -83,7 +95,6 @@ class RowWindow {
   // While a row is read: the walk that moves the dataset, begun by the
   // first move (rows read beside the dataset need none).
   std::optional<QuietWalk>* walk_ = nullptr;
-  std::vector<GridRow> batch_;  // rows on their way into the window
 };
 
 }  // namespace grid

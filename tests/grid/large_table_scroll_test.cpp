@@ -144,6 +144,33 @@ TEST_F(LargeTable, ScrollingToTheEndAndBackReadsOnlyWhatItShows) {
   EXPECT_EQ(v.errors, QStringList());
 }
 
+// Row by row far past the rows the grid keeps, down and back up: each row
+// shows its own record, whether the table reads the rows beside itself
+// (texts made from the kept bytes) or the grid walks it (a text handler).
+TEST_F(LargeTable, RowsReadOneByOneDownAndBackUpShowTheirOwnRecords) {
+  constexpr int kRows = 1500;
+  for (const bool handler : {false, true}) {
+    SCOPED_TRACE(handler ? "walked" : "read beside the table");
+    View v(db.DatabaseName(), 0, false);
+    if (handler)
+      v.table.FieldByName(q("NAME")).OnGetText = [](const ds::Field& f, bool) {
+        return f.AsString().toLower();
+      };
+    v.grid.Model().Reload();
+    v.grid.Model().SyncNow();
+    const QString name = handler ? q("n") : q("N");
+    auto check = [&](int r) {
+      ASSERT_EQ(cell(v.grid, r, 0), code(r)) << r;
+      ASSERT_EQ(cell(v.grid, r, 1), name + code(r)) << r;
+    };
+    for (int r = 0; r < kRows; ++r) ASSERT_NO_FATAL_FAILURE(check(r));
+    for (int r = kRows - 1; r >= 0; --r) ASSERT_NO_FATAL_FAILURE(check(r));
+    // The last rows read both ways are still the window's.
+    for (int r = 0; r < 40; ++r) ASSERT_NO_FATAL_FAILURE(check(r));
+    EXPECT_EQ(v.errors, QStringList());
+  }
+}
+
 TEST_F(LargeTable, AJumpIntoTheMiddleShowsConsecutiveRecords) {
   for (const Reach& reach : kReaches) {
     SCOPED_TRACE(reach.name);

@@ -89,6 +89,23 @@ class TableTest : public testing::Test {
     return out;
   }
 
+  // Rows as a list reads them beside the table: bookmarks, and the texts
+  // the table makes of each record's bytes (nullptr fields: "").
+  struct RowTexts {
+    ds::Bookmark bookmark;
+    std::vector<QString> texts;
+  };
+  static int readRows(data::TCB4Table& t, const ds::Bookmark& from, bool forward, int count,
+                      const std::vector<ds::Field*>& fields, std::vector<RowTexts>& rows) {
+    return t.ReadRecords(from, forward, count, fields,
+                         [&](const ds::Bookmark& b, std::string_view record) {
+                           RowTexts& row = rows.emplace_back();
+                           row.bookmark = b;
+                           for (const ds::Field* f : fields)
+                             row.texts.push_back(f ? t.RecordText(*f, record) : QString());
+                         });
+  }
+
   // The stored bytes of a field in the raw record of the current row.
   static std::string rawField(data::TCB4Table& t, const char* name) {
     std::string image;

@@ -259,8 +259,8 @@ TEST_F(FieldValues, RowTextsOfStoredNumbersAreTheTextsOfTheirValues) {
   ds::Field& price = t->FieldByName(QStringLiteral("PRICE"));
   ds::Field& qty = t->FieldByName(QStringLiteral("QTY"));
   t->First();
-  std::vector<ds::RecordTexts> texts;
-  ASSERT_EQ(t->ReadTexts(t->GetBookmark(), true, 100, {&price, &qty}, texts),
+  std::vector<RowTexts> texts;
+  ASSERT_EQ(readRows(*t, t->GetBookmark(), true, 100, {&price, &qty}, texts),
             static_cast<int>(stored.size()));
   for (std::size_t i = 0; i < stored.size(); ++i) {
     SCOPED_TRACE(stored[i].first);

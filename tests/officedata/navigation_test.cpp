@@ -227,9 +227,9 @@ TEST_F(Navigation, RowTextsAreReadBesideTheTableInItsOrder) {
   auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
   ds::Field& no = t->FieldByName(QStringLiteral("SES_NO"));
   const std::vector<ds::Field*> fields{&no, nullptr, &t->FieldByName(QStringLiteral("SES_NA"))};
-  auto texts = [](const std::vector<ds::RecordTexts>& rows) {
+  auto texts = [](const std::vector<RowTexts>& rows) {
     std::vector<Strings> out;
-    for (const ds::RecordTexts& r : rows) {
+    for (const RowTexts& r : rows) {
       Strings row;
       for (const QString& text : r.texts) row.push_back(text.toStdString());
       out.push_back(row);
@@ -242,13 +242,13 @@ TEST_F(Navigation, RowTextsAreReadBesideTheTableInItsOrder) {
   t->Next();
   const ds::Bookmark third = t->GetBookmark();
 
-  std::vector<ds::RecordTexts> rows;
-  EXPECT_EQ(t->ReadTexts(first, true, 10, fields, rows), 3);
+  std::vector<RowTexts> rows;
+  EXPECT_EQ(readRows(*t, first, true, 10, fields, rows), 3);
   EXPECT_EQ(texts(rows),
             (std::vector<Strings>{{"0002", "", "b"}, {"0003", "", "c"}, {"0004", "", "d"}}));
   EXPECT_EQ(rows[1].bookmark, third);
   rows.clear();
-  EXPECT_EQ(t->ReadTexts(third, false, 5, fields, rows), 2);
+  EXPECT_EQ(readRows(*t, third, false, 5, fields, rows), 2);
   EXPECT_EQ(texts(rows), (std::vector<Strings>{{"0002", "", "b"}, {"0001", "", "a"}}));
   EXPECT_EQ(no.AsString(), QStringLiteral("0003"));
   t->Next();
@@ -257,17 +257,17 @@ TEST_F(Navigation, RowTextsAreReadBesideTheTableInItsOrder) {
   t->SetRange({QStringLiteral("0002")}, {QStringLiteral("0003")});
   t->First();
   rows.clear();
-  EXPECT_EQ(t->ReadTexts(t->GetBookmark(), true, 5, fields, rows), 1);
+  EXPECT_EQ(readRows(*t, t->GetBookmark(), true, 5, fields, rows), 1);
   EXPECT_EQ(texts(rows), (std::vector<Strings>{{"0003", "", "c"}}));
 
   // Fields this table cannot answer for: nothing is read, the list walks.
   auto other = open("SES_MAST");
   rows.clear();
-  EXPECT_EQ(t->ReadTexts(first, true, 2, {&other->FieldByName(QStringLiteral("SES_NO"))}, rows),
+  EXPECT_EQ(readRows(*t, first, true, 2, {&other->FieldByName(QStringLiteral("SES_NO"))}, rows),
             -1);
   EXPECT_TRUE(rows.empty());
   no.OnGetText = [](const ds::Field&, bool) { return QStringLiteral("shown"); };
-  EXPECT_EQ(t->ReadTexts(first, true, 2, fields, rows), -1);
+  EXPECT_EQ(readRows(*t, first, true, 2, fields, rows), -1);
   EXPECT_TRUE(rows.empty());
 }
 
@@ -278,12 +278,12 @@ TEST_F(TableTest, RowTextsAreTheFieldsOwnTexts) {
                       {{{"SES_NO", "0003"}}}});
   auto t = open("SES_MAST");
   ds::Field& name = t->FieldByName(QStringLiteral("SES_NA"));
-  std::vector<ds::RecordTexts> rows;
+  std::vector<RowTexts> rows;
   t->First();
   const ds::Bookmark before = t->GetBookmark();
-  ASSERT_EQ(t->ReadTexts(before, false, 1, {&name}, rows), 0);
+  ASSERT_EQ(readRows(*t, before, false, 1, {&name}, rows), 0);
   t->Last();
-  ASSERT_EQ(t->ReadTexts(t->GetBookmark(), false, 2, {&name}, rows), 2);
+  ASSERT_EQ(readRows(*t, t->GetBookmark(), false, 2, {&name}, rows), 2);
   EXPECT_EQ(rows[0].texts[0], QStringLiteral("ABCDEFGHIJ"));
   EXPECT_EQ(rows[1].texts[0], QStringLiteral("光明"));
   t->First();
