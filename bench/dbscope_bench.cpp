@@ -6,6 +6,7 @@
 // (and in rowid order), in the same run.
 #include <benchmark/benchmark.h>
 
+#include <QLocale>
 #include <QString>
 #include <map>
 #include <memory>
@@ -108,7 +109,9 @@ void BM_SqliteCursor(benchmark::State& state) {
           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
       benchmark::DoNotOptimize(
           QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-      benchmark::DoNotOptimize(QString::number(sqlite3_column_double(st, 2), 'f', 2));
+      // The quantity's text as the grid shows it (500.5, not 500.50).
+      benchmark::DoNotOptimize(
+          QString::number(sqlite3_column_double(st, 2), 'g', QLocale::FloatingPointShortest));
       ++rows;
     }
     sqlite3_reset(st);
