@@ -328,10 +328,9 @@ int Journal::save(const std::string& path, int fd, const std::vector<Region>& re
     }
     addEntry(out, body);
   }
-  if (out.size() == before) {
-    pending_ = std::move(out);
-    return 0;
-  }
+  // Notes waiting for a save (the first appended record) go out even when
+  // every region was kept already: the caller is about to write.
+  if (out.empty()) return 0;
   return append(out, error);
 }
 

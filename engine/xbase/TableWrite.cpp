@@ -169,7 +169,11 @@ int Table::flushAppends(bool observersToo) {
   if (!appendBuffer_.empty()) {
     // The records first, then the count that makes them part of the table.
     // Nothing is kept of what they overwrite (the end mark): a recovery
-    // keeps the whole ones and the count leaves out a torn one.
+    // keeps the whole ones and the count leaves out a torn one. The count's
+    // bytes are kept before the records are written, and with them the
+    // journal's note of the first appended record: a record the file holds
+    // gets its keys from a recovery even when the count never came.
+    if (int rc = keep(1, 7); rc != 0) return rc;
     appendBuffer_ += '\x1A';
     bool ok = file_.writeAt(offsetOf(appendFirst_), appendBuffer_.data(), appendBuffer_.size());
     appendBuffer_.pop_back();
@@ -235,6 +239,9 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
     count_ = recno;
     headerDirty_ = true;
   } else {
+    // As for gathered appends: the journal notes the record before it is
+    // written (see flushAppends).
+    if (int rc = keep(1, 7); rc != 0) return rc;
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
