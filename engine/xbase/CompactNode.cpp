@@ -89,6 +89,8 @@ IndexNode CompactNode::expand() const {
   n.attr = attr;
   n.left = left;
   n.right = right;
+  // Room for the entry a change adds without moving every key.
+  n.entries.reserve(static_cast<std::size_t>(count_) + 1);
   n.entries.resize(static_cast<std::size_t>(count_));
   for (int i = 0; i < count_; ++i) {
     IndexNode::Entry& e = n.entries[static_cast<std::size_t>(i)];
@@ -105,6 +107,7 @@ CompactNode CompactNode::from(const IndexNode& node, int keyLength) {
   c.left = node.left;
   c.right = node.right;
   c.allocate(static_cast<int>(node.entries.size()), keyLength, !node.leaf());
+  c.freeSpaceTrue_ = node.leaf();
   for (int i = 0; i < c.count_; ++i) {
     const IndexNode::Entry& e = node.entries[static_cast<std::size_t>(i)];
     const std::size_t n = std::min(e.key.size(), static_cast<std::size_t>(keyLength));
@@ -131,10 +134,12 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
       std::memcpy(c.keyBytes(i), reader.key().data(), static_cast<std::size_t>(f.keyLength));
       c.words()[i] = reader.recno();
     }
+    c.freeSpaceTrue_ = reader.freeSpaceTrue();
     return c;
   }
   const indexnode::InteriorReader reader(page, f, count, path);
   c.allocate(count, f.keyLength, true);
+  c.freeSpaceTrue_ = false;
   for (int i = 0; i < count; ++i) {
     std::memcpy(c.keyBytes(i), reader.key(i), static_cast<std::size_t>(f.keyLength));
     c.words()[i] = reader.recno(i);

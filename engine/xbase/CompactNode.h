@@ -65,6 +65,10 @@ class CompactNode {
   // The index of the first entry at or above (key, recno), size() if none.
   int lowerBound(const char* key, std::uint32_t recno) const;
 
+  // Whether the leaf's page states its free space truly, as this engine
+  // writes it (checked when decoded): an edit in place then reads only
+  // the entries on one side of its place.
+  bool freeSpaceTrue() const { return freeSpaceTrue_; }
   // The highest record number, entry `skip` left out.
   std::uint32_t maxRecno(int skip = -1) const;
   // A leaf's entry going in at i (key: keyLength bytes) or out.
@@ -76,6 +80,7 @@ class CompactNode {
   // The same node with one key object per entry, to change it.
   IndexNode expand() const;
   // keyLength bytes of each key are kept (shorter ones padded with 0x00).
+  // The node's page is the one indexnode::encode writes.
   static CompactNode from(const IndexNode& node, int keyLength);
   // Straight from a page, without an entry object per key, into the buffer
   // of `spare` when it is large enough (a node let go). Throws IndexFault
@@ -95,6 +100,7 @@ class CompactNode {
 
   int count_ = 0;
   int keyLength_ = 0;
+  bool freeSpaceTrue_ = false;
   std::size_t keysAt_ = 0;
   // Record numbers, then children (interior), then the keys.
   std::unique_ptr<std::uint32_t[]> data_;

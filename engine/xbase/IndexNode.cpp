@@ -132,6 +132,10 @@ bool LeafReader::next() {
   return true;
 }
 
+bool LeafReader::freeSpaceTrue() const {
+  return read_ == count_ && keyEnd_ == kLeafHeader + count_ * bytes_ + le16(page_ + 12);
+}
+
 InteriorReader::InteriorReader(const std::uint8_t* page, const NodeFormat& f, int count,
                                const std::string& path)
     : page_(page), keyLength_(f.keyLength) {
@@ -230,22 +234,41 @@ class LeafEdit {
 
   // Whether the page has those widths and its keys add up; `at` is then
   // where the stored bytes of entry index end (they lie below it), and
-  // keyEnd where the stored keys start.
-  bool readable(int index) {
+  // keyEnd where the stored keys start. With a true free-space count only
+  // the entries on the nearer side of index are read.
+  bool readable(int index, bool freeTrue) {
     if (page_[23] != w_.bytes || page_[20] != w_.rnBits || page_[21] != w_.countBits ||
         page_[22] != w_.countBits || page_[18] != w_.countMask || page_[19] != w_.countMask ||
         le32(page_ + 14) != w_.recMask)
       return false;
-    int pos = 512;
-    for (int i = 0; i < count_; ++i) {
-      if (i == index) at = pos;
-      const int s = stored(entry(i));
-      if (s < 0) return false;
-      pos -= s;
+    const int entriesEnd = kLeafHeader + count_ * w_.bytes;
+    if (!freeTrue) {
+      int pos = 512;
+      for (int i = 0; i < count_; ++i) {
+        if (i == index) at = pos;
+        if (!take(i, pos, -1)) return false;
+      }
+      if (index == count_) at = pos;
+      keyEnd = pos;
+      return keyEnd >= entriesEnd;
     }
-    if (index == count_) at = pos;
-    keyEnd = pos;
-    return keyEnd >= kLeafHeader + count_ * w_.bytes;
+    keyEnd = entriesEnd + le16(page_ + 12);
+    at = index < count_ / 2 ? 512 : keyEnd;
+    if (index < count_ / 2) {
+      for (int i = 0; i < index; ++i)
+        if (!take(i, at, -1)) return false;
+    } else {
+      for (int i = count_ - 1; i >= index; --i)
+        if (!take(i, at, 1)) return false;
+    }
+    return at >= keyEnd && at <= 512;
+  }
+  // Moves pos over the stored key of entry i (direction -1: down); false
+  // for counts that exceed the key length.
+  bool take(int i, int& pos, int direction) const {
+    const int s = stored(entry(i));
+    pos += direction * s;
+    return s >= 0;
   }
 
   std::uint64_t entry(int i) const {
@@ -312,11 +335,11 @@ class LeafEdit {
 }  // namespace
 
 bool insertIntoLeaf(std::uint8_t* page, const NodeFormat& f, int index, const char* key,
-                    std::uint32_t recno, const char* prev, const char* next,
-                    std::uint32_t maxRecno) {
+                    std::uint32_t recno, const char* prev, const char* next, std::uint32_t maxRecno,
+                    bool freeTrue) {
   LeafEdit edit(page, f, maxRecno);
   const int count = edit.count_;
-  if (index < 0 || index > count || !edit.readable(index)) return false;
+  if (index < 0 || index > count || !edit.readable(index, freeTrue)) return false;
   const LeafEdit::Laid added = edit.lay(key, recno, prev);
   // The entry after the new one keeps its key but shares more of it.
   LeafEdit::Laid after;
@@ -344,10 +367,10 @@ bool insertIntoLeaf(std::uint8_t* page, const NodeFormat& f, int index, const ch
 }
 
 bool removeFromLeaf(std::uint8_t* page, const NodeFormat& f, int index, const char* prev,
-                    const char* next, std::uint32_t maxRecno) {
+                    const char* next, std::uint32_t maxRecno, bool freeTrue) {
   LeafEdit edit(page, f, maxRecno);
   const int count = edit.count_;
-  if (index < 0 || index >= count || !edit.readable(index)) return false;
+  if (index < 0 || index >= count || !edit.readable(index, freeTrue)) return false;
   const int goneStored = edit.stored(edit.entry(index));
   // The entry after the removed one keeps its key but may share less of it.
   LeafEdit::Laid after;

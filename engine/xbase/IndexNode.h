@@ -64,11 +64,13 @@ bool encode(const IndexNode& node, const NodeFormat& format, std::uint8_t* page)
 // number the leaf holds afterwards. false, the page as it was, when the
 // entry width changes, the page was laid out with other widths, or the
 // entries would not fit: the node is then encoded whole (or split).
+// freeTrue: the page's free-space count is known to be right (see
+// LeafReader::freeSpaceTrue), so fewer entries need to be read.
 bool insertIntoLeaf(std::uint8_t* page, const NodeFormat& format, int index, const char* key,
-                    std::uint32_t recno, const char* prev, const char* next,
-                    std::uint32_t maxRecno);
+                    std::uint32_t recno, const char* prev, const char* next, std::uint32_t maxRecno,
+                    bool freeTrue);
 bool removeFromLeaf(std::uint8_t* page, const NodeFormat& format, int index, const char* prev,
-                    const char* next, std::uint32_t maxRecno);
+                    const char* next, std::uint32_t maxRecno, bool freeTrue);
 // The key and record number of interior entry index, in place.
 void putSeparator(std::uint8_t* page, const NodeFormat& format, int index, const char* key,
                   std::uint32_t recno);
@@ -86,6 +88,9 @@ class LeafReader {
   // The entry stepped to; the key changes with the next step.
   const std::string& key() const { return key_; }
   std::uint32_t recno() const { return recno_; }
+  // Past the last entry: whether the page's free-space count is what its
+  // entries and keys leave.
+  bool freeSpaceTrue() const;
 
  private:
   const std::uint8_t* page_;

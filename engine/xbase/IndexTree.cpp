@@ -18,8 +18,9 @@ void IndexTree::setKind(KeyKind kind) {
   kind_ = kind;
 }
 
-// Deferred entries applied at once beyond this many.
-constexpr std::size_t kPendingLimit = 65536;
+// Deferred entries are applied at once beyond this many bytes of them: a
+// run of 100,000 appends goes into each leaf in one visit.
+constexpr std::size_t kPendingBytes = 4u << 20;
 
 void IndexTree::sync() {
   if (nodesGeneration_ != file_.generation()) {
@@ -89,17 +90,30 @@ void IndexTree::trimNodes() {
 
 void IndexTree::insertLater(std::string_view key, std::uint32_t recno) {
   // A dropped cache (a failed change) dropped the batch with it.
-  if (pendingGeneration_ != file_.generation()) pending_.clear();
+  if (pendingGeneration_ != file_.generation()) {
+    pending_.clear();
+    pendingKeys_.clear();
+  }
   pendingGeneration_ = file_.generation();
-  pending_.emplace_back(padded(key, indexkey::fillerFor(kind_)), recno);
+  const std::size_t length = static_cast<std::size_t>(keyLength());
+  const std::size_t at = pendingKeys_.size();
+  pendingKeys_.append(key.substr(0, length));
+  pendingKeys_.resize(at + length, indexkey::fillerFor(kind_));
+  std::uint8_t head[8] = {};
+  std::memcpy(head, pendingKeys_.data() + at, std::min<std::size_t>(length, 8));
+  std::uint64_t prefix = 0;
+  for (std::uint8_t b : head) prefix = prefix << 8 | b;
+  pending_.push_back({prefix, recno, static_cast<std::uint32_t>(pending_.size())});
   file_.markChanged();
-  if (pending_.size() >= kPendingLimit) sync();
+  if (pendingKeys_.size() + pending_.size() * sizeof(Deferred) >= kPendingBytes) sync();
 }
 
 void IndexTree::applyPending() {
   if (pending_.empty() || applying_) return;
   auto items = std::move(pending_);
+  auto keys = std::move(pendingKeys_);
   pending_.clear();
+  pendingKeys_.clear();
   if (pendingGeneration_ != file_.generation()) return;
   applying_ = true;
   struct Done {
@@ -107,9 +121,18 @@ void IndexTree::applyPending() {
     ~Done() { flag = false; }
   } done{applying_};
   sync();
-  std::sort(items.begin(), items.end());
+  const std::size_t length = keys.size() / items.size();
+  std::sort(items.begin(), items.end(), [&](const Deferred& a, const Deferred& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (length > 8) {
+      const int c = std::memcmp(keys.data() + a.index * length + 8,
+                                keys.data() + b.index * length + 8, length - 8);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  });
   for (std::size_t i = 0; i < items.size();) {
-    i = fillLeaf(items, i);
+    i = fillLeaf(keys, items, i);
     // A long run touches thousands of leaves: the caches keep to their
     // limits between leaves (nothing refers into them there).
     trimNodes();
@@ -117,40 +140,48 @@ void IndexTree::applyPending() {
   }
 }
 
-std::size_t IndexTree::fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
+std::size_t IndexTree::fillLeaf(const std::string& keys, const std::vector<Deferred>& items,
                                 std::size_t from) {
+  const std::size_t length = keys.size() / items.size();
+  auto keyOf = [&](std::size_t i) { return keys.data() + items[i].index * length; };
   std::vector<Step> path;
-  descend(items[from].first, items[from].second, path);
+  descend(std::string(keyOf(from), length), items[from].recno, path);
   // Entries up to the separator above the leaf belong to it; past the last
   // separator of every level, everything does.
-  bool bound = false;
-  IndexNode::Entry limit;
+  std::string limit;
+  std::uint32_t limitRecno = 0;
   for (std::size_t d = path.size() - 1; d-- > 0;) {
     const CompactNode& up = node(path[d].offset);
     const int at = path[d].index;
     if (at + 1 < up.size()) {
-      limit = IndexNode::Entry{std::string(up.key(at)), up.recno(at), IndexNode::kNone};
-      bound = true;
+      limit = up.key(at);
+      limitRecno = up.recno(at);
       break;
     }
   }
+  auto beyond = [&](const char* key, std::uint32_t recno) {
+    if (limit.empty()) return false;
+    const int c = CompactNode::compareKeys(limit.data(), key, static_cast<int>(length));
+    return c < 0 || (c == 0 && limitRecno < recno);
+  };
   // Each entry goes into the page in place while it fits; the first that
   // does not (or widens the entries) ends the run, and goes in through the
   // whole node (a split) when it is the run's first.
   const std::uint32_t offset = path.back().offset;
   std::size_t i = from;
   for (; i < items.size(); ++i) {
-    const auto& [key, recno] = items[i];
-    if (i > from && bound && compare(limit, key, recno) < 0) break;
+    const char* key = keyOf(i);
+    const std::uint32_t recno = items[i].recno;
+    if (i > from && beyond(key, recno)) break;
     const CompactNode& leaf = node(offset);
-    const int at = leaf.lowerBound(key.data(), recno);
-    if (at < leaf.size() && leaf.compare(at, key.data(), recno) == 0) continue;
+    const int at = leaf.lowerBound(key, recno);
+    if (at < leaf.size() && leaf.compare(at, key, recno) == 0) continue;
     path.back().index = at;
-    if (editLeaf(path, key.data(), recno, true)) continue;
+    if (editLeaf(path, key, recno, true)) continue;
     if (i > from) break;
     IndexNode whole = leaf.expand();
     whole.entries.insert(whole.entries.begin() + at,
-                         IndexNode::Entry{key, recno, IndexNode::kNone});
+                         IndexNode::Entry{std::string(key, length), recno, IndexNode::kNone});
     fixUp(path, path.size() - 1, std::move(whole));
     return i + 1;
   }
@@ -171,10 +202,10 @@ bool IndexTree::editLeaf(const std::vector<Step>& path, const char* key, std::ui
   const bool done =
       insert ? indexnode::insertIntoLeaf(page, f, index, key, recno, prev,
                                          index < count ? leaf.keyData(index) : nullptr,
-                                         std::max(leaf.maxRecno(), recno))
+                                         std::max(leaf.maxRecno(), recno), leaf.freeSpaceTrue())
              : indexnode::removeFromLeaf(page, f, index, prev,
                                          index + 1 < count ? leaf.keyData(index + 1) : nullptr,
-                                         leaf.maxRecno(index));
+                                         leaf.maxRecno(index), leaf.freeSpaceTrue());
   if (!done) return false;
   CachedNode& cached = *nodes_.find(offset);
   cachedBytes_ -= cached.node.bytes();
@@ -351,12 +382,6 @@ std::string IndexTree::padded(std::string_view key, char pad) {
   std::string k(key.substr(0, static_cast<std::size_t>(keyLength())));
   k.resize(static_cast<std::size_t>(keyLength()), pad);
   return k;
-}
-
-int IndexTree::compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno) {
-  int c = std::memcmp(e.key.data(), key.data(), key.size());
-  if (c != 0) return c;
-  return e.recno < recno ? -1 : e.recno > recno ? 1 : 0;
 }
 
 void IndexTree::descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path) {

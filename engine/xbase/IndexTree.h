@@ -124,12 +124,19 @@ class IndexTree {
   bool linkOutside(std::uint32_t link, std::uint32_t self) const;
   // The node a sibling link leads to, checked to link back.
   const CompactNode& sibling(std::uint32_t from, std::uint32_t to, bool forward);
+  // An entry deferred by insertLater: its key is keyLength bytes at
+  // index * keyLength of the batch's keys; the first eight of them, as one
+  // big-endian number, order most pairs without a look at the keys.
+  struct Deferred {
+    std::uint64_t prefix;
+    std::uint32_t recno;
+    std::uint32_t index;
+  };
   // Inserts sorted entries from items[from] on into the leaf that takes
-  // the first, as many as surely fit; answers where it stopped.
-  std::size_t fillLeaf(const std::vector<std::pair<std::string, std::uint32_t>>& items,
+  // the first, as many as fit; answers where it stopped.
+  std::size_t fillLeaf(const std::string& keys, const std::vector<Deferred>& items,
                        std::size_t from);
   std::string padded(std::string_view key, char pad);
-  static int compare(const IndexNode::Entry& e, const std::string& key, std::uint32_t recno);
   // Descends to the leaf that would hold (key, recno) (keyLength bytes),
   // filling path.
   void descend(const std::string& key, std::uint32_t recno, std::vector<Step>& path);
@@ -176,7 +183,8 @@ class IndexTree {
   std::uint64_t nodesGeneration_ = ~0ull;
   std::uint64_t tick_ = 0;
   std::uint64_t changes_ = 0;  // writes to this tree: positions move
-  std::vector<std::pair<std::string, std::uint32_t>> pending_;
+  std::string pendingKeys_;
+  std::vector<Deferred> pending_;
   // The path of a seek, kept to spare an allocation on each.
   std::vector<Step> seekPath_;
   std::uint64_t pendingGeneration_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "xbase/CompactNode.h"
 #include "xbase/IndexNode.h"
 
 namespace xb {
@@ -44,9 +45,10 @@ const char* keyAt(const Entries& entries, std::size_t i) {
 }
 
 // Inserts (key, recno) at its place, or removes entry `index` when key is
-// empty, both ways; answers whether the edit was made in place.
+// empty, both ways; answers whether the edit was made in place. freeTrue:
+// the edit may go by the page's free-space count.
 bool editBothWays(Entries& entries, const NodeFormat& f, int index, const std::string& key,
-                  std::uint32_t recno, Page& page) {
+                  std::uint32_t recno, Page& page, bool freeTrue) {
   bool fits = false;
   page = encoded(entries, f, fits);
   EXPECT_TRUE(fits);
@@ -58,11 +60,11 @@ bool editBothWays(Entries& entries, const NodeFormat& f, int index, const std::s
   if (key.empty()) {
     entries.erase(entries.begin() + index);
     done = indexnode::removeFromLeaf(page.data(), f, index, prev, keyAt(old, at + 1),
-                                     maxRecno(entries));
+                                     maxRecno(entries), freeTrue);
   } else {
     entries.insert(entries.begin() + index, IndexNode::Entry{key, recno, IndexNode::kNone});
     done = indexnode::insertIntoLeaf(page.data(), f, index, key.data(), recno, prev, keyAt(old, at),
-                                     maxRecno(entries));
+                                     maxRecno(entries), freeTrue);
   }
   const Page whole = encoded(entries, f, fits);
   if (done) {
@@ -103,9 +105,12 @@ class LeafEdits : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LeafEdits, MatchTheWholeEncoding) {
   const EditCase& c = GetParam();
-  Entries entries = c.start;
-  Page page;
-  EXPECT_EQ(editBothWays(entries, c.format, c.index, c.key, c.recno, page), c.inPlace);
+  for (bool freeTrue : {false, true}) {
+    Entries entries = c.start;
+    Page page;
+    EXPECT_EQ(editBothWays(entries, c.format, c.index, c.key, c.recno, page, freeTrue), c.inPlace)
+        << "free space trusted: " << freeTrue;
+  }
 }
 
 const NodeFormat kChar{10, ' '};
@@ -180,7 +185,7 @@ TEST(LeafEditsAtRandom, MatchTheWholeEncodingInEveryFormat) {
       Page page;
       if (!grow && !entries.empty()) {
         const int index = static_cast<int>(rng() % entries.size());
-        if (editBothWays(entries, f, index, "", 0, page)) ++inPlace;
+        if (editBothWays(entries, f, index, "", 0, page, step % 2 == 0)) ++inPlace;
         continue;
       }
       const std::string k = randomKey();
@@ -191,8 +196,8 @@ TEST(LeafEditsAtRandom, MatchTheWholeEncodingInEveryFormat) {
           });
       if (at != entries.end() && at->key == k && at->recno == recno) continue;
       const Entries before = entries;
-      const bool done =
-          editBothWays(entries, f, static_cast<int>(at - entries.begin()), k, recno, page);
+      const bool done = editBothWays(entries, f, static_cast<int>(at - entries.begin()), k, recno,
+                                     page, step % 2 == 0);
       if (done) ++inPlace;
       bool fits = false;
       encoded(entries, f, fits);
@@ -201,6 +206,24 @@ TEST(LeafEditsAtRandom, MatchTheWholeEncodingInEveryFormat) {
     }
     EXPECT_GT(inPlace, 500) << "key length " << f.keyLength;
   }
+}
+
+// An edit goes by a leaf's free-space count only when decoding found it
+// true: a page from elsewhere with a wrong count is read entry by entry.
+TEST(LeafEditsAtRandom, AFreeSpaceCountIsTrustedOnlyWhenItAddsUp) {
+  bool fits = false;
+  Page page = encoded(abc(), kChar, fits);
+  ASSERT_TRUE(fits);
+  EXPECT_TRUE(CompactNode::decode(page.data(), kChar, "t").freeSpaceTrue());
+  EXPECT_TRUE(CompactNode::from(leafOf(abc()), kChar.keyLength).freeSpaceTrue());
+  page[12] = static_cast<std::uint8_t>(page[12] - 1);
+  const CompactNode wrong = CompactNode::decode(page.data(), kChar, "t");
+  EXPECT_FALSE(wrong.freeSpaceTrue());
+  Entries entries = abc();
+  entries.push_back({padded("C", kChar), 9, IndexNode::kNone});
+  ASSERT_TRUE(indexnode::insertIntoLeaf(page.data(), kChar, 4, entries[4].key.data(), 9,
+                                        entries[3].key.data(), nullptr, 9, false));
+  EXPECT_EQ(page, encoded(entries, kChar, fits)) << "the count is written afresh";
 }
 
 }  // namespace
