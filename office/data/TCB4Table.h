@@ -130,9 +130,17 @@ class TCB4Table : public TCB4DataSet {
   bool ValueIn(const ds::Field& field, const char* image, ds::FieldValue* value) {
     return readValue(field, image, value);
   }
-  // A character field's text in a record image as its value holds it, as
-  // bytes (empty: null); false for a field of another kind.
-  bool TextBytesIn(const ds::Field& field, const char* image, std::string_view& bytes);
+  // Where a character field's text lies in a record image (offset, width);
+  // false for a field of another kind.
+  bool TextColumn(const ds::Field& field, int& offset, int& width) const;
+  // The text of such a field as its value holds it, as bytes (empty: null):
+  // up to a zero byte, without trailing blanks.
+  static std::string_view TextAt(const char* p, int width) {
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(width) && p[n] != '\0') ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return {p, n};
+  }
   std::unique_ptr<ds::BlobStream> CreateBlobStream(ds::Field& field,
                                                    ds::BlobStreamMode mode) override;
   std::string TranslateChars(const std::string& text, bool toOem) override;

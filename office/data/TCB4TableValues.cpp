@@ -34,14 +34,6 @@ bool isBinaryColumn(char type) {
   return type == 'B' || type == 'I' || type == 'T' || type == 'Y';
 }
 
-// A character field's bytes up to a zero byte, without trailing blanks.
-std::string_view trimmedText(const char* p, int width) {
-  std::size_t n = 0;
-  while (n < static_cast<std::size_t>(width) && p[n] != '\0') ++n;
-  while (n > 0 && p[n - 1] == ' ') --n;
-  return {p, n};
-}
-
 // A stored number of up to fourteen digits and four decimals ("  -12.50")
 // as the dataset's text of its value writes it ("-12.5"), straight from its
 // bytes; false for any other, left to the value.
@@ -229,7 +221,7 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
     if (value) *value = std::move(text);
     return true;
   }
-  std::string text(trimmedText(p, width));
+  std::string text(TextAt(p, width));
   if (text.empty()) return false;
   switch (field.DataType()) {
     case FieldType::String:
@@ -271,12 +263,13 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
 
 // A field's text straight from a record image: a character field's bytes go
 // into the text at once, other kinds through their value.
-bool TCB4Table::TextBytesIn(const ds::Field& field, const char* image, std::string_view& bytes) {
+bool TCB4Table::TextColumn(const ds::Field& field, int& offset, int& width) const {
   const int n = field.FieldNo();
-  if (n <= 0 || field.DataType() != FieldType::String ||
+  if (field.dataSet() != this || n <= 0 || field.DataType() != FieldType::String ||
       types_[static_cast<std::size_t>(n - 1)] != 'C')
     return false;
-  bytes = trimmedText(image + fieldOffset(n), fieldWidth(n));
+  offset = fieldOffset(n);
+  width = fieldWidth(n);
   return true;
 }
 
@@ -284,11 +277,11 @@ QString TCB4Table::textOf(const ds::Field& field, const char* image) {
   const int n = field.FieldNo();
   if (field.DataType() == FieldType::String &&
       !isBinaryColumn(types_[static_cast<std::size_t>(n - 1)]))
-    return ds::textFromBytes(trimmedText(image + fieldOffset(n), fieldWidth(n)), CodePage);
+    return ds::textFromBytes(TextAt(image + fieldOffset(n), fieldWidth(n)), CodePage);
   const char type = types_[static_cast<std::size_t>(n - 1)];
   QString text;
   if (field.DataType() == FieldType::Float && (type == 'N' || type == 'F') &&
-      plainNumberText(trimmedText(image + fieldOffset(n), fieldWidth(n)), text))
+      plainNumberText(TextAt(image + fieldOffset(n), fieldWidth(n)), text))
     return text;
   FieldValue value;
   return readValue(field, image, &value) ? ds::Field::TextOf(value, CodePage) : QString();

@@ -33,7 +33,8 @@ RowCopier::RowCopier(ds::DataSet& source, ds::DataSet& target)
     } else if (to.IsStringKind()) {
       way = Way::Text;
     }
-    pairs_.push_back({from, &to, way});
+    Pair& pair = pairs_.emplace_back(Pair{from, &to, way});
+    if (way == Way::Text && table_ != nullptr) table_->TextColumn(*from, pair.offset, pair.width);
   }
 }
 
@@ -81,8 +82,8 @@ const char* RowCopier::sourceImage() const {
 }
 
 void RowCopier::convert(const Pair& pair, const char* image, ds::FieldValue& out) const {
-  std::string_view bytes;
-  if (pair.way == Way::Text && image != nullptr && table_->TextBytesIn(*pair.from, image, bytes)) {
+  if (pair.offset >= 0 && image != nullptr) {
+    const std::string_view bytes = data::TCB4Table::TextAt(image + pair.offset, pair.width);
     if (pair.to->DataType() == ds::FieldType::WideString) {
       out.emplace<std::u16string>(xb::codepage::toUtf16(bytes, fromPage_));
       return;

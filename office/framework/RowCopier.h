@@ -41,6 +41,7 @@ class RowCopier {
     const ds::Field* from;
     ds::Field* to;
     Way way;
+    int offset = -1, width = 0;  // a table's character field: its place in the record
   };
 
   static std::size_t place(const Pair& pair) {
