@@ -261,8 +261,6 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
   }
 }
 
-// A field's text straight from a record image: a character field's bytes go
-// into the text at once, other kinds through their value.
 bool TCB4Table::TextColumn(const ds::Field& field, int& offset, int& width) const {
   const int n = field.FieldNo();
   if (field.dataSet() != this || n <= 0 || field.DataType() != FieldType::String ||
@@ -273,6 +271,8 @@ bool TCB4Table::TextColumn(const ds::Field& field, int& offset, int& width) cons
   return true;
 }
 
+// A field's text straight from a record image: a character field's bytes go
+// into the text at once, other kinds through their value.
 QString TCB4Table::textOf(const ds::Field& field, const char* image) {
   const int n = field.FieldNo();
   if (field.DataType() == FieldType::String &&
