@@ -16,6 +16,9 @@ class RecordObserver {
   // deletion byte. A negative answer becomes the result of the operation.
   virtual int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
                             std::string_view newImage) = 0;
+  // False while there is nothing to keep in step (a set of indexes with no
+  // file open): an append then needs neither a journal nor its record's lock.
+  virtual bool following() const { return true; }
   // After the table wrote what it had gathered, still under its locks (at
   // flush, unlock, close, and before it waits for a lock): observers that
   // gathered changes for the table's batch write them now. A negative

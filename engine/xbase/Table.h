@@ -244,6 +244,8 @@ class Table : public RecordSource {
   int writeRecord();
   int writeRecordChange();
   int appendRecord(std::uint32_t recno, bool alone);
+  // Whether an observer keeps something in step with the records now.
+  bool followed() const;
   int notify(std::uint32_t recno, std::string_view oldImage);
   // Writes the gathered appends; with observersToo the indexes then write
   // what they gathered too (not when only the buffer is full: they keep

@@ -92,6 +92,7 @@ class TableIndexes : public RecordObserver {
 
   int recordWritten(Table& table, std::uint32_t recno, std::string_view oldImage,
                     std::string_view newImage) override;
+  bool following() const override { return !files_.empty(); }
   int tableFlushed(Table& table) override;
   void tableRebuilt(Table& table) override;
   void tableRolledBack(Table& table) override;

@@ -1,4 +1,5 @@
 // Appending and writing records, with their memo texts and the observers.
+#include <algorithm>
 #include <cstring>
 
 #include "xbase/Codes.h"
@@ -97,6 +98,11 @@ int Table::writeMemos(bool gather) {
     pendingMemo_[i].reset();
   }
   return 0;
+}
+
+bool Table::followed() const {
+  return std::any_of(observers_.begin(), observers_.end(),
+                     [](const RecordObserver* o) { return o->following(); });
 }
 
 int Table::notify(std::uint32_t recno, std::string_view oldImage) {
@@ -215,15 +221,16 @@ int Table::append() {
   // lock, held until the indexes have its keys, keeps them out until then.
   // Without indexes there are no keys to wait for: the append lock is held
   // the shorter.
+  const bool keyed = followed();
   ScopedRecordLock recordLock;
-  if (!alone && !observers_.empty() && !recordLocked(recno)) {
+  if (!alone && keyed && !recordLocked(recno)) {
     if (int rc = recordLock.take(file_.fd(), recno, engine_.settings.lockPolicy()); rc != 0)
       return rc;
   }
   // Without indexes an append needs no journal: the record lies past the
   // count until the count is written, and a torn one is left out by the
   // count repair. Gathered appends stay in one change up to the flush.
-  if (!observers_.empty()) {
+  if (keyed) {
     if (int rc = beginChange(); rc != 0) return rc;
     journal_.noteAppend(recno);
   }

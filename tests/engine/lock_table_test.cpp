@@ -10,6 +10,7 @@
 #include "XbaseChild.h"
 #include "xbase/Codes.h"
 #include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
 
 namespace {
 
@@ -74,6 +75,35 @@ TEST_F(TableLocks, FileLockOfAnotherProcessStopsRecordLocksAndAppends) {
   EXPECT_EQ(t->lockAppend(), xb::r4locked);
   EXPECT_EQ(t->appendBlank(), xb::r4locked);
   EXPECT_EQ(t->recordCount(), 3u);
+}
+
+// An append holds its new record's lock only while keys are to follow it:
+// the programs keep a set of indexes with every table, open or not.
+TEST_F(TableLocks, AppendWaitsForItsRecordsLockOnlyWhenKeysFollow) {
+  for (bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "indexed" : "no index file open");
+    if (indexed) {
+      Table* t = open();
+      xb::TableIndexes indexes(*t);
+      ASSERT_NE(indexes.create("", {{"AUT_NO", "AUT_NO", "", 0, 0}}), nullptr);
+      ASSERT_EQ(t->close(), 0);
+    }
+    XbaseChild child({"lock-record", path, "4"});
+    ASSERT_EQ(child.readLine(), "0");
+    Table* t = open();
+    ASSERT_NE(t, nullptr);
+    xb::TableIndexes indexes(*t);
+    if (indexed) {
+      ASSERT_EQ(indexes.openProduction(), 0);
+    }
+    t->appendStart();
+    t->field(0).assign("004");
+    EXPECT_EQ(t->append(), indexed ? xb::r4locked : 0);
+    EXPECT_EQ(t->recordCount(), indexed ? 3u : 4u);
+    ASSERT_EQ(t->close(), 0);
+    child.release();
+    EXPECT_EQ(child.wait(), 0);
+  }
 }
 
 TEST_F(TableLocks, LockingARecordReadsWhatAnotherProcessWrote) {
