@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TextLines.h"
+#include "TextValues.h"
 #include "compat/Data4.h"
 #include "compat/Field4.h"
 #include "dataset/ScopeExit.h"
@@ -158,14 +160,10 @@ void appendClipValue(QString& out, data::TCB4Table& table, const Column& c) {
   out += u'\t';
 }
 
-// The columns of a line: each ends at a TAB; the last one at CR or LF.
-std::vector<QByteArray> splitLine(QByteArray line) {
-  const qsizetype cr = line.indexOf('\r');
-  if (cr >= 0) line.truncate(cr);
-  if (line.endsWith('\n')) line.chop(1);
-  std::vector<QByteArray> out;
-  for (const QByteArray& part : line.split('\t')) out.push_back(part);
-  return out;
+// "END" in any case ends the data.
+bool isEnd(std::string_view column) {
+  return column.size() == 3 && (column[0] | 0x20) == 'e' && (column[1] | 0x20) == 'n' &&
+         (column[2] | 0x20) == 'd';
 }
 
 }  // namespace
@@ -269,12 +267,13 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
   if (!file.open(QIODevice::ReadOnly))
     fail(QStringLiteral("無法讀取檔案 %1：%2")
              .arg(QDir::toNativeSeparators(path), file.errorString()));
-  const std::vector<QByteArray> header = splitLine(file.readLine());
-  if (header.empty() || header[0] != "Deleted") fail(QStringLiteral("來源檔案格式不符！"));
+  TextLines lines(file);
+  std::vector<std::string_view> header;
+  if (!lines.Next(header) || header[0] != "Deleted") fail(QStringLiteral("來源檔案格式不符！"));
 
   const xb::CodePageId codePage = table.CodePage;
-  auto text = [codePage](const QByteArray& bytes) {
-    return QString::fromStdU16String(xb::codepage::toUtf16(bytes.toStdString(), codePage));
+  auto text = [codePage](std::string_view bytes) {
+    return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
   };
   std::vector<Column> nodes(header.size());  // nodes[0]: the deletion mark
   bool anyField = false;
@@ -292,17 +291,20 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
   for (const QString& key : run.Keys()) {
     std::size_t at = 0;
     for (std::size_t i = 1; i < header.size() && at == 0; ++i)
-      if (QString::fromLatin1(header[i]).compare(key, Qt::CaseInsensitive) == 0) at = i;
+      if (QString::fromLatin1(header[i].data(), static_cast<qsizetype>(header[i].size()))
+              .compare(key, Qt::CaseInsensitive) == 0)
+        at = i;
     if (at == 0) fail(QStringLiteral("KEY Field不存在。") + key);
     keyColumn.push_back(at);
   }
 
   run.Begin();
-  while (!file.atEnd()) {
-    const std::vector<QByteArray> values = splitLine(file.readLine());
-    if (!values.empty() && values[0].toUpper() == "END") break;
-    if (values.size() == 1 && values[0].isEmpty()) continue;  // a blank line
-    const bool deleted = !values.empty() && values[0] == "*";
+  std::vector<std::string_view> values;
+  std::string bytes;
+  while (lines.Next(values)) {
+    if (isEnd(values[0])) break;
+    if (values.size() == 1 && values[0].empty()) continue;  // a blank line
+    const bool deleted = values[0] == "*";
     auto keyText = [&](int k) {
       const std::size_t at = keyColumn[static_cast<std::size_t>(k)];
       return at < values.size() ? text(values[at]) : QString();
@@ -313,8 +315,8 @@ void TextTransfer::Import(const QString& path, bool keyed, TextImportCount& coun
         if (c.field == nullptr) continue;
         try {
           if (c.type == 'C')
-            c.field->SetAsBytes(values[i].toStdString());
-          else
+            c.field->SetAsBytes(bytes.assign(values[i]));
+          else if (!SetPlainValue(*c.field, values[i]))
             c.field->SetAsString(text(values[i]));
         } catch (const std::exception&) {  // a value its field refuses: the field keeps its own
         }

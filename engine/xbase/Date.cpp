@@ -1,7 +1,5 @@
 #include "xbase/Date.h"
 
-#include <cstdio>
-
 namespace xb::date {
 
 std::int32_t julianFromYmd(int year, int month, int day) {
@@ -51,9 +49,15 @@ std::string textFromJulian(std::int32_t julian) {
   int y, m, d;
   ymdFromJulian(julian, y, m, d);
   if (y < 0 || y > 9999) return std::string(8, ' ');
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-  return buf;
+  // Digits put in place, not printed: every date a record writes comes here.
+  std::string text(8, '0');
+  for (int i = 3; i >= 0; --i, y /= 10)
+    text[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  text[4] = static_cast<char>('0' + m / 10);
+  text[5] = static_cast<char>('0' + m % 10);
+  text[6] = static_cast<char>('0' + d / 10);
+  text[7] = static_cast<char>('0' + d % 10);
+  return text;
 }
 
 int dayOfWeek(std::int32_t julian) {

@@ -3,6 +3,7 @@
 // import reads and refuses, and the keyed import that updates in place.
 #include <QFile>
 
+#include "ImportRun.h"
 #include "ScopeTestSupport.h"
 #include "TagCheck.h"
 #include "TextTransfer.h"
@@ -320,6 +321,125 @@ TEST(TextTransfer, ImportReadsLinesAndRefusesWhatIsNotItsFile) {
       EXPECT_EQ(storedDeleted(file, 10), c.deleted);
     }
     EXPECT_EQ(tagFaults(file), "");
+  }
+}
+
+// The import as the field setters alone take a file: each line read and
+// split as a byte array, each value set from its bytes (text fields) or
+// its text (the others).
+void importThroughSetters(ScopeTable& scope, const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  auto split = [](QByteArray line) {
+    if (const qsizetype cr = line.indexOf('\r'); cr >= 0) line.truncate(cr);
+    if (line.endsWith('\n')) line.chop(1);
+    return line.split('\t');
+  };
+  auto text = [](const QByteArray& bytes) {
+    return QString::fromStdU16String(
+        xb::codepage::toUtf16(bytes.toStdString(), xb::CodePageId::Cp950));
+  };
+  const QList<QByteArray> header = split(file.readLine());
+  std::vector<ds::Field*> fields(static_cast<std::size_t>(header.size()));
+  for (qsizetype i = 1; i < header.size(); ++i)
+    fields[static_cast<std::size_t>(i)] = scope.Table.FindField(text(header[i]));
+  dbscope::ImportRun run(scope, false);
+  TextImportCount count;
+  run.Begin();
+  while (!file.atEnd()) {
+    const QList<QByteArray> values = split(file.readLine());
+    if (values[0].toUpper() == "END") break;
+    if (values.size() == 1 && values[0].isEmpty()) continue;
+    auto fill = [&] {
+      for (qsizetype i = 1; i < values.size() && i < header.size(); ++i) {
+        ds::Field* f = fields[static_cast<std::size_t>(i)];
+        if (f == nullptr) continue;
+        try {
+          if (f->DataType() == ds::FieldType::String)
+            f->SetAsBytes(values[i].toStdString());
+          else
+            f->SetAsString(text(values[i]));
+        } catch (const std::exception&) {
+        }
+      }
+    };
+    run.Record([](int) { return QString(); }, fill, values[0] == "*", count);
+  }
+  run.End();
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Lines whose values each field reads its own way: quotes and TABs inside
+// quotes (taken as they stand), Big5 text cut at the field's width, empty
+// and missing values, numbers, integers, dates and logicals plain and not,
+// refused ones, deletion marks and the lines that are no record.
+TEST(TextTransfer, ImportWritesTheBytesTheFieldSettersWrite) {
+  offscreenApp();
+  const std::string twelveNames = [] {
+    std::string s = "x";
+    for (int i = 0; i < 12; ++i) s += big5("名");
+    return s;
+  }();
+  const std::vector<std::string> lines = {
+      "Deleted\tCODE\tNAME\tQTY\tCNT\tDAY\tOK\tWIDE\tNOSUCH\t\r\n",
+      "\tA001\t\"quoted\"\t 3.25\t-500\t2024-02-29\tT\t" + big5("寬") + "\tx\t\r\n",
+      "\tA002\t\"a\tb\"\t-0.5\t0\t20240229\tF\t\t\r\n",
+      "\tA003\t" + twelveNames + "\t0.125\t2147483647\t2023-02-29\ty\tw\t\r\n",
+      "\tA004\t" + big5("名冊名冊名冊名冊名冊") + "\t007\t2147483648\t0000-01-01\tx\t\t\r\n",
+      "\tA005\tabc\xA6\t1e3\t+7\t1999-1-5\t\t\t\r\n",
+      "\tA006\t\t12345678.999\t12.5\t2024-02-29T10:00\tN\t\t\r\n",
+      "*\tA007\t  lead  \t  -12.345  \t0012\t  2024-02-29  \tTRUE\t\t\r\n",
+      "\tA008\tshort\r\n",
+      "\tA009\tmore\t9007199254740993\t-2147483648\tabcd-ef-gh\tF\tw\textra\tcolumns\r\n",
+      "\tA010\tdots\t5.\t-\t20241301\tT\t\t\r\n",
+      "\tA011\tdots\t.5\t--1\t19000101\tT\t\t\r\n",
+      "\tA012\tplus\t+5\t 42 \t99991231\tT\t\t\r\n",
+      "\tA013\tlong\t1234567.005\t7\t00010101\tT\t\t\r\n",
+      "\tA014\tminus zero\t-0\t-0\t2000-02-29\tT\t\t\r\n",
+      "\tA015\tcr\tmid\r1.5\t3\t\tT\t\t\r\n",
+      "\tA016\tLF only\t2.5\t4\t2001-01-01\tF\n",
+      "\r\n",
+      "\tA017\tnot a number\tabc\tabc\t2001-13-01\tZ\t\t\r\n",
+      "*\tA018\tdeleted\t\t\t\t\t\t\r\n",
+      "\tA019\tno final LF\t99999999.99\t-99\t20010101\tT",
+  };
+  for (const bool endLine : {false, true}) {
+    SCOPED_TRACE(endLine ? "END stops the file" : "to the file's end");
+    cb4test::TempFolder folder;
+    systables::CreateTable(folder.path(), tranSpec("TRAN_A"));
+    systables::CreateTable(folder.path(), tranSpec("TRAN_B"));
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (endLine && i == 10) text += "End\t\r\n";
+      text += lines[i];
+    }
+    writeFile(folder.file("IN.txt"), text);
+    const QString in = QString::fromStdString(folder.file("IN.txt"));
+    TextImportCount count;
+    {
+      ScopeTable s;
+      s.Open(QString::fromStdString(folder.file("TRAN_A.DBF")));
+      TextTransfer(s).Import(in, false, count);
+    }
+    {
+      ScopeTable s;
+      s.Open(QString::fromStdString(folder.file("TRAN_B.DBF")));
+      importThroughSetters(s, in);
+    }
+    EXPECT_EQ(count.added, endLine ? 9 : 19);
+    EXPECT_EQ(Stored(folder.file("TRAN_A.DBF")).count(), count.added);
+    EXPECT_TRUE(fileBytes(folder.file("TRAN_A.DBF")) == fileBytes(folder.file("TRAN_B.DBF")));
+    EXPECT_TRUE(fileBytes(folder.file("TRAN_A.CDX")) == fileBytes(folder.file("TRAN_B.CDX")));
+    EXPECT_EQ(tagFaults(folder.file("TRAN_A.DBF")), "");
+    // The values went in, not only alike.
+    const std::string a = folder.file("TRAN_A.DBF");
+    EXPECT_EQ(storedBytes(a, 1, "QTY"), "      3.25");
+    EXPECT_EQ(storedBytes(a, 1, "DAY"), "20240229");
+    EXPECT_EQ(storedBytes(a, 3, "NAME"), twelveNames.substr(0, 19) + " ");
   }
 }
 

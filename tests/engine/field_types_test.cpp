@@ -2,6 +2,7 @@
 // back, and the same bytes after the record went through the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <variant>
 
 #include "TableTestSupport.h"
@@ -243,6 +244,26 @@ TEST_F(FieldTypes, AssignFieldConvertsBetweenKinds) {
   EXPECT_EQ(table->field("I")->text(), "0");
   EXPECT_EQ(table->field("AMT")->assignField(*table->field("DAY")), xb::e4overflow)
       << "a julian day does not fit N6.2";
+}
+
+// Every day of years 1 to 9999 is written as its eight digits and read back
+// as the same day; no day writes blanks.
+TEST(DayTexts, EveryDayWritesItsDigitsAndReadsBack) {
+  EXPECT_EQ(xb::date::textFromJulian(0), "        ");
+  const std::int32_t first = xb::date::julianFromYmd(1, 1, 1);
+  const std::int32_t last = xb::date::julianFromYmd(9999, 12, 31);
+  int wrong = 0;
+  for (std::int32_t j = first; j <= last && wrong < 5; ++j) {
+    int y = 0, m = 0, d = 0;
+    xb::date::ymdFromJulian(j, y, m, d);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d%02d%02d", y, m, d);
+    const std::string text = xb::date::textFromJulian(j);
+    if (text != digits || xb::date::julianFromText(text) != j) {
+      ++wrong;
+      ADD_FAILURE() << "day " << j << ": " << text << " for " << digits;
+    }
+  }
 }
 
 }  // namespace
