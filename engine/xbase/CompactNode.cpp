@@ -8,6 +8,7 @@ namespace xb {
 
 void CompactNode::allocate(int count, int keyLength, bool interior) {
   count_ = count;
+  maxKnown_ = false;
   keyLength_ = keyLength;
   keysAt_ = sizeof(std::uint32_t) * static_cast<std::size_t>(interior ? 2 * count : count);
   const std::size_t bytes =
@@ -32,6 +33,12 @@ int CompactNode::lowerBound(const char* key, std::uint32_t recno) const {
 }
 
 std::uint32_t CompactNode::maxRecno(int skip) const {
+  if (!maxKnown_) {
+    maxRecno_ = 0;
+    for (int i = 0; i < count_; ++i) maxRecno_ = std::max(maxRecno_, recno(i));
+    maxKnown_ = true;
+  }
+  if (skip < 0 || skip >= count_ || recno(skip) != maxRecno_) return maxRecno_;
   std::uint32_t m = 0;
   for (int i = 0; i < count_; ++i)
     if (i != skip) m = std::max(m, recno(i));
@@ -63,6 +70,7 @@ void CompactNode::insertAt(int i, const char* key, std::uint32_t recno) {
   ++count_;
   keysAt_ = 4 * (n + 1);
   words()[at] = recno;
+  if (maxKnown_) maxRecno_ = std::max(maxRecno_, recno);
   std::memcpy(keyBytes(i), key, kl);
 }
 
@@ -70,6 +78,7 @@ void CompactNode::eraseAt(int i) {
   const std::size_t n = static_cast<std::size_t>(count_);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
   const std::size_t at = static_cast<std::size_t>(i);
+  if (words()[at] == maxRecno_) maxKnown_ = false;
   // Record numbers first: the keys move down a word over the last of them.
   std::memmove(words() + at, words() + at + 1, 4 * (n - at - 1));
   char* keys = reinterpret_cast<char*>(data_.get()) + 4 * n;
@@ -82,6 +91,7 @@ void CompactNode::eraseAt(int i) {
 void CompactNode::setSeparator(int i, const char* key, std::uint32_t recno) {
   std::memcpy(keyBytes(i), key, static_cast<std::size_t>(keyLength_));
   words()[i] = recno;
+  maxKnown_ = false;
 }
 
 IndexNode CompactNode::expand() const {

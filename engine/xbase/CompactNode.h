@@ -69,7 +69,8 @@ class CompactNode {
   // writes it (checked when decoded): an edit in place then reads only
   // the entries on one side of its place.
   bool freeSpaceTrue() const { return freeSpaceTrue_; }
-  // The highest record number, entry `skip` left out.
+  // The highest record number, entry `skip` left out. Kept while entries
+  // come in: a run of inserts into a leaf asks for it at each one.
   std::uint32_t maxRecno(int skip = -1) const;
   // A leaf's entry going in at i (key: keyLength bytes) or out.
   void insertAt(int i, const char* key, std::uint32_t recno);
@@ -105,6 +106,8 @@ class CompactNode {
   // Record numbers, then children (interior), then the keys.
   std::unique_ptr<std::uint32_t[]> data_;
   std::size_t capacity_ = 0;  // words of data_
+  mutable std::uint32_t maxRecno_ = 0;
+  mutable bool maxKnown_ = false;
 };
 
 }  // namespace xb

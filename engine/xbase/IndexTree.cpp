@@ -166,8 +166,10 @@ std::size_t IndexTree::fillLeaf(const std::string& keys, const std::vector<Defer
   };
   // Each entry goes into the page in place while it fits; the first that
   // does not (or widens the entries) ends the run, and goes in through the
-  // whole node (a split) when it is the run's first.
+  // whole node (a split) when it is the run's first. A new last entry is
+  // raised into the separators above once, at the run's end.
   const std::uint32_t offset = path.back().offset;
+  bool newLast = false;
   std::size_t i = from;
   for (; i < items.size(); ++i) {
     const char* key = keyOf(i);
@@ -177,7 +179,11 @@ std::size_t IndexTree::fillLeaf(const std::string& keys, const std::vector<Defer
     const int at = leaf.lowerBound(key, recno);
     if (at < leaf.size() && leaf.compare(at, key, recno) == 0) continue;
     path.back().index = at;
-    if (editLeaf(path, key, recno, true)) continue;
+    const bool last = at == leaf.size();
+    if (editLeaf(path, key, recno, true, false)) {
+      newLast = newLast || last;
+      continue;
+    }
     if (i > from) break;
     IndexNode whole = leaf.expand();
     whole.entries.insert(whole.entries.begin() + at,
@@ -185,11 +191,16 @@ std::size_t IndexTree::fillLeaf(const std::string& keys, const std::vector<Defer
     fixUp(path, path.size() - 1, std::move(whole));
     return i + 1;
   }
+  if (newLast && path.size() > 1) {
+    const CompactNode& leaf = node(offset);
+    setSeparators(path, path.size() - 2, leaf.keyData(leaf.size() - 1),
+                  leaf.recno(leaf.size() - 1));
+  }
   return i;
 }
 
 bool IndexTree::editLeaf(const std::vector<Step>& path, const char* key, std::uint32_t recno,
-                         bool insert) {
+                         bool insert, bool raise) {
   const std::uint32_t offset = path.back().offset;
   const int index = path.back().index;
   if (nodesGeneration_ != file_.generation()) return false;
@@ -217,7 +228,7 @@ bool IndexTree::editLeaf(const std::vector<Step>& path, const char* key, std::ui
   ++changes_;
   // A new last entry is the leaf's separator above.
   const int last = cached.node.size() - 1;
-  if (path.size() > 1 && index >= last)
+  if (raise && path.size() > 1 && index >= last)
     setSeparators(path, path.size() - 2, cached.node.keyData(last), cached.node.recno(last));
   return true;
 }

@@ -111,10 +111,11 @@ class IndexTree {
   IndexNode editable(std::uint32_t offset) { return node(offset).expand(); }
   // One entry into (insert) or out of the leaf at the end of path, at its
   // index, edited in place in its page and its decoded node; separators
-  // above follow a changed last entry. false, nothing changed, when the
-  // whole node has to be encoded (see indexnode::insertIntoLeaf) or the
-  // leaf would be left empty.
-  bool editLeaf(const std::vector<Step>& path, const char* key, std::uint32_t recno, bool insert);
+  // above follow a changed last entry unless the caller raises them itself
+  // (raise false). false, nothing changed, when the whole node has to be
+  // encoded (see indexnode::insertIntoLeaf) or the leaf would be left empty.
+  bool editLeaf(const std::vector<Step>& path, const char* key, std::uint32_t recno, bool insert,
+                bool raise = true);
   // Sets the separator at path[depth] to (key, recno), in place, and the
   // ones above while it is their node's last.
   void setSeparators(const std::vector<Step>& path, std::size_t depth, const char* key,

@@ -121,6 +121,37 @@ TEST(CompactNode, InteriorNodesKeepTheirChildren) {
   }
 }
 
+// A leaf's highest record number, with and without each entry, as entries
+// come in and go out: the highest one going, repeated and coming back.
+TEST(CompactNode, HighestRecordNumberFollowsEveryEdit) {
+  std::mt19937 rng(11);
+  CompactNode c = CompactNode::from(IndexNode{}, 4);
+  std::vector<std::uint32_t> recnos;
+  for (int step = 0; step < 3000; ++step) {
+    const bool in = recnos.size() < 2 || (recnos.size() < 60 && rng() % 3 != 0);
+    if (in) {
+      // Few numbers, so the highest often comes in twice.
+      const std::uint32_t r = 1 + rng() % 80;
+      const int at = static_cast<int>(rng() % (recnos.size() + 1));
+      c.insertAt(at, "KKKK", r);
+      recnos.insert(recnos.begin() + at, r);
+    } else {
+      // The highest goes half the time.
+      const auto top = std::max_element(recnos.begin(), recnos.end());
+      const int at = rng() % 2 ? static_cast<int>(top - recnos.begin())
+                               : static_cast<int>(rng() % recnos.size());
+      c.eraseAt(at);
+      recnos.erase(recnos.begin() + at);
+    }
+    ASSERT_EQ(c.maxRecno(), *std::max_element(recnos.begin(), recnos.end())) << "step " << step;
+    const int skip = static_cast<int>(rng() % recnos.size());
+    std::uint32_t without = 0;
+    for (std::size_t i = 0; i < recnos.size(); ++i)
+      if (static_cast<int>(i) != skip) without = std::max(without, recnos[i]);
+    ASSERT_EQ(c.maxRecno(skip), without) << "step " << step;
+  }
+}
+
 // A tree decodes a missed node into the buffer of one it let go: leaves and
 // interior nodes of other sizes and key widths before must leave no trace.
 TEST(CompactNode, ANodeDecodedIntoAnotherOnesBufferReadsAsDecodedAfresh) {
