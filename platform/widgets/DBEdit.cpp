@@ -66,7 +66,15 @@ void DBEdit::LoadField() {
   const bool editing = f && f->dataSet() &&
                        (ds::isEditMode(f->dataSet()->State()) || !isReadOnly()) &&
                        (!displayUnfocused_ || hasFocus());
-  setText(f ? (editing ? f->Text() : f->DisplayText()) : QString());
+  const QString shown = f ? (editing ? f->Text() : f->DisplayText()) : QString();
+  // Setting a text lays it out again and forgets the undo history, the
+  // modified flag and the input method's state. An edit out of focus that
+  // shows exactly this text, untouched since it was set, has none of them
+  // to lose: it only goes back to the start as below.
+  if (hasFocus() || edited_ || shown != text() || isModified() || !inputMask().isEmpty()) {
+    setText(shown);
+    edited_ = false;
+  }
   // A clerk in the edit types over the whole value; elsewhere its start shows.
   if (hasFocus() && inputMask().isEmpty())
     selectAll();
@@ -76,6 +84,7 @@ void DBEdit::LoadField() {
 }
 
 void DBEdit::edited(const QString& text) {
+  edited_ = true;
   if (!link_.Edit()) {
     LoadField();  // the field cannot change now: show what it holds
     return;

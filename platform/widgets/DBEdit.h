@@ -42,6 +42,8 @@ class DBEdit : public QLineEdit, public FieldControl {
   void edited(const QString& text);
 
   bool displayUnfocused_ = false;
+  // The user changed the text since LoadField last set it: it has an undo history.
+  bool edited_ = false;
 };
 
 }  // namespace wdg

@@ -3,36 +3,18 @@
 namespace wdg {
 
 void StatusLine::Show(const QString& text, const QColor& color) {
-  if (Count() > kMaxLines) Clear();
+  if (Count() > kMaxLines) lines_.clear();
   if (color != kStatusNavy && beep) beep();
-  if (!lines_.empty() && lines_.back().text.isEmpty()) {
+  if (!lines_.empty() && lines_.back().text.isEmpty())
     lines_.back() = {text, color};
-    const QModelIndex last = index(Count() - 1);
-    emit dataChanged(last, last);
-  } else {
-    beginInsertRows({}, Count(), Count());
+  else
     lines_.push_back({text, color});
-    endInsertRows();
-  }
-  emit Shown();
+  emit Changed();
 }
 
 void StatusLine::Clear() {
-  beginResetModel();
   lines_.clear();
-  endResetModel();
-}
-
-int StatusLine::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : Count();
-}
-
-QVariant StatusLine::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= Count()) return {};
-  const StatusLineEntry& line = Line(index.row());
-  if (role == Qt::DisplayRole) return line.text;
-  if (role == Qt::ForegroundRole) return line.color;
-  return {};
+  emit Changed();
 }
 
 }  // namespace wdg

@@ -3,8 +3,9 @@
 // Errors are red and results blue, both with a beep; navy is the quiet
 // colour of the empty line that separates the messages of two modes and
 // that the next message takes over. More than 500 lines start it afresh.
-#include <QAbstractListModel>
 #include <QColor>
+#include <QObject>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -19,12 +20,12 @@ struct StatusLineEntry {
   QColor color;
 };
 
-class StatusLine : public QAbstractListModel {
+class StatusLine : public QObject {
   Q_OBJECT
  public:
   static constexpr int kMaxLines = 500;
 
-  explicit StatusLine(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit StatusLine(QObject* parent = nullptr) : QObject(parent) {}
 
   std::function<void()> beep;  // injected; nothing when empty
 
@@ -33,11 +34,8 @@ class StatusLine : public QAbstractListModel {
   int Count() const { return static_cast<int>(lines_.size()); }
   const StatusLineEntry& Line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
  signals:
-  void Shown();
+  void Changed();  // a line shown, or all cleared
 
  private:
   std::vector<StatusLineEntry> lines_;

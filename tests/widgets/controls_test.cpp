@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "WidgetTestSupport.h"
 #include "dataset/DatabaseError.h"
@@ -123,6 +124,47 @@ TEST_F(Controls, AValueTheFieldRefusesKeepsTheTypedTextAndWritesNothing) {
   }
   EXPECT_EQ(data.field("AGE").AsInteger(), 30);
   EXPECT_TRUE(data.field("DAY").IsNull());
+}
+
+TEST_F(Controls, AnEditShownAgainOutOfFocusStartsAfreshAsIfItsTextWereSet) {
+  // Each leaves the edit out of focus showing the field's own text.
+  struct Case {
+    const char* what;
+    bool readOnlyWhenShown;
+    std::function<void(wdg::DBEdit*)> touch;
+  } cases[] = {
+      {"typed and taken back", false,
+       [](wdg::DBEdit* e) {
+         type(e, q("王一X"));
+         QTest::keyClick(e, Qt::Key_Backspace);
+       }},
+      // Undone: the modified flag is off, only the history tells.
+      {"typed and undone, shown read-only", true,
+       [](wdg::DBEdit* e) {
+         type(e, q("X"));
+         QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+       }},
+      {"part selected", false, [](wdg::DBEdit* e) { e->setSelection(1, 1); }},
+      {"marked modified", false, [](wdg::DBEdit* e) { e->setModified(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.touch(nameEdit);
+    other->setFocus();
+    ASSERT_EQ(nameEdit->text(), q("王一"));
+    nameEdit->SetReadOnly(c.readOnlyWhenShown);
+    data.rows.DisableControls();
+    data.rows.First();
+    data.rows.EnableControls();  // shown again once, as after a save
+    nameEdit->SetReadOnly(false);
+    EXPECT_EQ(nameEdit->text(), q("王一"));
+    EXPECT_EQ(nameEdit->cursorPosition(), 0);
+    EXPECT_FALSE(nameEdit->hasSelectedText());
+    EXPECT_FALSE(nameEdit->isModified());
+    EXPECT_FALSE(nameEdit->isUndoAvailable());
+    EXPECT_FALSE(nameEdit->isRedoAvailable());
+    data.rows.Cancel();
+  }
 }
 
 TEST_F(Controls, AMemoWritesItsTextWhenTheRowPosts) {
