@@ -101,7 +101,7 @@ void evalDate(const CallNode& n, const RecordSource&, Value& out) {
 
 void typeDate(CallSignature& sig) {
   sig.result = dateType();
-  sig.recordDependent = true;
+  sig.recordDependent = sig.readsClock = true;
   sig.fn = evalDate;
 }
 
@@ -132,7 +132,7 @@ void evalDateTime(const CallNode& n, const RecordSource& r, Value& out) {
 void typeDateTime(CallSignature& sig) {
   sig.result = ResultType{'T', 8, 0, false};
   if (sig.count() == 0) {
-    sig.recordDependent = true;
+    sig.recordDependent = sig.readsClock = true;
     sig.fn = evalNow;
     return;
   }

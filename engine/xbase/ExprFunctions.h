@@ -41,6 +41,7 @@ class CallSignature {
   CallNode::Fn fn = nullptr;
   int param[2] = {0, 0};
   bool recordDependent = false;  // reads the record's state or the clock
+  bool readsClock = false;
 
  private:
   std::string name_;

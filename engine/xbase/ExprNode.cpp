@@ -46,6 +46,14 @@ bool CallNode::isConstant() const {
   return true;
 }
 
+bool CallNode::fieldsRead(std::vector<int>& fields) const {
+  if (readsClock_) return false;
+  if (recordDependent_) fields.push_back(-1);
+  for (const NodePtr& a : args_)
+    if (!a->fieldsRead(fields)) return false;
+  return true;
+}
+
 int CallNode::deepestArg() const {
   int deepest = 0;
   for (const NodePtr& a : args_) deepest = std::max(deepest, a->depth());

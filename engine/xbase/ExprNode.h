@@ -38,6 +38,9 @@ class Node {
   virtual const Value& eval(const RecordSource& record) const = 0;
   // True when the result depends neither on the record nor on the clock.
   virtual bool isConstant() const = 0;
+  // Adds the fields the result is worked out from (-1 for the deletion mark,
+  // which stands for the record's state); false when the clock counts too.
+  virtual bool fieldsRead(std::vector<int>& fields) const = 0;
   const ResultType& type() const { return type_; }
   // Levels of nodes down to the deepest leaf (evaluation recurses as deep).
   virtual int depth() const { return 1; }
@@ -53,6 +56,7 @@ class ConstantNode final : public Node {
   ConstantNode(const ResultType& type, Value value) : Node(type), value_(std::move(value)) {}
   const Value& eval(const RecordSource&) const override { return value_; }
   bool isConstant() const override { return true; }
+  bool fieldsRead(std::vector<int>&) const override { return true; }
 
  private:
   Value value_;
@@ -63,6 +67,10 @@ class FieldNode final : public Node {
   FieldNode(const ResultType& type, int index) : Node(type), index_(index) {}
   const Value& eval(const RecordSource& record) const override;
   bool isConstant() const override { return false; }
+  bool fieldsRead(std::vector<int>& fields) const override {
+    fields.push_back(index_);
+    return true;
+  }
 
  private:
   int index_;
@@ -77,12 +85,13 @@ class CallNode final : public Node {
   using Fn = void (*)(const CallNode& node, const RecordSource& record, Value& out);
 
   CallNode(const ResultType& type, Fn fn, std::vector<NodePtr> args, const EvalContext& context,
-           bool recordDependent)
+           bool recordDependent, bool readsClock = false)
       : Node(type),
         fn_(fn),
         args_(std::move(args)),
         context_(context),
         recordDependent_(recordDependent),
+        readsClock_(readsClock),
         depth_(deepestArg() + 1) {}
 
   const Value& eval(const RecordSource& record) const override {
@@ -90,6 +99,7 @@ class CallNode final : public Node {
     return out_;
   }
   bool isConstant() const override;
+  bool fieldsRead(std::vector<int>& fields) const override;
   int depth() const override { return depth_; }
 
   const Value& arg(int i, const RecordSource& record) const { return args_[i]->eval(record); }
@@ -105,6 +115,7 @@ class CallNode final : public Node {
   std::vector<NodePtr> args_;
   const EvalContext& context_;
   bool recordDependent_;
+  bool readsClock_;
   int depth_;
   mutable Value out_;
 

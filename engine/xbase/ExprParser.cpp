@@ -117,7 +117,7 @@ class Parser {
     CallSignature sig(name, at.position, args, schema_);
     typeFn(sig);
     auto node = std::make_unique<CallNode>(sig.result, sig.fn, std::move(args), context_,
-                                           sig.recordDependent);
+                                           sig.recordDependent, sig.readsClock);
     node->param[0] = sig.param[0];
     node->param[1] = sig.param[1];
     if (node->depth() > kMaxDepth) tooDeep(at);

@@ -57,5 +57,8 @@ bool Expression::isWide() const {
 bool Expression::isConstant() const {
   return root_->isConstant();
 }
+bool Expression::fieldsRead(std::vector<int>& fields) const {
+  return root_->fieldsRead(fields);
+}
 
 }  // namespace xb

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xbase/CodePage.h"
 #include "xbase/ExprClock.h"
@@ -59,6 +60,9 @@ class Expression {
   const std::string& source() const { return source_; }
   // No field, record state or clock in it: one value for every record.
   bool isConstant() const;
+  // Adds the fields the value is worked out from (-1: the deletion mark);
+  // false when it depends on the clock as well.
+  bool fieldsRead(std::vector<int>& fields) const;
 
  private:
   Expression(std::string_view source, CodePageId cp, const ExprClock* clock);

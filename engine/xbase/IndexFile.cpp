@@ -303,6 +303,11 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
     bool any = false;
     for (std::size_t i = 0; i < tags_.size(); ++i) {
       KeyMove& m = moves_[i];
+      // Nothing the tag reads changed: its key stays (no key worked out).
+      if (!oldImage.empty() && tags_[i]->readsSame(oldImage, newImage)) {
+        m.wasIn = m.isIn = false;
+        continue;
+      }
       m.wasIn = !oldImage.empty() && tags_[i]->keyOf(before, m.oldKey);
       m.isIn = tags_[i]->keyOf(after, m.newKey);
       if (m.wasIn && m.isIn && m.oldKey == m.newKey) m.wasIn = m.isIn = false;

@@ -1,6 +1,8 @@
 #include "xbase/IndexTag.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "xbase/Codes.h"
 #include "xbase/Date.h"
@@ -86,7 +88,40 @@ int IndexTag::compile(const RecordSource& schema, CodePageId cp, std::string_vie
   code = keyShape(*key_, kind_, length, error);
   if (code != 0) return code;
   tree_.setKind(kind_);
+  findBytesRead(schema);
   return 0;
+}
+
+void IndexTag::findBytesRead(const RecordSource& schema) {
+  std::vector<int> fields;
+  bytesKnown_ = key_->fieldsRead(fields) && (!for_ || for_->fieldsRead(fields));
+  bytesRead_.clear();
+  for (int f : fields) {
+    if (f < 0) {
+      bytesRead_.emplace_back(0, 1);
+      continue;
+    }
+    // A memo's text lies in another file; a nullable field's null bit in
+    // a field of its own.
+    const FieldInfo& info = schema.fieldInfo(f);
+    if (info.isMemo() || info.nullable()) bytesKnown_ = false;
+    bytesRead_.emplace_back(info.offset, info.width);
+  }
+  if (!bytesKnown_) bytesRead_.clear();
+  std::sort(bytesRead_.begin(), bytesRead_.end());
+  bytesRead_.erase(std::unique(bytesRead_.begin(), bytesRead_.end()), bytesRead_.end());
+}
+
+bool IndexTag::readsSame(std::string_view before, std::string_view after) const {
+  if (!bytesKnown_ || before.size() != after.size()) return false;
+  for (const auto& [offset, n] : bytesRead_) {
+    const auto at = static_cast<std::size_t>(offset);
+    const auto width = static_cast<std::size_t>(n);
+    if (at + width > before.size() ||
+        std::memcmp(before.data() + at, after.data() + at, width) != 0)
+      return false;
+  }
+  return true;
 }
 
 TagDescription IndexTag::description() const {

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "xbase/Expression.h"
 #include "xbase/IndexTagParams.h"
@@ -45,6 +47,9 @@ class IndexTag {
 
   // The key of a record; false when the FOR filter leaves the record out.
   bool keyOf(const RecordSource& record, std::string& key) const;
+  // True when the two images of a record agree on every byte the key and
+  // the filter read: both then give the same answers.
+  bool readsSame(std::string_view before, std::string_view after) const;
   // The key whatever the filter says (where such a record would sit).
   void keyIgnoringFilter(const RecordSource& record, std::string& key) const;
 
@@ -59,6 +64,7 @@ class IndexTag {
 
  private:
   std::string keyFromValue(const Value& value) const;
+  void findBytesRead(const RecordSource& schema);
 
   IndexFile& file_;
   IndexTree& tree_;
@@ -71,6 +77,10 @@ class IndexTag {
   int keyLength_ = 0;
   std::unique_ptr<Expression> key_;
   std::unique_ptr<Expression> for_;
+  // Record bytes (offset, length) the key and filter read; none known when
+  // they depend on the clock or on what lies outside the record.
+  std::vector<std::pair<int, int>> bytesRead_;
+  bool bytesKnown_ = false;
 };
 
 }  // namespace xb
