@@ -300,6 +300,7 @@ int Table::close() {
   // Closing the descriptors releases every lock this table holds.
   if (memo_) memo_->close();
   map_.reset();
+  inPlace_.reset();
   file_.close();
   engine_.unregisterTable(this);
   delete this;

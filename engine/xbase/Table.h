@@ -15,6 +15,7 @@
 #include "xbase/MemoFile.h"
 #include "xbase/RecordObserver.h"
 #include "xbase/RecordSource.h"
+#include "xbase/WritableMap.h"
 
 namespace xb {
 
@@ -309,6 +310,8 @@ class Table : public RecordSource {
 
   // Records are read through this: current, and without a system call.
   FileMap map_;
+  // And written through this when not durable: a store costs no call.
+  WritableMap inPlace_;
   std::string unmapped_;  // a record read without the mapping
   std::uint64_t bufferStamp_ = 0;
 

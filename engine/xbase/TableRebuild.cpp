@@ -136,6 +136,7 @@ int Table::rebuild(const std::function<bool(std::uint32_t, const char*)>& keep,
   }
   if (dbf.install(path_, true, error) != 0) return fail(e4rename, error);
   map_.reset();
+  inPlace_.reset();
   file_ = std::move(dbf.file());
   // The journal's lock lives on the table's descriptor, and the memo file
   // keeps its old bytes there too.

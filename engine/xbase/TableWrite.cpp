@@ -1,5 +1,6 @@
 // Appending and writing records, with their memo texts and the observers.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "xbase/Codes.h"
@@ -328,8 +329,14 @@ int Table::writeRecordChange() {
     old = scratch_;
   }
   if (int rc = keep(offsetOf(recno_), width, old.data()); rc != 0) return rc;
-  if (!file_.writeAt(offsetOf(recno_), buffer_.data(), width))
-    return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_);
+  // Without durable a store in the file's pages does what a write call
+  // would (a sync follows neither).
+  const bool written =
+      journal_.durable() ? file_.writeAt(offsetOf(recno_), buffer_.data(), width)
+                         : inPlace_.overwrite(file_.fd(), offsetOf(recno_), buffer_.data(), width);
+  if (!written)
+    return fail(e4write, "cannot write record " + std::to_string(recno_) + " of " + path_ + ": " +
+                             std::strerror(errno));
   if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
   ++bufferStamp_;

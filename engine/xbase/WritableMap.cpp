@@ -17,13 +17,26 @@ namespace {
 constexpr std::uint64_t kChunk = 64 * 1024;
 }  // namespace
 
+bool WritableMap::learnLength(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  length_ = static_cast<std::uint64_t>(st.st_size);
+  lengthKnown_ = true;
+  return true;
+}
+
+bool WritableMap::mapTo(int fd, std::uint64_t end) {
+  if (end <= mapped_) return true;
+  unmap();
+  void* p = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return false;
+  base_ = static_cast<char*>(p);
+  mapped_ = length_;
+  return true;
+}
+
 bool WritableMap::reserve(int fd, std::uint64_t end) {
-  if (!lengthKnown_) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    length_ = static_cast<std::uint64_t>(st.st_size);
-    lengthKnown_ = true;
-  }
+  if (!lengthKnown_ && !learnLength(fd)) return false;
   if (end > length_) {
     std::uint64_t want = std::max(end, length_ * 2);
     want = (want + kChunk - 1) / kChunk * kChunk;
@@ -33,23 +46,33 @@ bool WritableMap::reserve(int fd, std::uint64_t end) {
     }
     length_ = want;
   }
-  if (end > mapped_) {
-    reset();
-    void* p = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (p == MAP_FAILED) return false;
-    base_ = static_cast<char*>(p);
-    mapped_ = length_;
-  }
-  return true;
+  return mapTo(fd, end);
 }
 
-bool WritableMap::write(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+bool WritableMap::hooked(int fd, std::uint64_t offset, const void* data, std::size_t n) {
   writehook::run(fd, offset, data, n);
   if (const int err = writehook::failing(fd, offset, n); err != 0) {
     errno = err;
     return false;
   }
-  if (!reserve(fd, offset + n)) return false;
+  return true;
+}
+
+bool WritableMap::write(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (!hooked(fd, offset, data, n) || !reserve(fd, offset + n)) return false;
+  std::memcpy(base_ + offset, data, n);
+  return true;
+}
+
+bool WritableMap::overwrite(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (!hooked(fd, offset, data, n)) return false;
+  // The file may have grown since its length was read (appends).
+  if ((!lengthKnown_ || offset + n > length_) && !learnLength(fd)) return false;
+  if (offset + n > length_) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!mapTo(fd, offset + n)) return false;
   std::memcpy(base_ + offset, data, n);
   return true;
 }
@@ -58,10 +81,15 @@ void WritableMap::cutTo(std::uint64_t length) {
   length_ = std::min(length_, length);
 }
 
-void WritableMap::reset() {
+void WritableMap::unmap() {
   if (base_) ::munmap(base_, mapped_);
   base_ = nullptr;
   mapped_ = 0;
+}
+
+void WritableMap::reset() {
+  unmap();
+  lengthKnown_ = false;
 }
 
 }  // namespace xb
