@@ -297,7 +297,7 @@ int Journal::save(const std::string& path, int fd, std::uint64_t offset, std::si
 }
 
 int Journal::save(const std::string& path, int fd, const std::vector<Region>& regions,
-                  std::string& error) {
+                  std::string& error, bool deferred) {
   if (!active_) return 0;
   const int id = fileId(path, fd, error);
   if (id < 0) return -id;
@@ -328,9 +328,20 @@ int Journal::save(const std::string& path, int fd, const std::vector<Region>& re
     }
     addEntry(out, body);
   }
+  if (deferred) {
+    pending_ = std::move(out);
+    return 0;
+  }
   // Notes waiting for a save (the first appended record) go out even when
   // every region was kept already: the caller is about to write.
   if (out.empty()) return 0;
+  return append(out, error);
+}
+
+int Journal::writePending(std::string& error) {
+  if (!active_ || pending_.empty()) return 0;
+  std::string out = std::move(pending_);
+  pending_.clear();
   return append(out, error);
 }
 

@@ -95,8 +95,15 @@ class Journal {
   // is not cut back). Each region is kept once per change. 0 or e4write.
   int save(const std::string& path, int fd, std::uint64_t offset, std::size_t n,
            std::string& error);
-  // Several regions of one file at once (one write of the journal).
-  int save(const std::string& path, int fd, const std::vector<Region>& regions, std::string& error);
+  // Several regions of one file at once (one write of the journal). With
+  // `deferred` they go out with the next save or writePending instead,
+  // which the caller makes before it touches them: a change that keeps
+  // table bytes and index pages syncs the journal once.
+  int save(const std::string& path, int fd, const std::vector<Region>& regions, std::string& error,
+           bool deferred = false);
+  // Writes what waits for the next save (deferred regions, notes). 0 or
+  // e4write.
+  int writePending(std::string& error);
   // Marks the first record the change appends (written with the next save,
   // which comes before the record).
   void noteAppend(std::uint32_t recno);

@@ -263,8 +263,11 @@ class Table : public RecordSource {
   // commits and answers `result` (or the commit's failure); a failed change
   // (`result` negative) is rolled back instead.
   int beginChange();
-  // `original`: the bytes there now, when the caller has them.
-  int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr);
+  // `original`: the bytes there now, when the caller has them. `deferred`:
+  // they reach the journal with its next write (sendKept at the latest).
+  int keep(std::uint64_t offset, std::size_t n, const char* original = nullptr,
+           bool deferred = false);
+  int sendKept();
   int endChange(int result);
   // Puts back what a change that failed part way wrote, as the recovery of
   // a dead writer would, and answers `result`.

@@ -127,12 +127,18 @@ int Table::beginChange() {
   return 0;
 }
 
-int Table::keep(std::uint64_t offset, std::size_t n, const char* original) {
+int Table::keep(std::uint64_t offset, std::size_t n, const char* original, bool deferred) {
   if (!journal_.active()) return 0;
   // The file's bytes through its mapping: no read call.
   if (!original) original = map_.at(file_.fd(), offset, n);
   std::string error;
-  int rc = journal_.save(path_, file_.fd(), {{offset, n, original}}, error);
+  int rc = journal_.save(path_, file_.fd(), {{offset, n, original}}, error, deferred);
+  return rc == 0 ? 0 : fail(rc, error);
+}
+
+int Table::sendKept() {
+  std::string error;
+  int rc = journal_.writePending(error);
   return rc == 0 ? 0 : fail(rc, error);
 }
 
@@ -247,9 +253,14 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
     count_ = recno;
     headerDirty_ = true;
   } else {
-    // As for gathered appends: the journal notes the record before it is
-    // written (see flushAppends).
-    if (int rc = keep(1, 7); rc != 0) return rc;
+    // As for gathered appends the journal notes the record before it is
+    // written (see flushAppends), here together with the count's bytes and
+    // the index pages its keys change: one write of the journal (one sync
+    // when durable) before any of them is touched. Keys of a record that
+    // never reached the file go with the recovery's rollback.
+    if (int rc = keep(1, 7, nullptr, true); rc != 0) return rc;
+    if (int rc = notify(recno, {}); rc != 0) return rc;
+    if (int rc = sendKept(); rc != 0) return rc;
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
@@ -263,7 +274,7 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
   recno_ = recno;
   eof_ = false;
   bof_ = false;
-  int observed = notify(recno, {});
+  int observed = alone ? notify(recno, {}) : 0;
   // The record is appended even when this write fails: it stays gathered
   // and goes with the next flush.
   int result = 0;
@@ -328,7 +339,26 @@ int Table::writeRecordChange() {
     scratch_.assign(now, width);
     old = scratch_;
   }
-  if (int rc = keep(offsetOf(recno_), width, old.data()); rc != 0) return rc;
+  // The record's bytes (and the header's on the change's first write) go
+  // to the journal with the index pages its keys change, in one write (one
+  // sync when durable) before any of them is touched.
+  if (int rc = keep(offsetOf(recno_), width, old.data(), true); rc != 0) return rc;
+  if (!dateWritten_) {
+    if (int rc = keep(1, 7, nullptr, true); rc != 0) return rc;
+  }
+  if (!observers_.empty()) {
+    int rc = notify(recno_, old);
+    // Keys an exclusive open would gather are written now too, so that the
+    // change is whole when the journal lets it go.
+    if (rc == 0 && !heldAlone()) rc = notifyFlushed();
+    if (rc != 0) {
+      // Refused: the change rolls back, and moving off does not try again.
+      changed_ = false;
+      ++bufferStamp_;
+      return rc;
+    }
+  }
+  if (int rc = sendKept(); rc != 0) return rc;
   // Without durable a store in the file's pages does what a write call
   // would (a sync follows neither).
   const bool written =
@@ -340,12 +370,7 @@ int Table::writeRecordChange() {
   if (int rc = touchHeaderDate(); rc != 0) return rc;
   changed_ = false;
   ++bufferStamp_;
-  if (observers_.empty()) return 0;
-  int rc = notify(recno_, old);
-  // Keys an exclusive open would gather are written now too, so that the
-  // change is whole when the journal lets it go.
-  int flushed = heldAlone() ? 0 : notifyFlushed();
-  return rc != 0 ? rc : flushed;
+  return 0;
 }
 
 int Table::flush() {

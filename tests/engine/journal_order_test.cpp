@@ -1,0 +1,99 @@
+// The order in which a change writes its files: the journal once, with the
+// table bytes and the index pages it keeps, before any of them is touched
+// (one sync of the journal when durable), then the table and index, then
+// the wipe of the journal's mark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "IndexTableFixture.h"
+#include "IndexTestSupport.h"
+#include "xbase/Engine.h"
+#include "xbase/File.h"
+#include "xbase/Table.h"
+#include "xbase/TableIndexes.h"
+
+namespace xb {
+namespace {
+
+std::vector<std::string> writes;  // extension of the file of each write
+
+void noteWrite(int fd, std::uint64_t, const void*, std::size_t) {
+  writes.push_back(
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).extension().string());
+}
+
+// What one change wrote, neighbouring writes of one file told once.
+std::string shape(const std::vector<std::string>& w) {
+  std::string out;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const bool journal = w[i] == ".JNL";
+    if (i > 0 && (w[i - 1] == ".JNL") == journal) continue;
+    out += journal ? "J" : "D";
+  }
+  return out;
+}
+
+TEST(JournalOrder, AChangeWritesItsJournalOnceBeforeTableAndIndex) {
+  for (const bool durable : {false, true}) {
+    SCOPED_TRACE(durable ? "durable" : "not durable");
+    xbtest::IndexScratch scratch;
+    Engine engine;
+    engine.settings.durable = durable;
+    Table* t = Table::create(engine, scratch.file("ROADS.DBF"), xbtest::roadFields());
+    ASSERT_NE(t, nullptr);
+    auto indexes = std::make_unique<TableIndexes>(*t);
+    ASSERT_NE(indexes->create("", xbtest::roadTags()), nullptr);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(t->appendStart(), 0);
+      xbtest::putRecord(*t, "TPE", std::string(1, char('A' + i)), i, 2460000 + i);
+      ASSERT_EQ(t->append(), 0);
+    }
+    struct Case {
+      const char* what;
+      std::function<int()> change;
+    };
+    const Case cases[] = {
+        {"append",
+         [&] {
+           if (t->appendStart() != 0) return -1;
+           xbtest::putRecord(*t, "KHH", "Q", 9, 2460100);
+           return t->append();
+         }},
+        {"update of a key",
+         [&] {
+           if (t->go(2) != 0) return -1;
+           t->field(1).assign("ZZ");
+           return t->write();
+         }},
+        {"deletion",
+         [&] {
+           if (t->go(1) != 0) return -1;
+           t->deleteRecord();
+           return t->write();
+         }},
+    };
+    for (const Case& c : cases) {
+      writes.clear();
+      writehook::set(noteWrite);
+      const int rc = c.change();
+      writehook::set(nullptr);
+      ASSERT_EQ(rc, 0) << c.what;
+      EXPECT_EQ(shape(writes), "JDJ") << c.what;
+      EXPECT_TRUE(std::count(writes.begin(), writes.end(), ".CDX") > 0) << c.what;
+      EXPECT_TRUE(std::count(writes.begin(), writes.end(), ".DBF") > 0) << c.what;
+      EXPECT_EQ(std::count(writes.begin(), writes.end(), ".JNL"), 2) << c.what;
+    }
+    xbtest::expectTagsTrue(*indexes);
+    indexes.reset();
+    t->close();
+  }
+}
+
+}  // namespace
+}  // namespace xb
