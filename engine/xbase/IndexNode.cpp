@@ -167,13 +167,60 @@ void decode(const std::uint8_t* page, const NodeFormat& f, IndexNode& out,
   }
 }
 
+namespace {
+
+void putHead(std::uint8_t* page, std::uint16_t attr, int count, std::uint32_t left,
+             std::uint32_t right) {
+  std::memset(page, 0, 512);
+  putLe16(page, attr);
+  putLe16(page + 2, static_cast<std::uint32_t>(count));
+  putLe32(page + 4, left);
+  putLe32(page + 8, right);
+}
+
+// A leaf's entries after its head: keyAt(i) gives keyLength bytes.
+template <class KeyAt, class RecnoAt>
+bool putLeafEntries(std::uint8_t* page, const NodeFormat& f, int count, KeyAt keyAt,
+                    RecnoAt recnoAt) {
+  std::uint32_t maxRecno = 0;
+  for (int i = 0; i < count; ++i) maxRecno = std::max(maxRecno, recnoAt(i));
+  const LeafWidths w = widthsFor(f.keyLength, maxRecno);
+  const int b = w.countBits;
+  const int bytes = w.bytes;
+  const int rnBits = w.rnBits;
+  int keyEnd = 512;
+  const char* prev = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const char* key = keyAt(i);
+    const int trail = trailingFiller(key, f.keyLength, f.filler);
+    const int dup = prev ? commonPrefix(prev, key, f.keyLength - trail) : 0;
+    const int stored = f.keyLength - dup - trail;
+    keyEnd -= stored;
+    if (keyEnd < kLeafHeader + count * bytes) return false;
+    std::memcpy(page + keyEnd, key + dup, static_cast<std::size_t>(stored));
+    std::uint64_t v = recnoAt(i);
+    v |= std::uint64_t(dup) << rnBits;
+    v |= std::uint64_t(trail) << (rnBits + b);
+    std::uint8_t* e = page + kLeafHeader + i * bytes;
+    for (int j = 0; j < bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
+    prev = key;
+  }
+  putLe16(page + 12, static_cast<std::uint32_t>(keyEnd - kLeafHeader - count * bytes));
+  putLe32(page + 14, w.recMask);
+  page[18] = static_cast<std::uint8_t>(w.countMask);
+  page[19] = static_cast<std::uint8_t>(w.countMask);
+  page[20] = static_cast<std::uint8_t>(rnBits);
+  page[21] = static_cast<std::uint8_t>(b);
+  page[22] = static_cast<std::uint8_t>(b);
+  page[23] = static_cast<std::uint8_t>(bytes);
+  return true;
+}
+
+}  // namespace
+
 bool encode(const IndexNode& node, const NodeFormat& f, std::uint8_t* page) {
   const int count = static_cast<int>(node.entries.size());
-  std::memset(page, 0, 512);
-  putLe16(page, node.attr);
-  putLe16(page + 2, static_cast<std::uint32_t>(count));
-  putLe32(page + 4, node.left);
-  putLe32(page + 8, node.right);
+  putHead(page, node.attr, count, node.left, node.right);
   if (!node.leaf()) {
     if (count > f.interiorCapacity()) return false;
     const int width = f.keyLength + 8;
@@ -186,38 +233,18 @@ bool encode(const IndexNode& node, const NodeFormat& f, std::uint8_t* page) {
     }
     return true;
   }
-  std::uint32_t maxRecno = 0;
-  for (const auto& entry : node.entries) maxRecno = std::max(maxRecno, entry.recno);
-  const LeafWidths w = widthsFor(f.keyLength, maxRecno);
-  const int b = w.countBits;
-  const int bytes = w.bytes;
-  const int rnBits = w.rnBits;
-  int keyEnd = 512;
-  const std::string* prev = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const std::string& key = node.entries[static_cast<std::size_t>(i)].key;
-    const int trail = trailingFiller(key, f.filler);
-    const int dup = prev ? commonPrefix(*prev, key, f.keyLength - trail) : 0;
-    const int stored = f.keyLength - dup - trail;
-    keyEnd -= stored;
-    if (keyEnd < kLeafHeader + count * bytes) return false;
-    std::memcpy(page + keyEnd, key.data() + dup, static_cast<std::size_t>(stored));
-    std::uint64_t v = node.entries[static_cast<std::size_t>(i)].recno;
-    v |= std::uint64_t(dup) << rnBits;
-    v |= std::uint64_t(trail) << (rnBits + b);
-    std::uint8_t* e = page + kLeafHeader + i * bytes;
-    for (int j = 0; j < bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
-    prev = &key;
-  }
-  putLe16(page + 12, static_cast<std::uint32_t>(keyEnd - kLeafHeader - count * bytes));
-  putLe32(page + 14, w.recMask);
-  page[18] = static_cast<std::uint8_t>(w.countMask);
-  page[19] = static_cast<std::uint8_t>(w.countMask);
-  page[20] = static_cast<std::uint8_t>(rnBits);
-  page[21] = static_cast<std::uint8_t>(b);
-  page[22] = static_cast<std::uint8_t>(b);
-  page[23] = static_cast<std::uint8_t>(bytes);
-  return true;
+  const auto& entries = node.entries;
+  return putLeafEntries(
+      page, f, count, [&entries](int i) { return entries[static_cast<std::size_t>(i)].key.data(); },
+      [&entries](int i) { return entries[static_cast<std::size_t>(i)].recno; });
+}
+
+bool encodeLeaf(std::uint8_t* page, const NodeFormat& f, std::uint16_t attr, std::uint32_t left,
+                std::uint32_t right, const char* const* keys, const std::uint32_t* recnos,
+                int count) {
+  putHead(page, attr, count, left, right);
+  return putLeafEntries(
+      page, f, count, [keys](int i) { return keys[i]; }, [recnos](int i) { return recnos[i]; });
 }
 
 namespace {

@@ -55,6 +55,12 @@ void decode(const std::uint8_t* page, const NodeFormat& format, IndexNode& out,
 int decodeHead(const std::uint8_t* page, IndexNode& out, const std::string& path);
 // false when the entries do not fit one page.
 bool encode(const IndexNode& node, const NodeFormat& format, std::uint8_t* page);
+// A leaf of count entries given side by side, keys[i] of keyLength bytes,
+// as encode lays out a leaf node of them with attr and its sibling links:
+// a leaf changed whole without a key object per entry.
+bool encodeLeaf(std::uint8_t* page, const NodeFormat& format, std::uint16_t attr,
+                std::uint32_t left, std::uint32_t right, const char* const* keys,
+                const std::uint32_t* recnos, int count);
 
 // One entry into or out of an encoded leaf, the page laid out as encode
 // lays out the changed entries, without touching the others' keys. prev

@@ -185,10 +185,7 @@ std::size_t IndexTree::fillLeaf(const std::string& keys, const std::vector<Defer
       continue;
     }
     if (i > from) break;
-    IndexNode whole = leaf.expand();
-    whole.entries.insert(whole.entries.begin() + at,
-                         IndexNode::Entry{std::string(key, length), recno, IndexNode::kNone});
-    fixUp(path, path.size() - 1, std::move(whole));
+    insertWhole(path, key, recno);
     return i + 1;
   }
   if (newLast && path.size() > 1) {
@@ -364,14 +361,20 @@ void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n, bool cache) 
 
 void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, const IndexNode& n,
                           bool cache) {
+  std::optional<CompactNode> decoded;
+  if (cache) decoded = CompactNode::from(n, format().keyLength);
+  storePage(offset, bytes, std::move(decoded));
+}
+
+void IndexTree::storePage(std::uint32_t offset, const std::uint8_t* bytes,
+                          std::optional<CompactNode> decoded) {
   const bool nodesOk = nodesGeneration_ == file_.generation();
   const bool headerOk = headerGeneration_ == file_.generation();
-  const int keyLength = format().keyLength;
   std::memcpy(file_.writablePage(offset), bytes, IndexPageFile::kPageSize);
   ++changes_;
   if (!nodesOk) forgetAll();
-  if (cache)
-    keep(offset, CompactNode::from(n, keyLength));
+  if (decoded)
+    keep(offset, std::move(*decoded));
   else
     forget(offset);
   nodesGeneration_ = file_.generation();
@@ -436,10 +439,7 @@ bool IndexTree::insert(std::string_view key, std::uint32_t recno) {
   const int index = path.back().index;
   const CompactNode& cached = node(path.back().offset);
   if (index < cached.size() && cached.compare(index, k.data(), recno) == 0) return true;
-  if (editLeaf(path, k.data(), recno, true)) return true;
-  IndexNode leaf = cached.expand();
-  leaf.entries.insert(leaf.entries.begin() + index, IndexNode::Entry{k, recno, IndexNode::kNone});
-  fixUp(path, path.size() - 1, std::move(leaf));
+  if (!editLeaf(path, k.data(), recno, true)) insertWhole(path, k.data(), recno);
   return true;
 }
 
@@ -496,33 +496,33 @@ void IndexTree::fixUp(std::vector<Step>& path, std::size_t depth, IndexNode n) {
   fixUp(path, depth - 1, std::move(parent));
 }
 
-void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode& n) {
-  const std::uint32_t offset = path[depth].offset;
-  const NodeFormat f = format();
-  const std::size_t count = n.entries.size();
-  IndexNode left, right;
-  left.attr = right.attr = static_cast<std::uint16_t>(n.attr & ~IndexNode::kRoot);
-  std::uint8_t scratch[IndexPageFile::kPageSize];
-  bool found = false;
-  // Halves by count, moving the cut until both halves fit their pages. The
-  // last node of a level is cut as far right as possible instead: keys that
+long IndexTree::findCut(std::size_t count, bool rightmost, const std::function<bool(long)>& fits) {
+  // The last node of a level is cut as far right as possible: keys that
   // grow with each new record then leave full nodes behind.
-  const bool rightmost = n.right == IndexNode::kNone;
   const long start = rightmost ? static_cast<long>(count) - 1 : static_cast<long>(count / 2);
-  for (std::size_t step = 0; step < 2 * count && !found; ++step) {
+  for (std::size_t step = 0; step < 2 * count; ++step) {
     for (int sign : {1, -1}) {
       const long cut =
           rightmost ? start - static_cast<long>(step) : start + sign * static_cast<long>(step);
       if (cut < 1 || cut >= static_cast<long>(count)) continue;
-      left.entries.assign(n.entries.begin(), n.entries.begin() + cut);
-      right.entries.assign(n.entries.begin() + cut, n.entries.end());
-      if (indexnode::encode(left, f, scratch) && indexnode::encode(right, f, scratch)) {
-        found = true;
-        break;
-      }
+      if (fits(cut)) return cut;
     }
   }
-  if (!found) throw IndexFault(e4info, "Index node cannot be split");
+  return -1;
+}
+
+void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode& n) {
+  const std::uint32_t offset = path[depth].offset;
+  const NodeFormat f = format();
+  IndexNode left, right;
+  left.attr = right.attr = static_cast<std::uint16_t>(n.attr & ~IndexNode::kRoot);
+  std::uint8_t scratch[IndexPageFile::kPageSize];
+  const long cut = findCut(n.entries.size(), n.right == IndexNode::kNone, [&](long at) {
+    left.entries.assign(n.entries.begin(), n.entries.begin() + at);
+    right.entries.assign(n.entries.begin() + at, n.entries.end());
+    return indexnode::encode(left, f, scratch) && indexnode::encode(right, f, scratch);
+  });
+  if (cut < 0) throw IndexFault(e4info, "Index node cannot be split");
   const std::uint32_t rightOffset = file_.allocate();
   left.left = n.left;
   left.right = rightOffset;
@@ -534,10 +534,15 @@ void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode&
   const auto separator = [](const IndexNode& half, std::uint32_t child) {
     return IndexNode::Entry{half.entries.back().key, half.entries.back().recno, child};
   };
-  if (n.root()) {
+  linkHalves(path, depth, n.root(), separator(left, offset), separator(right, rightOffset));
+}
+
+void IndexTree::linkHalves(std::vector<Step>& path, std::size_t depth, bool root,
+                           IndexNode::Entry left, IndexNode::Entry right) {
+  if (root) {
     IndexNode top;
     top.attr = IndexNode::kRoot;
-    top.entries = {separator(left, offset), separator(right, rightOffset)};
+    top.entries = {std::move(left), std::move(right)};
     const std::uint32_t topOffset = file_.allocate();
     writeNode(topOffset, top);
     setRoot(topOffset);
@@ -545,10 +550,68 @@ void IndexTree::splitNode(std::vector<Step>& path, std::size_t depth, IndexNode&
   }
   IndexNode parent = editable(path[depth - 1].offset);
   const auto at = static_cast<std::size_t>(path[depth - 1].index);
-  parent.entries[at] = separator(left, offset);
+  parent.entries[at] = std::move(left);
   parent.entries.insert(parent.entries.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                        separator(right, rightOffset));
+                        std::move(right));
   fixUp(path, depth - 1, std::move(parent));
+}
+
+void IndexTree::insertWhole(std::vector<Step>& path, const char* key, std::uint32_t recno) {
+  const std::size_t depth = path.size() - 1;
+  const std::uint32_t offset = path[depth].offset;
+  const int index = path[depth].index;
+  const NodeFormat f = format();
+  const auto length = static_cast<std::size_t>(f.keyLength);
+  const CompactNode& leaf = node(offset);
+  const std::uint16_t attr = leaf.attr;
+  const std::uint32_t leftLink = leaf.left;
+  const std::uint32_t rightLink = leaf.right;
+  const int count = leaf.size() + 1;
+  // The entries with the new one side by side, their keys copied out of
+  // the decoded node, which the pages stored below replace.
+  std::string held(leaf.keyData(0), static_cast<std::size_t>(leaf.size()) * length);
+  std::vector<const char*> keys(static_cast<std::size_t>(count));
+  std::vector<std::uint32_t> recnos(static_cast<std::size_t>(count));
+  for (int i = 0, from = 0; i < count; ++i) {
+    const bool added = i == index;
+    keys[static_cast<std::size_t>(i)] =
+        added ? key : held.data() + static_cast<std::size_t>(from) * length;
+    recnos[static_cast<std::size_t>(i)] = added ? recno : leaf.recno(from);
+    if (!added) ++from;
+  }
+  auto decoded = [&](const std::uint8_t* page) {
+    return CompactNode::decode(page, f, file_.path());
+  };
+  std::uint8_t page[IndexPageFile::kPageSize];
+  if (indexnode::encodeLeaf(page, f, attr, leftLink, rightLink, keys.data(), recnos.data(),
+                            count)) {
+    storePage(offset, page, decoded(page));
+    if (depth > 0 && index == count - 1) setSeparators(path, depth - 1, key, recno);
+    return;
+  }
+  // A split: the links are known before the cut, so the pages of the cut
+  // that fits are the ones stored.
+  const auto halfAttr = static_cast<std::uint16_t>(attr & ~IndexNode::kRoot);
+  const std::uint32_t rightOffset = file_.allocate();
+  std::uint8_t rightPage[IndexPageFile::kPageSize];
+  const long cut =
+      findCut(static_cast<std::size_t>(count), rightLink == IndexNode::kNone, [&](long at) {
+        const int n = static_cast<int>(at);
+        return indexnode::encodeLeaf(page, f, halfAttr, leftLink, rightOffset, keys.data(),
+                                     recnos.data(), n) &&
+               indexnode::encodeLeaf(rightPage, f, halfAttr, offset, rightLink, keys.data() + n,
+                                     recnos.data() + n, count - n);
+      });
+  if (cut < 0) throw IndexFault(e4info, "Index node cannot be split");
+  if (rightLink != IndexNode::kNone) setSibling(rightLink, true, rightOffset);
+  storePage(offset, page, decoded(page));
+  storePage(rightOffset, rightPage, decoded(rightPage));
+  const auto separator = [&](long at, std::uint32_t child) {
+    const auto i = static_cast<std::size_t>(at);
+    return IndexNode::Entry{std::string(keys[i], length), recnos[i], child};
+  };
+  linkHalves(path, depth, (attr & IndexNode::kRoot) != 0, separator(cut - 1, offset),
+             separator(count - 1, rightOffset));
 }
 
 void IndexTree::dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& n) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,11 +149,28 @@ class IndexTree {
   // Puts an encoded node in its page and the decoded one in the cache.
   void storeNode(std::uint32_t offset, const std::uint8_t* bytes, const IndexNode& node,
                  bool cache = true);
+  // The same with the decoded node given (none: the cache lets it go).
+  void storePage(std::uint32_t offset, const std::uint8_t* bytes,
+                 std::optional<CompactNode> decoded);
   void freeNode(std::uint32_t offset);
   void setRoot(std::uint32_t offset);
   std::uint32_t root();
   void fixUp(std::vector<Step>& path, std::size_t depth, IndexNode node);
   void splitNode(std::vector<Step>& path, std::size_t depth, IndexNode& node);
+  // Puts (key, recno) at its index into the leaf at the end of path when an
+  // edit in place cannot: the leaf is laid out whole from its decoded node,
+  // or split in two when the entries no longer fit, without a key object
+  // per entry.
+  void insertWhole(std::vector<Step>& path, const char* key, std::uint32_t recno);
+  // Where a node of count entries is cut in two: halves by count, the cut
+  // moved until fits(cut) (entries before it on the left); the last node of
+  // a level is cut as far right as possible instead. -1 when none fits.
+  static long findCut(std::size_t count, bool rightmost, const std::function<bool(long)>& fits);
+  // The node at path[depth] split into itself and the node at rightOffset,
+  // with these separators: a new root above a split root, else both in the
+  // parent.
+  void linkHalves(std::vector<Step>& path, std::size_t depth, bool root, IndexNode::Entry left,
+                  IndexNode::Entry right);
   void dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& node);
   void setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value);
   bool settle(Pos& pos, std::uint32_t leaf, int index, bool forward);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -255,6 +256,84 @@ TEST_F(IndexTreeTest, DecodedNodesOfADeepTreeKeepToTheirLimit) {
     const auto& [k, recno] = entries[rng() % entries.size()];
     ASSERT_TRUE(tree.find(k, recno, pos));
     ASSERT_LE(tree.nodeBytes(), bound) << "after " << probe << " seeks";
+  }
+}
+
+// FNV-1a of every node page and its place, in the order the tree walks them.
+std::uint64_t treeDigest(IndexTree& tree, CdxFile& cdx) {
+  IndexHold hold(cdx.pages(), {}, false);
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](const std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  tree.walk([&](std::uint32_t offset, const IndexNode&, int) {
+    mix(reinterpret_cast<const std::uint8_t*>(&offset), sizeof offset);
+    mix(cdx.pages().page(offset), IndexPageFile::kPageSize);
+  });
+  return h;
+}
+
+// Leaves that no longer take an entry are encoded whole or split, one entry
+// at a time and in batches, keys rising, falling and at random, entries
+// widening: every page and its place is what the splits always made (the
+// digests of the trees the whole-node encoder split), so files stay byte
+// for byte what they were.
+TEST_F(IndexTreeTest, SplitsCutWhereTheyAlwaysHave) {
+  struct Case {
+    const char* name;
+    int keyLength;
+    bool batch;
+    std::function<std::pair<std::string, std::uint32_t>(std::uint32_t i, std::mt19937&)> entry;
+    std::uint32_t count;
+    std::uint64_t digest;
+  };
+  const Case cases[] = {
+      {"rising", 10, false,
+       [&](std::uint32_t i, std::mt19937&) { return std::pair(key(i, 10), i); }, 20000,
+       6095513699087298082u},
+      {"rising, batched", 20, true,
+       [&](std::uint32_t i, std::mt19937&) { return std::pair(key(i / 3, 20), i); }, 20000,
+       5102384738588001122u},
+      {"falling", 8, false,
+       [&](std::uint32_t i, std::mt19937&) { return std::pair(key(90000 - i, 8), i); }, 10000,
+       17401644683294273808u},
+      {"random, widening", 12, false,
+       [&](std::uint32_t i, std::mt19937& rng) {
+         return std::pair(key(rng() % 5000 * 7, 12), i * 25 + rng() % 25);
+       },
+       12000, 14948921601436971362u},
+      {"random, widening, batched", 12, true,
+       [&](std::uint32_t i, std::mt19937& rng) {
+         return std::pair(key(rng() % 5000 * 7, 12), i * 25 + rng() % 25);
+       },
+       12000, 3723861713823099275u},
+      {"long shared beginnings", 40, false,
+       [&](std::uint32_t, std::mt19937& rng) {
+         return std::pair("SHARED BEGINNING " + key(rng() % 100000, 23),
+                          static_cast<std::uint32_t>(rng() % 60000 + 1));
+       },
+       6000, 8885103331660119382u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IndexTree& tree = makeTag(c.keyLength);
+    std::mt19937 rng(17);
+    Model model;
+    if (c.batch) cdx.pages().beginBatch();
+    {
+      IndexHold hold(cdx.pages(), {}, true);
+      for (std::uint32_t i = 1; i <= c.count; ++i) {
+        const auto [k, recno] = c.entry(i, rng);
+        if (!model.insert({k, recno}).second) continue;
+        if (c.batch)
+          tree.insertLater(k, recno);
+        else
+          EXPECT_TRUE(tree.insert(k, recno));
+      }
+    }
+    if (c.batch) cdx.pages().endBatch();
+    expectMatches(tree, model);
+    EXPECT_EQ(treeDigest(tree, cdx), c.digest);
   }
 }
 
