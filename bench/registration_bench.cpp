@@ -28,9 +28,15 @@ namespace {
 constexpr int kHouseholdsPerRegistration = 5;  // 100,000 households to 500,000 registrations
 
 // A new day after every 9000 saves: a day holds 9999 numbers.
+int benchMonth(long n) {
+  return static_cast<int>(1 + n / 9000 / 28 % 12);
+}
+int benchDayOfMonth(long n) {
+  return static_cast<int>(1 + n / 9000 % 28);
+}
 std::string benchDay(long n) {
-  return "2030" + systables::DemoNumber(1 + n / 9000 / 28 % 12, 2) +
-         systables::DemoNumber(1 + n / 9000 % 28, 2);
+  return "2030" + systables::DemoNumber(benchMonth(n), 2) +
+         systables::DemoNumber(benchDayOfMonth(n), 2);
 }
 
 // One data folder and one SQLite file of n registrations, made once.
@@ -80,9 +86,9 @@ void BM_RegistrationSave_Window(benchmark::State& state) {
   forms::TREG_MAST w(services);
   w.Calendar = &calendar;
   long saved = 0;
-  w.Today = [&saved] {
-    return QDate::fromString(QString::fromStdString(benchDay(saved)), "yyyyMMdd");
-  };
+  // Made from numbers as the program's clock gives it: a date parsed from
+  // text at each save cost more than the window's own use of it.
+  w.Today = [&saved] { return QDate(2030, benchMonth(saved), benchDayOfMonth(saved)); };
   w.resize(745, 520);
   w.show();
   QCoreApplication::processEvents();

@@ -14,7 +14,16 @@ void FieldDataLink::SetFieldName(const QString& name) {
 ds::Field* FieldDataLink::Field() const {
   ds::DataSet* d = DataSetOf();
   if (d == nullptr || !d->Active() || fieldName_.isEmpty()) return nullptr;
-  return d->FindField(fieldName_);
+  // The field found last time while the dataset still holds it at its place
+  // under this name; otherwise the search by name again.
+  if (foundAt_ >= 0 && foundAt_ < d->FieldCount() && &d->Fields(foundAt_) == found_ &&
+      found_->FieldName().compare(fieldName_, Qt::CaseInsensitive) == 0)
+    return found_;
+  found_ = d->FindField(fieldName_);
+  foundAt_ = -1;
+  for (int i = 0; found_ && i < d->FieldCount(); ++i)
+    if (&d->Fields(i) == found_) foundAt_ = i;
+  return found_;
 }
 
 bool FieldDataLink::Edit() {

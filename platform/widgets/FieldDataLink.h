@@ -1,7 +1,7 @@
 #pragma once
 // The link of a data-bound control to one field of its data source. The
-// field is looked up by name whenever it is needed: a client dataset makes
-// its fields anew each time it opens.
+// field is found by name again whenever the dataset no longer holds the one
+// found last: a client dataset makes its fields anew each time it opens.
 #include <QString>
 #include <functional>
 
@@ -36,6 +36,10 @@ class FieldDataLink : public ds::DataLink {
   void dataChanged();
   QString fieldName_;
   bool entering_ = false;
+  // The last field found and its place: a search by name costs every
+  // reload of the control. Only compared, never followed, until checked.
+  mutable ds::Field* found_ = nullptr;
+  mutable int foundAt_ = -1;
 };
 
 }  // namespace wdg

@@ -126,6 +126,26 @@ TEST_F(Controls, AValueTheFieldRefusesKeepsTheTypedTextAndWritesNothing) {
   EXPECT_TRUE(data.field("DAY").IsNull());
 }
 
+TEST_F(Controls, AnEditFindsItsFieldByNameInWhicheverFieldsItsDatasetHoldsNow) {
+  cds::ClientDataSet second;
+  second.GetFieldDefs().Add(QStringLiteral("CODE"), ds::FieldType::String, 3);
+  second.GetFieldDefs().Add(QStringLiteral("NAME"), ds::FieldType::String, 10);
+  second.CreateDataSet();
+  second.Append();
+  second.FieldByName(QStringLiteral("NAME")).SetAsString(q("張三"));
+  second.Post();
+  data.source.SetDataSet(&second);  // another dataset, the name at another place
+  EXPECT_EQ(nameEdit->DataField(), &second.FieldByName(QStringLiteral("NAME")));
+  EXPECT_EQ(ageEdit->DataField(), nullptr);
+  data.source.SetDataSet(&data.rows);
+  EXPECT_EQ(nameEdit->DataField(), &data.field("NAME"));
+  data.rows.Close();
+  EXPECT_EQ(nameEdit->DataField(), nullptr);
+  data.rows.Open();  // its fields made anew
+  EXPECT_EQ(nameEdit->DataField(), &data.field("NAME"));
+  EXPECT_EQ(ageEdit->DataField(), &data.field("AGE"));
+}
+
 TEST_F(Controls, AnEditShownAgainOutOfFocusStartsAfreshAsIfItsTextWereSet) {
   // Each leaves the edit out of focus showing the field's own text.
   struct Case {
