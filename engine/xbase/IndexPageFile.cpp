@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -28,10 +29,11 @@ void writeLe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// Bytes 4-11 as one number (a reader compares it at every step).
 std::uint64_t stampOf(const std::uint8_t* page0) {
-  std::uint64_t s = 0;
-  for (int i = 4; i < 12; ++i) s = (s << 8) | page0[i];
-  return s;
+  std::uint64_t s;
+  std::memcpy(&s, page0 + 4, sizeof s);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(s) : s;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void IndexTree::sync() {
     forgetAll();
     nodesGeneration_ = file_.generation();
   }
-  trimNodes();
+  if (cachedBytes_ > nodeLimit()) trimNodes();
   if (!pending_.empty() && !applying_) applyPending();
 }
 
@@ -64,7 +64,6 @@ void IndexTree::forgetAll() {
 
 void IndexTree::trimNodes() {
   const std::size_t limit = nodeLimit();
-  if (cachedBytes_ <= limit) return;
   // One pass drops the oldest nodes down to three quarters of the limit, so
   // that it pays for many lookups. Leaves go first; interior nodes, few and
   // on every path, go only when leaves alone do not make the room (long
@@ -821,9 +820,40 @@ bool IndexTree::last(Pos& pos) {
 
 bool IndexTree::lowerBound(std::string_view key, std::uint32_t recno, Pos& pos) {
   sync();
-  const std::string k = padded(key, '\0');
-  descend(k, recno, seekPath_);
-  return settle(pos, seekPath_.back().offset, seekPath_.back().index, true);
+  soughtKey_.assign(key.substr(0, static_cast<std::size_t>(keyLength())));
+  soughtKey_.resize(static_cast<std::size_t>(keyLength()), '\0');
+  std::uint32_t leaf;
+  int index;
+  if (!nearLeaf(soughtKey_.data(), recno, pos, leaf, index)) {
+    descend(soughtKey_, recno, seekPath_);
+    leaf = seekPath_.back().offset;
+    index = seekPath_.back().index;
+  }
+  return settle(pos, leaf, index, true);
+}
+
+bool IndexTree::current(const Pos& pos) const {
+  return pos.leaf != IndexNode::kNone && pos.generation == file_.generation() &&
+         pos.changes == changes_;
+}
+
+bool IndexTree::nearLeaf(const char* key, std::uint32_t recno, const Pos& pos, std::uint32_t& leaf,
+                         int& index) {
+  if (!current(pos)) return false;
+  const CompactNode& n = node(pos.leaf);
+  // Every entry before a leaf lies below its first one, every entry after
+  // it above its last: a pair between the two has its answer in the leaf.
+  if (!n.leaf() || n.empty() || n.compare(0, key, recno) >= 0) return false;
+  index = n.lowerBound(key, recno);
+  leaf = pos.leaf;
+  if (index < n.size()) return true;
+  // Past the leaf: a seek a little ahead lands in the next one.
+  if (n.right == IndexNode::kNone) return true;
+  const CompactNode& next = sibling(leaf, n.right, true);
+  if (!next.leaf() || next.empty() || next.compare(next.size() - 1, key, recno) < 0) return false;
+  leaf = n.right;
+  index = next.lowerBound(key, recno);
+  return true;
 }
 
 bool IndexTree::find(std::string_view key, std::uint32_t recno, Pos& pos) {
@@ -833,25 +863,26 @@ bool IndexTree::find(std::string_view key, std::uint32_t recno, Pos& pos) {
 
 void IndexTree::relocate(Pos& pos, bool& exact) {
   exact = true;
-  if (pos.leaf != IndexNode::kNone && pos.generation == file_.generation() &&
-      pos.changes == changes_)
-    return;
+  if (current(pos)) return;
   const std::string key = pos.key;
   const std::uint32_t recno = pos.recno;
   exact = lowerBound(key, recno, pos) && pos.key == key && pos.recno == recno;
 }
 
 bool IndexTree::stepInLeaf(Pos& pos, bool forward) {
-  if (pos.leaf == IndexNode::kNone || pos.generation != file_.generation() ||
-      pos.changes != changes_)
-    return false;
+  if (!current(pos)) return false;
   const CompactNode& n = node(pos.leaf);
   const int index = pos.index + (forward ? 1 : -1);
+  // The order of a leaf's entries was checked when it was decoded, and an
+  // edit since would have made pos old.
   if (!n.leaf() || index < 0 || index >= n.size()) return false;
-  const int order = n.compare(index, pos.key.data(), pos.recno);
-  if (forward ? order <= 0 : order >= 0) throwDamage(file_.path(), "keys out of order in a leaf");
   pos.index = index;
-  pos.key.assign(n.key(index));
+  // Keys of a leaf are all as long: the bytes go over the old ones.
+  const std::string_view key = n.key(index);
+  if (pos.key.size() == key.size())
+    std::memcpy(pos.key.data(), key.data(), key.size());
+  else
+    pos.key.assign(key);
   pos.recno = n.recno(index);
   return true;
 }

@@ -76,7 +76,9 @@ class IndexTree {
   bool last(Pos& pos);
   bool next(Pos& pos);
   bool prev(Pos& pos);
-  // First entry at or above (key, recno); key is padded with 0x00.
+  // First entry at or above (key, recno); key is padded with 0x00. When
+  // pos comes in current (found in this tree, nothing changed since), its
+  // leaf and the next are looked at before a search from the root.
   bool lowerBound(std::string_view key, std::uint32_t recno, Pos& pos);
   // The entry exactly, when present.
   bool find(std::string_view key, std::uint32_t recno, Pos& pos);
@@ -174,6 +176,12 @@ class IndexTree {
   void dropNode(std::vector<Step>& path, std::size_t depth, const IndexNode& node);
   void setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value);
   bool settle(Pos& pos, std::uint32_t leaf, int index, bool forward);
+  // The position was found in this tree and nothing has changed since.
+  bool current(const Pos& pos) const;
+  // Where lowerBound lands when the leaf of a current pos, or the one to
+  // its right, holds the answer for sure; false when only a search can tell.
+  bool nearLeaf(const char* key, std::uint32_t recno, const Pos& pos, std::uint32_t& leaf,
+                int& index);
   // One step inside the leaf of a position still current; false when the
   // step leaves the leaf or the position has to be found again.
   bool stepInLeaf(Pos& pos, bool forward);
@@ -204,8 +212,9 @@ class IndexTree {
   std::uint64_t changes_ = 0;  // writes to this tree: positions move
   std::string pendingKeys_;
   std::vector<Deferred> pending_;
-  // The path of a seek, kept to spare an allocation on each.
+  // The path and padded key of a seek, kept to spare allocations.
   std::vector<Step> seekPath_;
+  std::string soughtKey_;
   std::uint64_t pendingGeneration_ = 0;
   bool applying_ = false;
 };

@@ -252,6 +252,8 @@ class Table : public RecordSource {
   // what they gathered too (not when only the buffer is full: they keep
   // their lock and pages until the table flushes or unlocks).
   int flushAppends(bool observersToo = true);
+  // Whether a flush has anything to write or end.
+  bool flushOwed() const;
   int notifyFlushed();
   int writeHeaderCount();
   int touchHeaderDate();
@@ -328,6 +330,7 @@ class Table : public RecordSource {
   bool fileLock_ = false;
   bool headerByFileLock_ = false;
   std::vector<RecordObserver*> observers_;
+  bool observersOwed_ = false;  // told of a write, not yet of a flush
   Journal journal_;
   bool recovering_ = false;  // a reindex inside a recovery must not end it
   int indexReads_ = 0;

@@ -107,6 +107,7 @@ bool Table::followed() const {
 }
 
 int Table::notify(std::uint32_t recno, std::string_view oldImage) {
+  observersOwed_ = true;
   int result = 0;
   for (RecordObserver* o : observers_) {
     int rc = o->recordWritten(*this, recno, oldImage, buffer_);
@@ -288,6 +289,7 @@ int Table::notifyFlushed() {
     int rc = o->tableFlushed(*this);
     if (rc < 0 && result == 0) result = rc;
   }
+  if (result == 0) observersOwed_ = false;
   return result;
 }
 
@@ -373,7 +375,18 @@ int Table::writeRecordChange() {
   return 0;
 }
 
+bool Table::flushOwed() const {
+  if (changed_ || !appendBuffer_.empty() || headerDirty_ || (memo_ && memo_->gathering()))
+    return true;
+  // The indexes' batch and the change under the append or file lock last
+  // until unlock (see flushAppends).
+  if (observers_.empty()) return journal_.active();
+  return !heldAlone() && (observersOwed_ || journal_.active());
+}
+
 int Table::flush() {
+  // A walk in tag order flushes at every step.
+  if (!flushOwed()) return 0;
   int rc = 0;
   if (changed_ && !appending_ && !eof_ && recno_ >= 1 && recno_ <= count_) rc = write();
   int rc2 = flushAppends();

@@ -6,7 +6,6 @@
 #include "xbase/Engine.h"
 #include "xbase/IndexFault.h"
 #include "xbase/IndexFile.h"
-#include "xbase/IndexHold.h"
 #include "xbase/IndexTag.h"
 #include "xbase/Table.h"
 
@@ -14,23 +13,35 @@ namespace xb {
 
 namespace {
 
-// Runs a reading move under the index lock; faults become error codes. The
-// move first runs on the cached pages without the lock when the change
-// counter says they are current, and again under the lock when another
-// process changed the file half way; a move is therefore safe to repeat.
+// Runs a reading move under a read hold of the index; faults become error
+// codes. The move first runs on the cached pages without the lock when the
+// change counter says they are current, and again under the lock when
+// another process changed the file half way; a move is therefore safe to
+// repeat. The hold is let go by hand rather than by IndexHold: a step is
+// short enough for its check of unwinding to count.
 template <class F>
 int underHold(IndexTag& tag, F&& move) {
   IndexFile& file = tag.file();
-  if (int rc = file.table().rollBackDeadWriter(); rc != 0) return rc;
+  Table& table = file.table();
+  if (int rc = table.rollBackDeadWriter(); rc != 0) return rc;
+  IndexPageFile& pages = file.pages();
   try {
     for (bool optimistic : {true, false}) {
+      if (pages.holdRead(IndexFile::holdPolicy(), optimistic) != 0) break;
+      int rc;
       try {
-        IndexHold hold(file.pages(), IndexFile::holdPolicy(), false, optimistic);
-        if (hold.code() != 0) return file.fail(e4lock, "Cannot lock index file " + file.path());
-        Table::IndexRead reading(file.table());
-        return move();
+        Table::IndexRead reading(table);
+        rc = move();
       } catch (const IndexStale&) {
+        pages.release(false);
+        continue;
+      } catch (...) {
+        // What was read may be damaged or half read: the cache goes.
+        pages.release(false);
+        throw;
       }
+      pages.release();
+      return rc;
     }
     return file.fail(e4lock, "Cannot lock index file " + file.path());
   } catch (const IndexFault& f) {
@@ -58,25 +69,21 @@ bool TagCursor::step(bool forward, IndexTree::Pos& pos) {
   return forward != tag_.descending() ? tag_.tree().next(pos) : tag_.tree().prev(pos);
 }
 
-bool TagCursor::locate(IndexTree::Pos& pos) {
+void TagCursor::locate() {
   const std::uint32_t recno = table_.recordNumber();
   // The buffer is still the record we landed on: its key is the one we hold.
-  if (pos_.recno != recno || landed_ != table_.bufferStamp()) {
-    std::string key;
-    tag_.keyIgnoringFilter(table_, key);
-    if (pos_.recno != recno || pos_.key != key) {
-      pos_ = IndexTree::Pos{};
-      pos_.key = key;
-      pos_.recno = recno;
-    }
+  if (pos_.recno == recno && landed_ == table_.bufferStamp()) return;
+  std::string key;
+  tag_.keyIgnoringFilter(table_, key);
+  if (pos_.recno != recno || pos_.key != key) {
+    pos_ = IndexTree::Pos{};
+    pos_.key = key;
+    pos_.recno = recno;
   }
-  pos = pos_;
-  return true;
 }
 
-int TagCursor::land(const IndexTree::Pos& pos) {
-  pos_ = pos;
-  const int rc = table_.go(pos.recno);
+int TagCursor::land() {
+  const int rc = table_.go(pos_.recno);
   landed_ = rc == 0 ? table_.bufferStamp() : ~0ull;
   return rc;
 }
@@ -91,22 +98,14 @@ int TagCursor::top() {
   int rc = table_.flush();
   if (rc < 0) return rc;
   bof_ = false;
-  return underHold(tag_, [&] {
-    IndexTree::Pos pos;
-    if (!edge(true, pos)) return toEof();
-    return land(pos);
-  });
+  return underHold(tag_, [&] { return edge(true, pos_) ? land() : toEof(); });
 }
 
 int TagCursor::bottom() {
   int rc = table_.flush();
   if (rc < 0) return rc;
   bof_ = false;
-  return underHold(tag_, [&] {
-    IndexTree::Pos pos;
-    if (!edge(false, pos)) return toEof();
-    return land(pos);
-  });
+  return underHold(tag_, [&] { return edge(false, pos_) ? land() : toEof(); });
 }
 
 int TagCursor::skip(long n) {
@@ -114,29 +113,27 @@ int TagCursor::skip(long n) {
   if (rc < 0) return rc;
   bof_ = false;
   return underHold(tag_, [&] {
-    IndexTree::Pos pos;
     long moves = n;
     if (table_.eof()) {
       if (moves >= 0) return toEof();
       // Backwards from the end of file starts at the last key.
-      if (!edge(false, pos)) return beforeFirst(r4bof);
+      if (!edge(false, pos_)) return beforeFirst(r4bof);
       ++moves;
     } else {
-      locate(pos);
+      locate();
     }
     const bool forward = moves >= 0;
     for (long left = forward ? moves : -moves; left > 0; --left) {
-      if (step(forward, pos)) continue;
+      if (step(forward, pos_)) continue;
       if (forward) return toEof();
-      IndexTree::Pos first;
-      const int go = edge(true, first) ? land(first) : toEof();
+      const int go = edge(true, pos_) ? land() : toEof();
       return go < 0 ? go : beforeFirst(r4bof);
     }
-    if (pos.leaf == IndexNode::kNone && !tag_.tree().find(pos.key, pos.recno, pos)) {
+    if (pos_.leaf == IndexNode::kNone && !tag_.tree().find(pos_.key, pos_.recno, pos_)) {
       // Skipping 0 from a record the tag leaves out stays where it is.
       return 0;
     }
-    return land(pos);
+    return land();
   });
 }
 
@@ -146,19 +143,19 @@ int TagCursor::seek(const std::string& key) {
   bof_ = false;
   return underHold(tag_, [&] {
     IndexTree& tree = tag_.tree();
-    IndexTree::Pos pos;
+    // The search starts where the cursor stands (see lowerBound).
     bool any;
     if (!tag_.descending()) {
-      any = tree.lowerBound(key, 0, pos);
+      any = tree.lowerBound(key, 0, pos_);
     } else {
       // The highest key at or below the sought bytes, read as a prefix.
       std::string high = key;
       high.resize(static_cast<std::size_t>(tag_.keyLength()), '\xFF');
-      any = tree.lowerBound(high, 0xFFFFFFFFu, pos) ? tree.prev(pos) : tree.last(pos);
+      any = tree.lowerBound(high, 0xFFFFFFFFu, pos_) ? tree.prev(pos_) : tree.last(pos_);
     }
     if (!any) return toEof();
-    const bool match = pos.key.compare(0, key.size(), key) == 0;
-    int go = land(pos);
+    const bool match = pos_.key.compare(0, key.size(), key) == 0;
+    int go = land();
     if (go < 0) return go;
     return match ? 0 : r4after;
   });
@@ -169,8 +166,8 @@ double TagCursor::position() {
   if (table_.eof()) return 1.0;
   double result = 0.0;
   underHold(tag_, [&] {
-    IndexTree::Pos pos;
-    locate(pos);
+    locate();
+    IndexTree::Pos pos = pos_;
     if (tag_.tree().count() == 0) return 0;
     const double f = tag_.tree().fraction(pos);
     result = tag_.descending() ? 1.0 - f : f;
@@ -185,9 +182,8 @@ int TagCursor::positionSet(double fraction) {
   bof_ = false;
   fraction = std::clamp(fraction, 0.0, 1.0);
   return underHold(tag_, [&] {
-    IndexTree::Pos pos;
-    if (!tag_.tree().atFraction(tag_.descending() ? 1.0 - fraction : fraction, pos)) return toEof();
-    return land(pos);
+    const double f = tag_.descending() ? 1.0 - fraction : fraction;
+    return tag_.tree().atFraction(f, pos_) ? land() : toEof();
   });
 }
 

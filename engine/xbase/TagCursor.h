@@ -41,15 +41,20 @@ class TagCursor {
   bool edge(bool first, IndexTree::Pos& pos);
   // One step in the tag order.
   bool step(bool forward, IndexTree::Pos& pos);
-  // The current record's place in the tree.
-  bool locate(IndexTree::Pos& pos);
-  int land(const IndexTree::Pos& pos);
+  // Sets pos_ to the current record's place in the tree, unless it is
+  // already there.
+  void locate();
+  // Moves the table to pos_'s record.
+  int land();
   int toEof();
   int beforeFirst(int code);
   int fault(int code, const std::string& text);
 
   Table& table_;
   IndexTag& tag_;
+  // Where the last move left the cursor. Moves work on it in place (its key
+  // keeps its room); one cut short by a changed file may leave it ahead of
+  // the table's record, and locate then finds the record again.
   IndexTree::Pos pos_;
   std::uint64_t landed_ = ~0ull;  // the table's buffer stamp after land
   bool bof_ = false;

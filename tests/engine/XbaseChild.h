@@ -75,6 +75,12 @@ class XbaseChild {
       pending_.append(buf, static_cast<std::size_t>(n));
     }
   }
+  // Sends the child a line on its stdin.
+  bool sendLine(const std::string& line) {
+    const std::string text = line + "\n";
+    return toChild_ >= 0 &&
+           ::write(toChild_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
   // Closes the child's stdin: a child holding a lock lets go and ends.
   void release() {
     if (toChild_ >= 0) close(toChild_);

@@ -488,6 +488,57 @@ TEST_F(IndexTreeTest, NavigationSeekAndFraction) {
   EXPECT_EQ(tree.count(), 3000u);
 }
 
+// A seek given a position starts at its leaf when that holds the answer;
+// it must land where a search from the root does, from any position and
+// for any sought pair: in the leaf, past it, before it inside a run of
+// equal keys from the leaf before, far off, and after the tree changed.
+TEST_F(IndexTreeTest, SeeksFromAPositionLandAsFromTheRoot) {
+  IndexTree& tree = makeTag(10);
+  const auto fill = [&](std::uint32_t from, std::uint32_t to, std::uint32_t odd) {
+    IndexHold hold(cdx.pages(), {}, true);
+    // Runs of four equal keys, so that runs cross leaves.
+    for (std::uint32_t i = from; i <= to; ++i)
+      tree.insert(key((i - from + 4) / 4 * 2 + odd, 10), i);
+  };
+  fill(1, 4000, 0);
+  std::vector<IndexTree::Pos> at;
+  {
+    IndexHold hold(cdx.pages(), {}, false);
+    IndexTree::Pos p;
+    for (bool any = tree.first(p); any; any = tree.next(p)) at.push_back(p);
+  }
+  std::mt19937 rng(11);
+  const auto trySeeks = [&] {
+    IndexHold hold(cdx.pages(), {}, false);
+    for (int trial = 0; trial < 20000; ++trial) {
+      IndexTree::Pos from = at[rng() % at.size()];
+      const long base = std::stol(from.key.substr(0, 8));
+      const long spread[] = {3, 40, 400, 5000};
+      const long s = spread[trial % 4];
+      const long n =
+          std::max(0L, base - s + static_cast<long>(rng() % static_cast<unsigned>(2 * s)));
+      std::string sought = key(static_cast<std::uint32_t>(n), 10);
+      if (trial % 5 == 0) sought.resize(6);  // a partial key
+      const std::uint32_t recnos[] = {0, from.recno, from.recno + 1, 0xFFFFFFFFu};
+      const std::uint32_t recno = recnos[rng() % 4];
+      SCOPED_TRACE(sought + " " + std::to_string(recno) + " from " + from.key + " " +
+                   std::to_string(from.recno));
+      IndexTree::Pos fresh;
+      const bool found = tree.lowerBound(sought, recno, fresh);
+      ASSERT_EQ(tree.lowerBound(sought, recno, from), found);
+      if (!found) continue;
+      ASSERT_EQ(from.key, fresh.key);
+      ASSERT_EQ(from.recno, fresh.recno);
+      ASSERT_EQ(from.leaf, fresh.leaf);
+      ASSERT_EQ(from.index, fresh.index);
+    }
+  };
+  trySeeks();
+  // Odd keys between them split every leaf: the old positions are stale.
+  fill(4001, 8000, 1);
+  trySeeks();
+}
+
 TEST_F(IndexTreeTest, PositionSurvivesChangesAroundIt) {
   IndexTree& tree = makeTag(10);
   IndexHold hold(cdx.pages(), {}, true);

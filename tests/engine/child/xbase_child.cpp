@@ -11,11 +11,13 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <signal.h>
 
 #include <random>
+#include <sstream>
 
 #include "CampaignRecord.h"
 #include "ChildMemo.h"
@@ -44,6 +46,23 @@ xb::Table* openTable(xb::Engine& engine, const std::string& path, int accessMode
   engine.settings.lockAttempts = 1;
   return xb::Table::open(engine, path);
 }
+
+// A table with its production index, opened shared; lock waits try every
+// millisecond for as long as it takes.
+struct IndexedTable {
+  xb::Engine engine;
+  xb::Table* table = nullptr;
+  std::unique_ptr<xb::TableIndexes> indexes;
+
+  // 0, or the exit code of a child that cannot go on: 2 table, 3 index.
+  int open(const std::string& path) {
+    engine.settings.lockDelay = 1;
+    table = xb::Table::open(engine, path);
+    if (!table) return 2;
+    indexes = std::make_unique<xb::TableIndexes>(*table);
+    return indexes->openProduction() != 0 ? 3 : 0;
+  }
+};
 
 // open PATH MODE [ro]: answers the open's result, then holds the table.
 int cmdOpen(const Args& a) {
@@ -166,6 +185,50 @@ int cmdAppendForever(const Args& a) {
   }
 }
 
+// edit-roads PATH: a writer of the road table (see IndexTableFixture.h)
+// with its production index, taking one command line at a time and
+// answering the engine's result for it:
+//   road RECNO TEXT          the record's road becomes TEXT
+//   delete RECNO             the record is marked deleted
+//   append COUNT CTY ROAD    COUNT new records of that county and road
+int cmdEditRoads(const Args& a) {
+  IndexedTable roads;
+  if (int rc = roads.open(a.at(0)); rc != 0) return rc;
+  xb::Table* t = roads.table;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    int rc = 0;
+    if (command == "append") {
+      long count = 0;
+      std::string cty, road;
+      in >> count >> cty >> road;
+      for (long i = 0; i < count && rc == 0; ++i) {
+        rc = t->appendStart();
+        if (rc == 0) rc = t->field(0).assign(cty);
+        if (rc == 0) rc = t->field(1).assign(road);
+        if (rc == 0) rc = t->append();
+      }
+    } else {
+      std::uint32_t recno = 0;
+      in >> recno;
+      rc = t->go(recno);
+      if (rc == 0 && command == "road") {
+        std::string road;
+        in >> road;
+        rc = t->field(1).assign(road);
+      } else if (rc == 0) {
+        rc = t->deleteRecord();
+      }
+      if (rc == 0) rc = t->write();
+    }
+    say(std::to_string(rc));
+  }
+  return 0;
+}
+
 // The write to tear: the n-th write of the process, or the one at an
 // offset. It is cut at the next 4 KiB page boundary (or in its middle when
 // it crosses none), and the process is killed there.
@@ -193,12 +256,9 @@ int campaign(const Args& a, bool held) {
   std::mt19937 rng(static_cast<unsigned>(std::stoul(a.at(1))));
   if (a.size() > 2) tearCountdown = std::stol(a.at(2));
   xb::writehook::set(tearHere);
-  xb::Engine engine;
-  engine.settings.lockDelay = 1;
-  xb::Table* t = xb::Table::open(engine, a.at(0));
-  if (!t) return 2;
-  xb::TableIndexes indexes(*t);
-  if (indexes.openProduction() != 0) return 3;
+  IndexedTable campaignTable;
+  if (int rc = campaignTable.open(a.at(0)); rc != 0) return rc;
+  xb::Table* t = campaignTable.table;
   if (held && t->lockAll() != 0) return 5;
   for (;;) {
     const std::uint32_t count = t->recordCount();
@@ -304,6 +364,7 @@ int main(int argc, char** argv) {
       {"campaign-held", cmdCampaignHeld},
       {"torn-update", cmdTornUpdate},
       {"torn-index-grow", cmdTornIndexGrow},
+      {"edit-roads", cmdEditRoads},
   };
   auto it = commands.find(argv[1]);
   if (it == commands.end()) {
