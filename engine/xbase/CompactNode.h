@@ -46,12 +46,16 @@ class CompactNode {
     const std::uint32_t r = this->recno(i);
     return r < recno ? -1 : r > recno ? 1 : 0;
   }
-  // As memcmp, eight bytes at a time without a call: keys are short.
+  // As memcmp, eight bytes at a time without a call: keys are short. A
+  // key of eight bytes or more ends with its last eight, the ones already
+  // found equal among them again.
   static int compareKeys(const char* a, const char* b, int n) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
+    if (n < 8) return n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
+    for (int at = 0;; at += 8) {
+      if (at > n - 8) at = n - 8;
       std::uint64_t x, y;
-      std::memcpy(&x, a, 8);
-      std::memcpy(&y, b, 8);
+      std::memcpy(&x, a + at, 8);
+      std::memcpy(&y, b + at, 8);
       if (x != y) {
         if constexpr (std::endian::native == std::endian::little) {
           x = __builtin_bswap64(x);
@@ -59,8 +63,8 @@ class CompactNode {
         }
         return x < y ? -1 : 1;
       }
+      if (at == n - 8) return 0;
     }
-    return n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
   }
   // The index of the first entry at or above (key, recno), size() if none.
   int lowerBound(const char* key, std::uint32_t recno) const;
