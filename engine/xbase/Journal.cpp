@@ -246,9 +246,14 @@ std::uint32_t Journal::sumOf(std::string_view body) const {
 void Journal::addEntry(std::string& out, std::string_view body) const {
   const std::size_t at = out.size();
   out.resize(at + kEntryHead);
+  out += body;
+  sealEntry(out, at);
+}
+
+void Journal::sealEntry(std::string& out, std::size_t at) const {
+  const std::string_view body(out.data() + at + kEntryHead, out.size() - at - kEntryHead);
   bytes::putU32LE(out.data() + at, static_cast<std::uint32_t>(body.size()));
   bytes::putU32LE(out.data() + at + 4, sumOf(body));
-  out += body;
 }
 
 int Journal::append(std::string& out, std::string& error) {
@@ -293,76 +298,79 @@ int Journal::fileId(const std::string& path, int fd, std::string& error) {
 
 int Journal::save(const std::string& path, int fd, std::uint64_t offset, std::size_t n,
                   std::string& error) {
-  return save(path, fd, {{offset, n}}, error);
+  const Region region{offset, n};
+  return saveRegions(path, fd, &region, 1, error, false);
+}
+
+int Journal::save(const std::string& path, int fd, const Region& region, std::string& error,
+                  bool deferred) {
+  return saveRegions(path, fd, &region, 1, error, deferred);
 }
 
 int Journal::save(const std::string& path, int fd, const std::vector<Region>& regions,
                   std::string& error, bool deferred) {
+  return saveRegions(path, fd, regions.data(), regions.size(), error, deferred);
+}
+
+int Journal::saveRegions(const std::string& path, int fd, const Region* regions, std::size_t count,
+                         std::string& error, bool deferred) {
   if (!active_) return 0;
   const int id = fileId(path, fd, error);
   if (id < 0) return -id;
-  std::string out = std::move(pending_);
-  pending_.clear();
-  const std::size_t before = out.size();
-  std::string body;
-  for (const Region& r : regions) {
-    if (!saved_.emplace(id, r.offset, r.n).second) continue;
-    body.assign("S");
-    body += static_cast<char>(id);
-    body.resize(body.size() + 8);
-    bytes::putU64LE(body.data() + 2, r.offset);
-    const std::size_t head = body.size();
-    if (r.original) {
-      body.append(static_cast<const char*>(r.original), r.n);
+  // Entries are made in place after what waits already (a run under the
+  // lock makes one per write: no buffer of their own).
+  const std::size_t before = pending_.size();
+  for (const Region* r = regions; r != regions + count; ++r) {
+    if (!saved_.emplace(id, r->offset, r->n).second) continue;
+    const std::size_t at = pending_.size();
+    const std::size_t head = at + kEntryHead + 10;
+    pending_.resize(head);
+    char* body = pending_.data() + at + kEntryHead;
+    body[0] = 'S';
+    body[1] = static_cast<char>(id);
+    bytes::putU64LE(body + 2, r->offset);
+    if (r->original) {
+      pending_.append(static_cast<const char*>(r->original), r->n);
     } else {
-      body.resize(head + r.n);
-      const ssize_t got = ::pread(fd, body.data() + head, r.n, static_cast<off_t>(r.offset));
+      pending_.resize(head + r->n);
+      const ssize_t got = ::pread(fd, pending_.data() + head, r->n, static_cast<off_t>(r->offset));
       if (got < 0) {
-        pending_ = out.substr(0, before);
+        pending_.resize(before);
         error = osError("cannot read " + path + " for the journal");
         return e4read;
       }
       // Bytes past the end are new: nothing to put back there.
-      body.resize(head + static_cast<std::size_t>(got));
+      pending_.resize(got == 0 ? at : head + static_cast<std::size_t>(got));
       if (got == 0) continue;
     }
-    addEntry(out, body);
-  }
-  if (deferred) {
-    pending_ = std::move(out);
-    return 0;
+    sealEntry(pending_, at);
   }
   // Notes waiting for a save (the first appended record) go out even when
   // every region was kept already: the caller is about to write.
-  if (out.empty()) return 0;
-  return append(out, error);
+  return deferred ? 0 : writePending(error);
 }
 
 int Journal::writePending(std::string& error) {
   if (!active_ || pending_.empty()) return 0;
-  std::string out = std::move(pending_);
+  const int rc = append(pending_, error);
   pending_.clear();
-  return append(out, error);
+  return rc;
 }
 
 void Journal::noteAppend(std::uint32_t recno) {
   if (!active_ || appendNoted_) return;
-  std::string body = "A";
-  body.resize(5);
-  bytes::putU32LE(body.data() + 1, recno);
+  char body[5] = {'A'};
+  bytes::putU32LE(body + 1, recno);
   appendNoted_ = true;
-  addEntry(pending_, body);
+  addEntry(pending_, std::string_view(body, sizeof body));
 }
 
-int Journal::markDone(std::uint32_t recno, const std::vector<int>& files, std::string& error) {
+int Journal::markDone(std::uint32_t recno, std::span<const int> files, std::string& error) {
   if (!active_) return 0;
-  std::string body = "D";
-  body.resize(5);
-  bytes::putU32LE(body.data() + 1, recno);
-  std::string out = std::move(pending_);
-  pending_.clear();
-  addEntry(out, body);
-  if (int rc = append(out, error); rc != 0) return rc;
+  char body[5] = {'D'};
+  bytes::putU32LE(body + 1, recno);
+  addEntry(pending_, std::string_view(body, sizeof body));
+  if (int rc = writePending(error); rc != 0) return rc;
   // The set is ordered by file id: each file's regions are one range, so a
   // long run under the lock does not walk every page it kept at each write.
   for (std::size_t id = 0; id < touched_.size(); ++id) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -95,6 +96,9 @@ class Journal {
   // is not cut back). Each region is kept once per change. 0 or e4write.
   int save(const std::string& path, int fd, std::uint64_t offset, std::size_t n,
            std::string& error);
+  // One region, with the bytes when the caller has them; `deferred` as below.
+  int save(const std::string& path, int fd, const Region& region, std::string& error,
+           bool deferred);
   // Several regions of one file at once (one write of the journal). With
   // `deferred` they go out with the next save or writePending instead,
   // which the caller makes before it touches them: a change that keeps
@@ -112,7 +116,7 @@ class Journal {
   // memo bytes (the recovery puts its keys in again) instead of undoing
   // them. The regions of `files` (the table and memo descriptors) are kept
   // anew by later writes. 0 or e4write.
-  int markDone(std::uint32_t recno, const std::vector<int>& files, std::string& error);
+  int markDone(std::uint32_t recno, std::span<const int> files, std::string& error);
   // Ends the change: syncs the touched files when durable, wipes the
   // journal's mark, lets the lock go. 0 or e4write (the lock is let go
   // anyway).
@@ -140,6 +144,10 @@ class Journal {
   bool writeAt(std::uint64_t offset, const void* data, std::size_t n);
   std::uint32_t sumOf(std::string_view body) const;
   void addEntry(std::string& out, std::string_view body) const;
+  // Fills in the head of the entry whose body follows `at` to the end.
+  void sealEntry(std::string& out, std::size_t at) const;
+  int saveRegions(const std::string& path, int fd, const Region* regions, std::size_t count,
+                  std::string& error, bool deferred);
   int fileId(const std::string& path, int fd, std::string& error);
   bool openFile(std::string& error);
   // Opens the journal when it is there; true when it is marked.

@@ -133,7 +133,7 @@ int Table::keep(std::uint64_t offset, std::size_t n, const char* original, bool 
   // The file's bytes through its mapping: no read call.
   if (!original) original = map_.at(file_.fd(), offset, n);
   std::string error;
-  int rc = journal_.save(path_, file_.fd(), {{offset, n, original}}, error, deferred);
+  int rc = journal_.save(path_, file_.fd(), {offset, n, original}, error, deferred);
   return rc == 0 ? 0 : fail(rc, error);
 }
 
@@ -321,8 +321,7 @@ int Table::writeRecord() {
 }
 
 int Table::markWriteDone() {
-  std::vector<int> files{file_.fd()};
-  if (memo_) files.push_back(memo_->file().fd());
+  const int files[] = {file_.fd(), memo_ ? memo_->file().fd() : file_.fd()};
   std::string error;
   int rc = journal_.markDone(recno_, files, error);
   return rc == 0 ? 0 : fail(rc, error);

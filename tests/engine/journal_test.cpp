@@ -75,7 +75,8 @@ TEST(Journal, AWriteMarkedDoneKeepsItsFilesAnewAndNoOther) {
     std::string error;
     ASSERT_EQ(j.begin(error), 0) << error;
     for (const OpenFile* f : {&index, &table, &other, &memo}) saveAll(j, *f);
-    ASSERT_EQ(j.markDone(7, {table.file.fd(), memo.file.fd()}, error), 0) << error;
+    const int done[] = {table.file.fd(), memo.file.fd()};
+    ASSERT_EQ(j.markDone(7, done, error), 0) << error;
     for (const OpenFile* f : {&index, &table, &other, &memo}) saveAll(j, *f);
     // Left without a commit, as by a writer that died here.
   }
