@@ -254,14 +254,10 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
     count_ = recno;
     headerDirty_ = true;
   } else {
-    // As for gathered appends the journal notes the record before it is
-    // written (see flushAppends), here together with the count's bytes and
-    // the index pages its keys change: one write of the journal (one sync
-    // when durable) before any of them is touched. Keys of a record that
-    // never reached the file go with the recovery's rollback.
-    if (int rc = keep(1, 7, nullptr, true); rc != 0) return rc;
-    if (int rc = notify(recno, {}); rc != 0) return rc;
-    if (int rc = sendKept(); rc != 0) return rc;
+    // As for gathered appends: the journal notes the record before it is
+    // written (see flushAppends). The record goes before its keys: others
+    // reading the table never find a key whose record is not there yet.
+    if (int rc = keep(1, 7); rc != 0) return rc;
     scratch_.assign(buffer_);
     scratch_ += '\x1A';
     if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
@@ -275,7 +271,7 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
   recno_ = recno;
   eof_ = false;
   bof_ = false;
-  int observed = alone ? notify(recno, {}) : 0;
+  int observed = notify(recno, {});
   // The record is appended even when this write fails: it stays gathered
   // and goes with the next flush.
   int result = 0;

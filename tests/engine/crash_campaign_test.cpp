@@ -305,8 +305,7 @@ TEST(CrashCampaignReaders, RecordReadsAfterAWritersDeathSeeNoHalfChange) {
 
 // The same through an index: a walk in tag order after the writer died
 // half way through writing index pages finds every record once, the ones
-// its finished appends added included (the torn append's record is written
-// only after its keys, so it never reached the file).
+// it appended whole included.
 TEST(CrashCampaignReaders, IndexWalkAfterAWritersDeathSeesNoHalfChange) {
   TempDir dir;
   const std::uint32_t initial = 200;
@@ -336,7 +335,7 @@ TEST(CrashCampaignReaders, IndexWalkAfterAWritersDeathSeesNoHalfChange) {
     if (tag->descending()) std::reverse(want.begin(), want.end());
     EXPECT_EQ(walked, want) << tag->name();
   }
-  EXPECT_GE(reader->recordCount(), initial) << "the finished appends stay";
+  EXPECT_GT(reader->recordCount(), initial) << "the appends that reached the file whole stay";
   EXPECT_FALSE(xb::Journal::hotOnDisk(path));
 }
 

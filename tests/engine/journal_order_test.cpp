@@ -1,7 +1,9 @@
-// The order in which a change writes its files: the journal once, with the
-// table bytes and the index pages it keeps, before any of them is touched
-// (one sync of the journal when durable), then the table and index, then
-// the wipe of the journal's mark.
+// The order in which a change writes its files. A record write keeps the
+// record's bytes and the index pages in one write of the journal before any
+// of them is touched (one sync when durable), then writes the table and
+// index, then wipes the journal's mark. An append writes its record before
+// its keys: others reading the table never find a key whose record is not
+// there yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +41,7 @@ std::string shape(const std::vector<std::string>& w) {
   return out;
 }
 
-TEST(JournalOrder, AChangeWritesItsJournalOnceBeforeTableAndIndex) {
+TEST(JournalOrder, WritesKeepTheirJournalInOneWriteAndAppendsPutTheRecordFirst) {
   for (const bool durable : {false, true}) {
     SCOPED_TRACE(durable ? "durable" : "not durable");
     xbtest::IndexScratch scratch;
@@ -54,17 +56,18 @@ TEST(JournalOrder, AChangeWritesItsJournalOnceBeforeTableAndIndex) {
       xbtest::putRecord(*t, "TPE", std::string(1, char('A' + i)), i, 2460000 + i);
       ASSERT_EQ(t->append(), 0);
     }
+    auto record = [&](const std::function<int()>& change) {
+      writes.clear();
+      writehook::set(noteWrite);
+      const int rc = change();
+      writehook::set(nullptr);
+      return rc;
+    };
     struct Case {
       const char* what;
       std::function<int()> change;
     };
-    const Case cases[] = {
-        {"append",
-         [&] {
-           if (t->appendStart() != 0) return -1;
-           xbtest::putRecord(*t, "KHH", "Q", 9, 2460100);
-           return t->append();
-         }},
+    const Case writesOfRecords[] = {
         {"update of a key",
          [&] {
            if (t->go(2) != 0) return -1;
@@ -78,17 +81,26 @@ TEST(JournalOrder, AChangeWritesItsJournalOnceBeforeTableAndIndex) {
            return t->write();
          }},
     };
-    for (const Case& c : cases) {
-      writes.clear();
-      writehook::set(noteWrite);
-      const int rc = c.change();
-      writehook::set(nullptr);
-      ASSERT_EQ(rc, 0) << c.what;
+    for (const Case& c : writesOfRecords) {
+      ASSERT_EQ(record(c.change), 0) << c.what;
       EXPECT_EQ(shape(writes), "JDJ") << c.what;
-      EXPECT_TRUE(std::count(writes.begin(), writes.end(), ".CDX") > 0) << c.what;
-      EXPECT_TRUE(std::count(writes.begin(), writes.end(), ".DBF") > 0) << c.what;
+      EXPECT_GT(std::count(writes.begin(), writes.end(), ".CDX"), 0) << c.what;
+      EXPECT_GT(std::count(writes.begin(), writes.end(), ".DBF"), 0) << c.what;
       EXPECT_EQ(std::count(writes.begin(), writes.end(), ".JNL"), 2) << c.what;
     }
+
+    ASSERT_EQ(record([&] {
+                if (t->appendStart() != 0) return -1;
+                xbtest::putRecord(*t, "KHH", "Q", 9, 2460100);
+                return t->append();
+              }),
+              0);
+    const auto dbf = std::find(writes.begin(), writes.end(), ".DBF");
+    const auto cdx = std::find(writes.begin(), writes.end(), ".CDX");
+    ASSERT_NE(cdx, writes.end());
+    EXPECT_LT(dbf, cdx) << "the appended record goes before its keys";
+    EXPECT_EQ(writes.front(), ".JNL");
+    EXPECT_EQ(writes.back(), ".JNL");
     xbtest::expectTagsTrue(*indexes);
     indexes.reset();
     t->close();
