@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "xbase/Date.h"
+#include "xbase/ExprOperators.h"
 
 namespace xb::expr {
 
@@ -37,6 +38,16 @@ const Value& FieldNode::eval(const RecordSource& record) const {
     setDate(value_, value_.julian);
   }
   return value_;
+}
+
+bool FieldNode::joinsFields(std::vector<int>& fields) const {
+  if (type().type != 'C' || type().wide) return false;
+  fields.push_back(index_);
+  return true;
+}
+
+bool CallNode::joinsFields(std::vector<int>& fields) const {
+  return fn_ == evalConcat && args_[0]->joinsFields(fields) && args_[1]->joinsFields(fields);
 }
 
 bool CallNode::isConstant() const {

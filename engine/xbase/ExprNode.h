@@ -44,6 +44,9 @@ class Node {
   const ResultType& type() const { return type_; }
   // Levels of nodes down to the deepest leaf (evaluation recurses as deep).
   virtual int depth() const { return 1; }
+  // Adds, in order, the character fields whose bytes joined are the result;
+  // false unless the node is nothing but such fields and '+' between them.
+  virtual bool joinsFields(std::vector<int>&) const { return false; }
 
  private:
   ResultType type_;
@@ -71,6 +74,7 @@ class FieldNode final : public Node {
     fields.push_back(index_);
     return true;
   }
+  bool joinsFields(std::vector<int>& fields) const override;
 
  private:
   int index_;
@@ -101,6 +105,7 @@ class CallNode final : public Node {
   bool isConstant() const override;
   bool fieldsRead(std::vector<int>& fields) const override;
   int depth() const override { return depth_; }
+  bool joinsFields(std::vector<int>& fields) const override;
 
   const Value& arg(int i, const RecordSource& record) const { return args_[i]->eval(record); }
   const Node& argNode(int i) const { return *args_[i]; }

@@ -39,14 +39,6 @@ void evalDivide(const CallNode& n, const RecordSource& r, Value& out) {
 
 // --- text
 
-void evalConcat(const CallNode& n, const RecordSource& r, Value& out) {
-  const Value& a = n.arg(0, r);
-  const Value& b = n.arg(1, r);
-  out.text.assign(a.text);
-  out.text.append(b.text);
-  setText(out, n.type().wide);
-}
-
 // "-" on text: the left side's trailing blanks move to the end.
 void evalConcatTrim(const CallNode& n, const RecordSource& r, Value& out) {
   const Value& a = n.arg(0, r);
@@ -226,6 +218,14 @@ void typeArithmetic(BinaryOp op, CallSignature& sig) {
 }
 
 }  // namespace
+
+void evalConcat(const CallNode& n, const RecordSource& r, Value& out) {
+  const Value& a = n.arg(0, r);
+  const Value& b = n.arg(1, r);
+  out.text.assign(a.text);
+  out.text.append(b.text);
+  setText(out, n.type().wide);
+}
 
 void typeBinary(BinaryOp op, CallSignature& sig) {
   switch (op) {

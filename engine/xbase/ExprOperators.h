@@ -27,4 +27,7 @@ enum class UnaryOp { Negate, Plus, Not };
 void typeBinary(BinaryOp op, CallSignature& sig);
 void typeUnary(UnaryOp op, CallSignature& sig);
 
+// Text '+': the two sides' bytes joined.
+void evalConcat(const CallNode& n, const RecordSource& r, Value& out);
+
 }  // namespace xb::expr

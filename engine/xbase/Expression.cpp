@@ -60,5 +60,8 @@ bool Expression::isConstant() const {
 bool Expression::fieldsRead(std::vector<int>& fields) const {
   return root_->fieldsRead(fields);
 }
+bool Expression::joinsFields(std::vector<int>& fields) const {
+  return root_->joinsFields(fields);
+}
 
 }  // namespace xb

@@ -63,6 +63,9 @@ class Expression {
   // Adds the fields the value is worked out from (-1: the deletion mark);
   // false when it depends on the clock as well.
   bool fieldsRead(std::vector<int>& fields) const;
+  // Adds the fields whose bytes joined are the value (character fields and
+  // '+' only); false for any other expression.
+  bool joinsFields(std::vector<int>& fields) const;
 
  private:
   Expression(std::string_view source, CodePageId cp, const ExprClock* clock);

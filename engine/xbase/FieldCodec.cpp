@@ -22,11 +22,8 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Rounded fixed-point text of v (half away from zero, on the shortest text
-// that reads back as v, so 2.675 gives 2.68 as a user expects). Writes into
-// out (at least kFixedBuffer bytes) and answers the length, 0 when v is not
-// finite.
-constexpr std::size_t kFixedBuffer = 400;
+}  // namespace
+
 std::size_t roundedFixed(double v, int decimals, char* out) {
   if (!std::isfinite(v)) return 0;
   char raw[kFixedBuffer];
@@ -72,6 +69,8 @@ std::size_t roundedFixed(double v, int decimals, char* out) {
   }
   return len;
 }
+
+namespace {
 
 bool parseCurrency(std::string_view t, std::int64_t& out) {
   bool negative = false;

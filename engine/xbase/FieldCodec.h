@@ -59,6 +59,13 @@ int putText(const FieldInfo& f, std::string_view text, CodePageId cp, char* p, s
 // Typed value of a non-memo field for expressions.
 Value value(const FieldInfo& f, const char* p);
 
+// Rounded fixed-point text of v (half away from zero, on the shortest text
+// that reads back as v, so 2.675 gives 2.68 as a user expects). Writes into
+// out (at least kFixedBuffer bytes) and answers the length, 0 when v is not
+// finite.
+inline constexpr std::size_t kFixedBuffer = 400;
+std::size_t roundedFixed(double v, int decimals, char* out);
+
 // Right-aligned fixed-point text of `width` bytes with `decimals` places,
 // rounded half away from zero; "." is the decimal point. 0 or e4overflow.
 int formatNumeric(double v, int width, int decimals, char* out);

@@ -89,7 +89,40 @@ int IndexTag::compile(const RecordSource& schema, CodePageId cp, std::string_vie
   if (code != 0) return code;
   tree_.setKind(kind_);
   findBytesRead(schema);
+  findKeySpans(schema);
   return 0;
+}
+
+void IndexTag::findKeySpans(const RecordSource& schema) {
+  keySpans_.clear();
+  keySpansEnd_ = 0;
+  std::vector<int> fields;
+  if (kind_ != KeyKind::Character || !key_->joinsFields(fields)) return;
+  for (int f : fields) {
+    // A field whose value is not its bytes (a memo's pointer, a null bit
+    // kept elsewhere) leaves the key to the evaluator.
+    const FieldInfo& info = schema.fieldInfo(f);
+    if (info.type != 'C' || info.nullable()) {
+      keySpans_.clear();
+      return;
+    }
+    keySpans_.emplace_back(info.offset, info.width);
+    keySpansEnd_ = std::max(keySpansEnd_, static_cast<std::size_t>(info.offset + info.width));
+  }
+}
+
+// The key straight from the record's bytes: the same bytes the evaluator
+// joins, cut or blank-padded to the key's length.
+bool IndexTag::copyKey(std::string_view image, std::string& key) const {
+  if (image.size() < keySpansEnd_) return false;
+  const auto length = static_cast<std::size_t>(keyLength_);
+  key.clear();
+  for (const auto& [offset, width] : keySpans_) {
+    const std::size_t n = std::min(static_cast<std::size_t>(width), length - key.size());
+    key.append(image.data() + offset, n);
+  }
+  key.resize(length, ' ');
+  return true;
 }
 
 void IndexTag::findBytesRead(const RecordSource& schema) {
@@ -137,12 +170,20 @@ std::string IndexTag::keyFromValue(const Value& v) const {
 
 bool IndexTag::keyOf(const RecordSource& record, std::string& key) const {
   if (for_ && !for_->evaluateRef(record).truth) return false;
-  key = keyFromValue(key_->evaluateRef(record));
+  keyIgnoringFilter(record, key);
   return true;
 }
 
 void IndexTag::keyIgnoringFilter(const RecordSource& record, std::string& key) const {
-  key = keyFromValue(key_->evaluateRef(record));
+  if (!keySpans_.empty() && copyKey(record.image(), key)) return;
+  const Value& value = key_->evaluateRef(record);
+  if (kind_ != KeyKind::Character) {
+    key = keyFromValue(value);
+    return;
+  }
+  // In the key's own buffer: no string made per key.
+  key.assign(value.text, 0, static_cast<std::size_t>(keyLength_));
+  key.resize(static_cast<std::size_t>(keyLength_), ' ');
 }
 
 std::string IndexTag::seekKeyFromText(std::string_view text, CodePageId cp) const {

@@ -65,6 +65,8 @@ class IndexTag {
  private:
   std::string keyFromValue(const Value& value) const;
   void findBytesRead(const RecordSource& schema);
+  void findKeySpans(const RecordSource& schema);
+  bool copyKey(std::string_view image, std::string& key) const;
 
   IndexFile& file_;
   IndexTree& tree_;
@@ -81,6 +83,11 @@ class IndexTag {
   // they depend on the clock or on what lies outside the record.
   std::vector<std::pair<int, int>> bytesRead_;
   bool bytesKnown_ = false;
+  // Record bytes (offset, length) a key is copied from when its expression
+  // is character fields joined, and where the last of them ends; none when
+  // the key must be evaluated.
+  std::vector<std::pair<int, int>> keySpans_;
+  std::size_t keySpansEnd_ = 0;
 };
 
 }  // namespace xb

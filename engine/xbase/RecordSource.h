@@ -24,6 +24,8 @@ class RecordSource {
   virtual std::uint32_t recordNumber() const = 0;
   virtual bool deleted() const = 0;
   virtual CodePageId codePage() const = 0;
+  // The record's bytes as stored, when the source has them; empty otherwise.
+  virtual std::string_view image() const { return {}; }
 };
 
 }  // namespace xb

@@ -25,7 +25,7 @@ class RecordView : public RecordSource {
   bool deleted() const override { return !image_.empty() && image_[0] == '*'; }
   CodePageId codePage() const override;
 
-  std::string_view image() const { return image_; }
+  std::string_view image() const override { return image_; }
 
  private:
   const Table& table_;
