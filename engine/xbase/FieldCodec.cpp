@@ -22,9 +22,36 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+// Most numbers are within a hair of a whole count of the places asked for
+// (amounts typed with their cents): their digits come from that count, which
+// is what rounding their shortest text gives while the product keeps a
+// fraction of a unit of precision. 0 when the number is not such a one.
+std::size_t scaledFixed(double v, int decimals, char* out) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (decimals < 0 || decimals > 9) return 0;
+  const double x = v * kScale[decimals];
+  if (!(std::fabs(x) < 1e15)) return 0;
+  const double whole = std::round(x);
+  if (std::fabs(x - whole) > 1e-6) return 0;
+  auto count = static_cast<std::uint64_t>(std::fabs(whole));
+  char text[32];
+  char* p = text + sizeof text;
+  for (int i = 0; i < decimals; ++i, count /= 10) *--p = static_cast<char>('0' + count % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count != 0);
+  if (v < 0 && whole != 0) *--p = '-';  // never "-0"
+  const auto length = static_cast<std::size_t>(text + sizeof text - p);
+  std::memcpy(out, p, length);
+  return length;
+}
+
 }  // namespace
 
 std::size_t roundedFixed(double v, int decimals, char* out) {
+  if (const std::size_t length = scaledFixed(v, decimals, out)) return length;
   if (!std::isfinite(v)) return 0;
   char raw[kFixedBuffer];
   auto r = std::to_chars(raw, raw + sizeof raw, v, std::chars_format::fixed);
