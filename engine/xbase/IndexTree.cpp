@@ -64,6 +64,9 @@ void IndexTree::forgetAll() {
 
 void IndexTree::trimNodes() {
   const std::size_t limit = nodeLimit();
+  // Called between the leaves of a batch too: a sort of every live node
+  // each time would make a long batch quadratic.
+  if (cachedBytes_ <= limit) return;
   // One pass drops the oldest nodes down to three quarters of the limit, so
   // that it pays for many lookups. Leaves go first; interior nodes, few and
   // on every path, go only when leaves alone do not make the room (long
