@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "xbase/Codes.h"
 #include "xbase/Engine.h"
@@ -317,9 +318,9 @@ int Table::writeRecord() {
 }
 
 int Table::markWriteDone() {
-  const int files[] = {file_.fd(), memo_ ? memo_->file().fd() : file_.fd()};
+  const int files[] = {file_.fd(), memo_ ? memo_->file().fd() : -1};
   std::string error;
-  int rc = journal_.markDone(recno_, files, error);
+  int rc = journal_.markDone(recno_, std::span(files, memo_ ? 2 : 1), error);
   return rc == 0 ? 0 : fail(rc, error);
 }
 

@@ -27,11 +27,15 @@ bool WritableMap::learnLength(int fd) {
 
 bool WritableMap::mapTo(int fd, std::uint64_t end) {
   if (end <= mapped_) return true;
+  // Room to grow into: a table that gains records between its writes would
+  // otherwise be mapped anew at each write past its old end. Stores stay
+  // inside the file's length; pages past it are never touched.
+  const std::uint64_t size = std::max<std::uint64_t>(length_, 2 * std::uint64_t{mapped_});
   unmap();
-  void* p = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return false;
   base_ = static_cast<char*>(p);
-  mapped_ = length_;
+  mapped_ = size;
   return true;
 }
 

@@ -48,6 +48,15 @@ TEST(WritableMap, OverwriteStaysInsideTheFileAndFollowsItsGrowth) {
   ASSERT_EQ(now.size(), 10u + more.size());
   EXPECT_EQ(now.substr(8188, 6), "rrXYrr");
   EXPECT_EQ(now.substr(0, 10), "01ab456789");
+  // Growth into the room mapped past the old end: the store lands, and
+  // past the new end it is still refused.
+  for (int round = 0; round < 3; ++round) {
+    const auto end = static_cast<off_t>(std::filesystem::file_size(path));
+    ASSERT_EQ(::pwrite(fd, more.data(), 3000, end), 3000);
+    ASSERT_TRUE(map.overwrite(fd, static_cast<std::uint64_t>(end) + 2990, "Z", 1)) << round;
+    EXPECT_EQ(bytesOf(path)[static_cast<std::size_t>(end) + 2990], 'Z') << round;
+    EXPECT_FALSE(map.overwrite(fd, static_cast<std::uint64_t>(end) + 3000, "Z", 1)) << round;
+  }
 
   // A file replaced by a shorter one: after reset the length is read anew.
   map.reset();
