@@ -30,6 +30,10 @@ void DataLink::SetBufferCount(int count) {
 }
 
 void DataLink::UpdateState() {
+  updateState(false);
+}
+
+void DataLink::updateState(bool changeFollows) {
   const bool active = source_ && source_->State() != DataSetState::Inactive;
   if (active != active_) {
     active_ = active;
@@ -40,7 +44,8 @@ void DataLink::UpdateState() {
                        source_->State() != DataSetState::SetKey;
   if (editing != editing_) {
     editing_ = editing;
-    EditingChanged();
+    // The whole change heard next shows it: a control is not loaded twice.
+    if (!changeFollows || !active_) EditingChanged();
   }
 }
 
@@ -65,7 +70,7 @@ int DataLink::RecordCount() const {
 
 void DataLink::DataEvent(DataEventKind event, Field* field, int info) {
   if (event == DataEventKind::UpdateState) {
-    UpdateState();
+    updateState(info == kDataSetChangeFollows);
     return;
   }
   if (!active_) return;

@@ -40,12 +40,14 @@ class DataLink {
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }
   virtual void DataSetScrolled(int) { DataSetChanged(); }
+  // Not told when the whole change follows at once: DataSetChanged shows it.
   virtual void EditingChanged() {}
   virtual void LayoutChanged() { DataSetChanged(); }
   virtual void RecordChanged(Field*) {}
   virtual void UpdateData() {}
 
  private:
+  void updateState(bool changeFollows);
   void updateRange();
 
   DataSource* source_ = nullptr;

@@ -199,7 +199,7 @@ void DataSet::DisableControls() {
 void DataSet::EnableControls() {
   if (disableCount_ == 0 || --disableCount_ > 0 || !pendingEvents_) return;
   pendingEvents_ = false;
-  DataEvent(DataEventKind::UpdateState);
+  DataEvent(DataEventKind::UpdateState, nullptr, kDataSetChangeFollows);
   DataEvent(DataEventKind::DataSetChange);
 }
 

@@ -96,6 +96,10 @@ enum class DataEventKind {
   FocusControl
 };
 
+// UpdateState's info when a DataSetChange follows at once (the controls
+// enabled again): a link shows a changed editing state with that change.
+constexpr int kDataSetChangeFollows = 1;
+
 enum class DataAction { Fail, Abort, Retry };
 
 struct LocateOptions {

@@ -25,19 +25,19 @@ void DataSource::SetEnabled(bool value) {
   setState(dataSet_ && enabled_ ? dataSet_->State() : DataSetState::Inactive);
 }
 
-void DataSource::setState(DataSetState value) {
+void DataSource::setState(DataSetState value, int info) {
   if (state_ == value) {
-    notifyLinks(DataEventKind::UpdateState, nullptr, 0);
+    notifyLinks(DataEventKind::UpdateState, nullptr, info);
     return;
   }
   state_ = value;
-  notifyLinks(DataEventKind::UpdateState, nullptr, 0);
+  notifyLinks(DataEventKind::UpdateState, nullptr, info);
   if (OnStateChange) OnStateChange(*this);
 }
 
 void DataSource::DataEvent(DataEventKind event, Field* field, int info) {
   if (event == DataEventKind::UpdateState) {
-    setState(dataSet_ && enabled_ ? dataSet_->State() : DataSetState::Inactive);
+    setState(dataSet_ && enabled_ ? dataSet_->State() : DataSetState::Inactive, info);
     return;
   }
   if (state_ == DataSetState::Inactive) return;

@@ -39,7 +39,7 @@ class DataSource {
   void RemoveLink(DataLink* link);
 
  private:
-  void setState(DataSetState value);
+  void setState(DataSetState value, int info = 0);
   void notifyLinks(DataEventKind event, Field* field, int info);
 
   DataSet* dataSet_ = nullptr;

@@ -249,9 +249,12 @@ TEST(DataSet, DisabledControlsHearOnceAtTheEnd) {
   d->Next();
   d->Next();
   d->Last();
+  d->Edit();
   EXPECT_EQ(link.changes, before);
+  EXPECT_FALSE(link.Editing());
   d->EnableControls();
   EXPECT_EQ(link.changes, before + 1);
+  EXPECT_TRUE(link.Editing());  // the state changed meanwhile is followed too
 }
 
 TEST(Fields, ConversionsBetweenKinds) {

@@ -187,6 +187,28 @@ TEST_F(Controls, AnEditShownAgainOutOfFocusStartsAfreshAsIfItsTextWereSet) {
   }
 }
 
+TEST_F(Controls, AFieldWithTextsOfItsOwnShowsTheStateTheControlsComeBackIn) {
+  // Read as a name, typed as the code: the edit shows the one its state asks.
+  data.field("NAME").OnGetText = [](const ds::Field& f, bool display) {
+    return display ? QStringLiteral("<") + f.AsString() + QStringLiteral(">") : f.AsString();
+  };
+  nameEdit->SetReadOnly(true);
+  ASSERT_EQ(nameEdit->text(), q("<王一>"));
+  // As a save does: the state changes while the controls are off.
+  const std::pair<std::function<void()>, const char*> steps[] = {
+      {[&] { data.rows.Edit(); }, "王一"},
+      {[&] { data.rows.Post(); }, "<王一>"},
+      {[&] { data.rows.Append(); }, ""},
+      {[&] { data.rows.Cancel(); }, "<王一>"},
+  };
+  for (const auto& [step, shown] : steps) {
+    data.rows.DisableControls();
+    step();
+    data.rows.EnableControls();
+    EXPECT_EQ(nameEdit->text(), q(shown));
+  }
+}
+
 TEST_F(Controls, AMemoWritesItsTextWhenTheRowPosts) {
   wdg::DBMemo memo(&window);
   memo.SetDataSource(&data.source);
