@@ -1,6 +1,7 @@
 // The client dataset's cursor, values and posting.
 #include "clientdataset/ClientDataSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -100,20 +101,35 @@ const ClientDataSet::Shown& ClientDataSet::shown() {
   shown_.stamp = rowStamp;
   shown_.rows.clear();
   shown_.placeOfId.clear();
+  shown_.idsRise = true;
   shown_.rows.reserve(list.size());
-  shown_.placeOfId.reserve(list.size());
-  for (auto& r : list) {
-    if (r->status == UpdateStatus::Deleted) continue;
-    shown_.placeOfId[r->id] = static_cast<int>(shown_.rows.size());
-    shown_.rows.push_back(r.get());
-  }
+  for (auto& r : list)
+    if (r->status != UpdateStatus::Deleted) shown_.add(r.get());
   return shown_;
 }
 
+void ClientDataSet::Shown::add(ClientRow* row) {
+  if (idsRise && !rows.empty() && rows.back()->id >= row->id) {
+    idsRise = false;
+    placeOfId.reserve(rows.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) placeOfId[rows[i]->id] = static_cast<int>(i);
+  }
+  if (!idsRise) placeOfId[row->id] = static_cast<int>(rows.size());
+  rows.push_back(row);
+}
+
+int ClientDataSet::Shown::placeOf(int id) const {
+  if (!idsRise) {
+    const auto it = placeOfId.find(id);
+    return it == placeOfId.end() ? -1 : it->second;
+  }
+  const auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                   [](const ClientRow* r, int wanted) { return r->id < wanted; });
+  return it != rows.end() && (*it)->id == id ? static_cast<int>(it - rows.begin()) : -1;
+}
+
 int ClientDataSet::shownPlace(int id) {
-  const Shown& s = shown();
-  const auto it = s.placeOfId.find(id);
-  return it == s.placeOfId.end() ? -1 : it->second;
+  return shown().placeOf(id);
 }
 
 ClientRow* ClientDataSet::CurrentRow() {
@@ -321,8 +337,7 @@ void ClientDataSet::InternalPost() {
     // Appended: the rows shown grow by this one and stay current.
     rows.push_back(row);
     shown_.listSize = rows.size();
-    shown_.placeOfId[row->id] = static_cast<int>(shown_.rows.size());
-    shown_.rows.push_back(row.get());
+    shown_.add(row.get());
   } else {
     rows.insert(at, row);
     rowsChanged();

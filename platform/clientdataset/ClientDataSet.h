@@ -107,7 +107,13 @@ class ClientDataSet : public ds::DataSet {
     std::size_t listSize = 0;
     std::uint64_t stamp = 0;
     std::vector<ClientRow*> rows;
+    // While the ids rise along the rows (rows appended or loaded) a place is
+    // found by halving them; a row put in between makes the map of places.
+    bool idsRise = true;
     std::unordered_map<int, int> placeOfId;
+
+    void add(ClientRow* row);
+    int placeOf(int id) const;
   };
 
   ClientBuffer* activeBuffer();
