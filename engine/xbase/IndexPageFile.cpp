@@ -323,12 +323,31 @@ IndexPageFile::Page& IndexPageFile::load(std::uint32_t offset) {
   if (optimistic_) lockForMiss();
   checkOffset(offset);
   Page& p = entry(offset);
-  if (::pread(fd_, p.bytes.data(), kPageSize, offset) != static_cast<ssize_t>(kPageSize)) {
+  try {
+    read(offset, p.bytes.data());
+  } catch (...) {
     cache_.release(p);
-    throw IndexFault(e4read, "Cannot read index file " + path_);
+    throw;
   }
   p.lastUse = ++tick_;
   return p;
+}
+
+void IndexPageFile::read(std::uint32_t offset, std::uint8_t* bytes) {
+  if (::pread(fd_, bytes, kPageSize, offset) != static_cast<ssize_t>(kPageSize))
+    throw IndexFault(e4read, "Cannot read index file " + path_);
+}
+
+const std::uint8_t* IndexPageFile::pageToDecode(std::uint32_t offset) {
+  if (writeHold_) return page(offset);
+  if (Page* p = cache_.find(offset)) {
+    p->lastUse = ++tick_;
+    return p->bytes.data();
+  }
+  if (optimistic_) lockForMiss();
+  checkOffset(offset);
+  read(offset, once_.data());
+  return once_.data();
 }
 
 void IndexPageFile::markDirty(std::uint32_t offset, Page& page, bool asRead) {

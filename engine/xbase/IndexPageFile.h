@@ -84,6 +84,11 @@ class IndexPageFile {
   // Page access while holding; throws IndexFault for offsets outside the
   // file or failed reads.
   const std::uint8_t* page(std::uint32_t offset);
+  // A page to decode once: the cached one, or outside write holds its bytes
+  // read into a buffer the next such read overwrites, not cached (a reader
+  // keeps the decoded node instead; a writer edits the page next, so a write
+  // hold caches it).
+  const std::uint8_t* pageToDecode(std::uint32_t offset);
   std::uint8_t* writablePage(std::uint32_t offset);
   // A zeroed page, taken from the free list or the end of the file.
   std::uint32_t allocate();
@@ -120,6 +125,8 @@ class IndexPageFile {
     std::uint64_t lastUse = 0;
   };
   Page& load(std::uint32_t offset);
+  // Reads the page at offset from the file into bytes (kPageSize).
+  void read(std::uint32_t offset, std::uint8_t* bytes);
   // The page's entry, a new one (bytes unset) when it is not cached.
   Page& entry(std::uint32_t offset);
   // `asRead`: the page holds what the file does there.
@@ -142,6 +149,7 @@ class IndexPageFile {
   bool readOnly_ = false;
   std::string path_;
   PageSlots<Page> cache_;
+  std::array<std::uint8_t, kPageSize> once_;  // see pageToDecode
   // The changed pages, so that a commit never looks through the whole cache.
   std::vector<std::uint32_t> dirty_;
   // What the file held at the changed pages, for the journal.

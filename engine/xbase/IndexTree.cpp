@@ -311,7 +311,8 @@ const CompactNode& IndexTree::node(std::uint32_t offset) {
   // A miss decodes into the buffer of the slot it takes, when one was let go.
   CompactNode spare;
   if (CachedNode* c = nodes_.spare()) spare = std::move(c->node);
-  CompactNode n = CompactNode::decode(file_.page(offset), format(), file_.path(), std::move(spare));
+  CompactNode n =
+      CompactNode::decode(file_.pageToDecode(offset), format(), file_.path(), std::move(spare));
   checkNode(offset, n);
   return keep(offset, std::move(n));
 }

@@ -61,6 +61,17 @@ class IndexTreeTest : public ::testing::Test {
         EXPECT_TRUE(tree.insert(k, recno));
     }
   }
+  // Each node's page is what the whole-node encoder makes of its entries.
+  void expectPagesAsEncoded(IndexTree& tree) {
+    IndexHold hold(cdx.pages(), {}, false);
+    const NodeFormat f = tree.format();
+    tree.walk([&](std::uint32_t offset, const IndexNode& n, int) {
+      std::uint8_t page[IndexPageFile::kPageSize];
+      ASSERT_TRUE(indexnode::encode(n, f, page));
+      EXPECT_EQ(std::memcmp(page, cdx.pages().page(offset), sizeof page), 0)
+          << "node at " << offset;
+    });
+  }
   xbtest::IndexScratch scratch;
   CdxFile cdx;
 };
@@ -126,13 +137,69 @@ TEST_F(IndexTreeTest, PagesEditedInPlaceAreWhatTheEncoderWrites) {
     if (batch) cdx.pages().endBatch();
   }
   expectMatches(tree, model);
-  IndexHold hold(cdx.pages(), {}, false);
-  const NodeFormat f = tree.format();
-  tree.walk([&](std::uint32_t offset, const IndexNode& n, int) {
-    std::uint8_t page[IndexPageFile::kPageSize];
-    ASSERT_TRUE(indexnode::encode(n, f, page));
-    EXPECT_EQ(std::memcmp(page, cdx.pages().page(offset), sizeof page), 0) << "node at " << offset;
-  });
+  expectPagesAsEncoded(tree);
+}
+
+// Nodes decoded under read holds (their pages read for the decode alone)
+// and then changed under write holds, leaves split with their neighbours'
+// links set in place: every page is still what the encoder makes of its
+// decoded node, and another handle reads the same entries.
+TEST_F(IndexTreeTest, NodesReadToSeekAreChangedAsNodesReadToWrite) {
+  IndexTree& tree = makeTag(10);
+  std::mt19937 rng(29);
+  Model model;
+  {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (std::uint32_t i = 1; i <= 3000; ++i) {
+      const std::string k = key(rng() % 9000, 10);
+      if (model.insert({k, i}).second) tree.insert(k, i);
+    }
+  }
+  // A second handle rewrites the file: the first handle's cache goes and
+  // its next reads come from the file.
+  CdxFile other;
+  std::string error;
+  ASSERT_EQ(other.open(scratch.file("T.CDX"), false, error), 0) << error;
+  for (int round = 0; round < 12; ++round) {
+    {
+      IndexHold hold(other.pages(), {}, true);
+      const std::string k = key(rng() % 9000, 10);
+      if (model.insert({k, 9000u + static_cast<std::uint32_t>(round)}).second)
+        other.tag("T")->insert(k, 9000u + static_cast<std::uint32_t>(round));
+    }
+    // Every other round in a batch: the probes then read pages changed but
+    // not yet written.
+    const bool batch = round % 2 == 1;
+    if (batch) cdx.pages().beginBatch();
+    auto change = [&] {
+      IndexHold hold(cdx.pages(), {}, true);
+      for (int i = 0; i < 75; ++i) {
+        const std::string k = key(rng() % 9000, 10);
+        randomChange(tree, model, rng, 4, k, rng() % 8000 + 1, false);
+      }
+    };
+    change();
+    {
+      IndexHold hold(cdx.pages(), {}, false);
+      IndexTree::Pos pos;
+      for (int probe = 0; probe < 200; ++probe) {
+        const std::string k = key(rng() % 9000, 10);
+        const auto want = model.lower_bound({k, 0});
+        ASSERT_EQ(tree.lowerBound(k, 0, pos), want != model.end());
+        if (want != model.end()) {
+          EXPECT_EQ(std::make_pair(pos.key, pos.recno), *want);
+        }
+      }
+    }
+    change();
+    if (batch) cdx.pages().endBatch();
+  }
+  expectMatches(tree, model);
+  expectPagesAsEncoded(tree);
+  IndexHold hold(other.pages(), {}, false);
+  auto check = xbtest::checkIndexTree(*other.tag("T"));
+  ASSERT_EQ(check.error, "");
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), check.entries.begin(), check.entries.end()));
 }
 
 // A cache far smaller than the tree: pages and decoded nodes are let go
