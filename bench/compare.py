@@ -36,7 +36,6 @@ PEER_SUFFIXES = {
 LINKED_ARGS = [("mode", "sync", {"0": "0", "1": "0", "2": "2"})]
 # Ours -> peers, where the names do not follow the suffixes.
 PEER_NAMES = {
-    "BM_HouseholdWindowOpen": ["BM_SqliteFirstHousehold"],
     "BM_ScopeGridScroll": ["BM_SqliteCursor"],
 }
 

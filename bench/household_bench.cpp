@@ -1,9 +1,12 @@
 // The household window opened over 10,000 and 100,000 households (the most
 // a temple keeps, and ten times that): made, its tables opened, its first
 // household with members and rituals fetched and its browse grid's first
-// page drawn; against SQLite reading the same rows in the same run (the
+// page drawn. No other program makes this window, so it stands alone.
+//
+// The rows it reads are read twice more in the same run, each over a fresh
+// connection: through the program's table datasets, and by SQLite (the
 // grid's first page in number order, the first household, its members and
-// its standing rituals) over a fresh connection.
+// its standing rituals).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include "OfficeBenchSupport.h"
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
+#include "data/TCB4Table.h"
 #include "forms/TFLO_MAST.h"
 
 namespace {
@@ -83,6 +87,52 @@ void BM_HouseholdWindowOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseholdWindowOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A table of the program's connection in tag order, as the window opens it.
+struct TagTable {
+  data::TCB4Table table;
+  TagTable(const char* name, const char* tag) {
+    table.SetDatabaseName(bench::programConnection().DatabaseName());
+    table.SetTableName(QString::fromLatin1(name) + QStringLiteral(".dbf"));
+    table.SetOptions(data::toUseProductionIndex | data::toRecognizeTagExpressions |
+                     data::toInvalidDatesAsNull);
+    table.SetIndexName(QString::fromLatin1(tag));
+    table.Open();
+  }
+};
+
+void readFields(data::TCB4Table& t, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    benchmark::DoNotOptimize(t.FieldByName(QString::fromLatin1(n)).AsString());
+}
+
+// The window's rows: the first page in number order, the first household,
+// its members and its rituals (the columns the SQLite side has).
+void BM_HouseholdRows_Xbase(benchmark::State& state) {
+  Households& h = households(static_cast<int>(state.range(0)));
+  data::TCB4Database& db = bench::programConnection();
+  db.Close();
+  db.SetTablePath(QString::fromStdString(h.dir.string()));
+  db.SetIndexPath(QString::fromStdString(h.dir.string()));
+  for (auto _ : state) {
+    TagTable households("FLO_MAST", "FLO_MAST"), members("MEB_MAST", "MEB_MAST"),
+        rituals("FSS_MAST", "FSS_MAST");
+    data::TCB4Table& f = households.table;
+    f.First();
+    for (int row = 0; row < 30 && !f.Eof(); ++row, f.Next()) readFields(f, {"FLO_NO", "FLO_NA"});
+    f.First();
+    readFields(f, {"FLO_NO", "FLO_NA", "TEL_NO1", "CTY_AL", "ROAD", "NO_BGN", "SEX_C", "FLO_NA5"});
+    const QString first = f.FieldByName(QStringLiteral("FLO_NO")).AsString();
+    members.table.SetRange({first}, {first});
+    for (members.table.First(); !members.table.Eof(); members.table.Next())
+      readFields(members.table, {"FLO_NO", "SEQ_NO", "REL_C", "MEB_NA"});
+    rituals.table.SetRange({first}, {first});
+    for (rituals.table.First(); !rituals.table.Eof(); rituals.table.Next())
+      readFields(rituals.table, {"FLO_NO", "SES_NO"});
+    db.Close();
+  }
+}
+BENCHMARK(BM_HouseholdRows_Xbase)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void readAll(sqlite3_stmt* st) {
   while (sqlite3_step(st) == SQLITE_ROW)
     for (int c = 0; c < sqlite3_column_count(st); ++c)
@@ -90,7 +140,7 @@ void readAll(sqlite3_stmt* st) {
   sqlite3_finalize(st);
 }
 
-void BM_SqliteFirstHousehold(benchmark::State& state) {
+void BM_HouseholdRows_Sqlite(benchmark::State& state) {
   Households& h = households(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     bench::Sqlite sqlite(h.dir / "households.db");
@@ -100,7 +150,7 @@ void BM_SqliteFirstHousehold(benchmark::State& state) {
     readAll(sqlite.prepare("SELECT * FROM fss_mast WHERE flo_no='000001' ORDER BY ses_no"));
   }
 }
-BENCHMARK(BM_SqliteFirstHousehold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HouseholdRows_Sqlite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
