@@ -430,6 +430,10 @@ void putSeparator(std::uint8_t* page, const NodeFormat& f, int index, const char
   putBe32(e + f.keyLength, recno);
 }
 
+void putSibling(std::uint8_t* page, bool leftSide, std::uint32_t value) {
+  putLe32(page + (leftSide ? 4 : 8), value);
+}
+
 LeafSizer::LeafSizer(const NodeFormat& format) : format_(format) {}
 
 int LeafSizer::storedLength(const std::string& key) const {

@@ -80,6 +80,8 @@ bool removeFromLeaf(std::uint8_t* page, const NodeFormat& format, int index, con
 // The key and record number of interior entry index, in place.
 void putSeparator(std::uint8_t* page, const NodeFormat& format, int index, const char* key,
                   std::uint32_t recno);
+// A node's left or right sibling link, in place.
+void putSibling(std::uint8_t* page, bool leftSide, std::uint32_t value);
 
 // The entries of an encoded leaf in order, each key rebuilt in one buffer
 // from the one before: a search reads a leaf without decoding it. Throws

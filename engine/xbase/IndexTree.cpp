@@ -18,9 +18,9 @@ void IndexTree::setKind(KeyKind kind) {
   kind_ = kind;
 }
 
-// Deferred entries are applied at once beyond this many bytes of them: a
-// run of 100,000 appends goes into each leaf in one visit.
-constexpr std::size_t kPendingBytes = 4u << 20;
+std::size_t IndexTree::pendingLimit() const {
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(file_.size() / 8, 4u << 20, 16u << 20));
+}
 
 void IndexTree::sync() {
   if (nodesGeneration_ != file_.generation()) {
@@ -107,21 +107,37 @@ void IndexTree::insertLater(std::string_view key, std::uint32_t recno) {
   for (std::uint8_t b : head) prefix = prefix << 8 | b;
   pending_.push_back({prefix, recno, static_cast<std::uint32_t>(pending_.size())});
   file_.markChanged();
-  if (pendingKeys_.size() + pending_.size() * sizeof(Deferred) >= kPendingBytes) sync();
+  if (pendingKeys_.size() + pending_.size() * sizeof(Deferred) >= pendingLimit()) apply(true);
 }
 
 void IndexTree::applyPending() {
+  apply(false);
+}
+
+void IndexTree::apply(bool more) {
   if (pending_.empty() || applying_) return;
-  auto items = std::move(pending_);
-  auto keys = std::move(pendingKeys_);
-  pending_.clear();
-  pendingKeys_.clear();
-  if (pendingGeneration_ != file_.generation()) return;
+  std::vector<Deferred> items;
+  std::string keys;
+  items.swap(pending_);
+  keys.swap(pendingKeys_);
   applying_ = true;
+  // When more follow, the buffers come back emptied for them: a long batch
+  // fills them again and again instead of growing new ones each time.
   struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{applying_};
+    IndexTree& tree;
+    std::vector<Deferred>& items;
+    std::string& keys;
+    bool keep;
+    ~Done() {
+      tree.applying_ = false;
+      if (!keep) return;
+      items.clear();
+      keys.clear();
+      tree.pending_.swap(items);
+      tree.pendingKeys_.swap(keys);
+    }
+  } done{*this, items, keys, more};
+  if (pendingGeneration_ != file_.generation()) return;
   sync();
   const std::size_t length = keys.size() / items.size();
   std::sort(items.begin(), items.end(), [&](const Deferred& a, const Deferred& b) {
@@ -634,9 +650,13 @@ void IndexTree::dropNode(std::vector<Step>& path, std::size_t depth, const Index
 }
 
 void IndexTree::setSibling(std::uint32_t offset, bool leftSide, std::uint32_t value) {
-  IndexNode n = editable(offset);
+  // The link alone changes, in the page and in its decoded node (read and
+  // checked first, as any node is).
+  node(offset);
+  indexnode::putSibling(file_.writablePage(offset), leftSide, value);
+  CompactNode& n = nodes_.find(offset)->node;
   (leftSide ? n.left : n.right) = value;
-  writeNode(offset, n);
+  ++changes_;
 }
 
 void IndexTree::walk(const std::function<void(std::uint32_t, const IndexNode&, int)>& visit) {

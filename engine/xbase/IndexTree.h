@@ -105,6 +105,14 @@ class IndexTree {
   static constexpr int kMaxDepth = 32;
 
   void sync();
+  // Deferred entries are applied at once beyond this many bytes of them:
+  // an eighth of the index file, 4 to 16 MB. A run large beside the tree
+  // puts several entries into each leaf it visits (a run of 100,000 appends
+  // into a new tree goes into each leaf in one visit).
+  std::size_t pendingLimit() const;
+  // Applies the deferred entries; more: further ones follow in this batch
+  // (the buffers are kept for them).
+  void apply(bool more);
   // Bytes of decoded nodes kept: twice the page file's cache.
   std::size_t nodeLimit() const;
   // Past the limit, lets the least recently used nodes go, leaves before
