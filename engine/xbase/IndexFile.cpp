@@ -263,7 +263,9 @@ void IndexFile::insertKey(IndexTag& tag, const std::string& key, std::uint32_t r
     tree.insert(key, recno);
     return;
   }
-  if (tree.file().inBatch())
+  // A single append's key goes in at once: sorting it among others gains
+  // nothing.
+  if (tree.file().inBatch() && !table_.keysFollowRecord())
     tree.insertLater(key, recno);
   else
     tree.insert(key, recno);
@@ -275,6 +277,14 @@ void IndexFile::removeKey(IndexTag& tag, const std::string& key, std::uint32_t r
 }
 
 int IndexFile::endBatch() {
+  return finishBatch(false);
+}
+
+int IndexFile::keepBatch() {
+  return finishBatch(true);
+}
+
+int IndexFile::finishBatch(bool keepOnly) {
   if (!cdx_ && !idx_) return 0;
   IndexPageFile& p = cdx_ ? cdx_->pages() : idx_->pages();
   if (!p.inBatch()) return 0;
@@ -284,7 +294,10 @@ int IndexFile::endBatch() {
       if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
       for (auto& t : tags_) t->tree().applyPending();
     }
-    p.endBatch();
+    if (keepOnly)
+      p.keepBatch();
+    else
+      p.endBatch();
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());
   }
@@ -316,8 +329,10 @@ int IndexFile::recordChanged(std::uint32_t recno, std::string_view oldImage,
     if (!any) return 0;
     // While no one else can append (or nothing at all can reach the file),
     // changes gather in the cache until the table flushes: one lock and one
-    // write of each changed page for a whole run of appends.
-    if (table_.appendLocked() || table_.fileLocked() || table_.accessMode() == 2)
+    // write of each changed page for a whole run of appends. A single
+    // append's keys gather too: they are written after its record.
+    if (table_.appendLocked() || table_.fileLocked() || table_.accessMode() == 2 ||
+        table_.keysFollowRecord())
       pages().beginBatch();
     IndexHold hold(pages(), holdPolicy(), true);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());

@@ -66,6 +66,10 @@ class IndexFile {
   // Writes the changes a batch gathered (see IndexPageFile) and lets the
   // index lock go. 0 or a negative code.
   int endBatch();
+  // The first half of endBatch, for keys that follow their records into
+  // the file: the gathered keys go into their pages, and the pages' old
+  // bytes join the journal's next write. 0 or a negative code.
+  int keepBatch();
 
   // Reports an IndexFault or another failure through the engine.
   int fail(int code, const std::string& text) const;
@@ -77,6 +81,8 @@ class IndexFile {
   void insertKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
   void removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
   std::uint32_t lowestHolder(IndexTag& tag, const std::string& key, std::uint32_t skip);
+  // endBatch, or only its keeping half.
+  int finishBatch(bool keepOnly);
 
   // What a record change does to one tag's keys (scratch of recordChanged,
   // one per tag, kept to spare the key strings' allocations).

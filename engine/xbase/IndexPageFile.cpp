@@ -67,6 +67,8 @@ int IndexPageFile::create(const std::string& path, std::string& error) {
 }
 
 void IndexPageFile::close() {
+  // A change that wrote here syncs the file at its commit all the same.
+  if (fd_ >= 0 && journal_) journal_->fileClosing(fd_);
   if (fd_ >= 0) ::close(fd_);  // also drops the index lock
   fd_ = -1;
   depth_ = 0;
@@ -168,13 +170,19 @@ int IndexPageFile::holdWrite(const LockPolicy& policy) {
   return 0;
 }
 
-void IndexPageFile::commit() {
+void IndexPageFile::bumpCounter() {
   std::uint8_t* p0 = writablePage(0);
   std::uint32_t counter =
       std::uint32_t(p0[8]) << 24 | std::uint32_t(p0[9]) << 16 | std::uint32_t(p0[10]) << 8 | p0[11];
   ++counter;
   for (int i = 0; i < 4; ++i) p0[8 + i] = static_cast<std::uint8_t>(counter >> (8 * (3 - i)));
+}
+
+void IndexPageFile::commit() {
+  if (!bumped_) bumpCounter();
+  bumped_ = false;
   flush();
+  const std::uint8_t* p0 = page(0);
   if (truncate_) {
     truncate_ = false;
     if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
@@ -232,6 +240,13 @@ void IndexPageFile::release(bool commitChanges) {
   if (failed) throw IndexFault(e4write, text);
 }
 
+void IndexPageFile::keepBatch() {
+  if (!batchLocked_ || !batchChanged_ || depth_ > 0 || bumped_) return;
+  bumpCounter();
+  bumped_ = true;
+  keepPages(dirtyInOrder(), true);
+}
+
 void IndexPageFile::endBatch() {
   batch_ = false;
   if (!batchLocked_ || depth_ > 0) return;
@@ -280,6 +295,7 @@ void IndexPageFile::revalidate() {
 
 void IndexPageFile::dropCache() {
   truncate_ = false;
+  bumped_ = false;
   cache_.clear();
   dirty_.clear();
   originals_.clear();
@@ -418,25 +434,34 @@ void IndexPageFile::free(std::uint32_t offset) {
   writeLe32(writablePage(0) + 4, offset);
 }
 
-void IndexPageFile::flush() {
-  // In file order, neighbouring pages in one write: a build writes
-  // thousands of them.
+std::vector<std::pair<std::uint32_t, IndexPageFile::Page*>> IndexPageFile::dirtyInOrder() {
   std::vector<std::pair<std::uint32_t, Page*>> dirty;
   dirty.reserve(dirty_.size());
   for (std::uint32_t offset : dirty_) dirty.emplace_back(offset, cache_.find(offset));
   std::sort(dirty.begin(), dirty.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (journal_ && journal_->active() && !dirty.empty()) {
-    std::vector<Journal::Region> regions;
-    regions.reserve(dirty.size());
-    for (const auto& d : dirty) {
-      const auto kept = originals_.find(d.first);
-      regions.push_back(
-          {d.first, kPageSize, kept == originals_.end() ? nullptr : kept->second.data()});
-    }
-    std::string error;
-    if (journal_->save(path_, fd_, regions, error) != 0) throw IndexFault(e4write, error);
+  return dirty;
+}
+
+void IndexPageFile::keepPages(const std::vector<std::pair<std::uint32_t, Page*>>& dirty,
+                              bool deferred) {
+  if (!journal_ || !journal_->active() || dirty.empty()) return;
+  std::vector<Journal::Region> regions;
+  regions.reserve(dirty.size());
+  for (const auto& d : dirty) {
+    const auto kept = originals_.find(d.first);
+    regions.push_back(
+        {d.first, kPageSize, kept == originals_.end() ? nullptr : kept->second.data()});
   }
+  std::string error;
+  if (journal_->save(path_, fd_, regions, error, deferred) != 0) throw IndexFault(e4write, error);
+}
+
+void IndexPageFile::flush() {
+  // In file order, neighbouring pages in one write: a build writes
+  // thousands of them. Pages kept by keepBatch are not kept twice.
+  const auto dirty = dirtyInOrder();
+  keepPages(dirty, false);
   originals_.clear();
   std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < dirty.size();) {

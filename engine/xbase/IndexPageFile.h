@@ -74,6 +74,11 @@ class IndexPageFile {
   // Writes what the batch changed and lets the lock go; throws IndexFault
   // when the write fails (the changes are then lost: reindex).
   void endBatch();
+  // Outside holds, before endBatch: the pages the batch's end will write,
+  // counter included, go to the journal with its next write (the table's,
+  // before its records), so that one sync covers records and keys while
+  // the pages still follow the records into the file.
+  void keepBatch();
   // Outside holds: drops every page and what a batch gathered, unwritten,
   // and lets a batch's lock go; the next hold reads the file again (the
   // table's journal put its bytes back).
@@ -140,7 +145,12 @@ class IndexPageFile {
   void lockForMiss();
   // Bumps the counter and writes the changed pages.
   void commit();
+  void bumpCounter();
   void flush();
+  // The changed pages in file order.
+  std::vector<std::pair<std::uint32_t, Page*>> dirtyInOrder();
+  // Their old bytes to the journal (with its next write when `deferred`).
+  void keepPages(const std::vector<std::pair<std::uint32_t, Page*>>& dirty, bool deferred);
   bool writeAll(std::uint64_t offset, const std::uint8_t* data, std::size_t n);
   void dropCache();
   void checkOffset(std::uint32_t offset) const;
@@ -174,6 +184,7 @@ class IndexPageFile {
   bool batchLocked_ = false;   // a batch holds the lock between holds
   bool batchChanged_ = false;  // and has pages to write at its end
   bool truncate_ = false;      // restarted: cut the file at the commit
+  bool bumped_ = false;        // keepBatch moved the counter already
 };
 
 }  // namespace xb

@@ -74,6 +74,7 @@ bool marked(const char* head) {
 
 Journal::~Journal() {
   if (active_) unlock();
+  clearTouched();
 }
 
 std::string Journal::pathFor(const std::string& tablePath) {
@@ -162,7 +163,7 @@ int Journal::begin(std::string& error, bool wait) {
   active_ = true;
   // Another writer may have cut the journal since our last change.
   writer_.forgetLength();
-  touched_.clear();
+  clearTouched();
   saved_.clear();
   pending_.clear();
   appendNoted_ = false;
@@ -187,7 +188,7 @@ int Journal::readHot(Hot& hot, std::string& error) {
   }
   hot = Hot{};
   // The recovery's saves start the file ids afresh.
-  touched_.clear();
+  clearTouched();
   saved_.clear();
   pending_.clear();
   std::size_t at = 0;
@@ -390,6 +391,10 @@ int Journal::commit(std::string& error) {
         error = osError("cannot sync " + t.path);
         rc = e4write;
       }
+    if (syncLost_ && rc == 0) {
+      error = "cannot sync the files of " + path_ + ": a closed file could not be kept";
+      rc = e4write;
+    }
   }
   // The mark goes only once the files are whole: until then a crash rolls
   // back. With durable the wipe itself is made to last: a mark that came
@@ -408,12 +413,29 @@ int Journal::commit(std::string& error) {
   }
   end_ = 0;
   first_ = false;
-  touched_.clear();
+  clearTouched();
   saved_.clear();
   pending_.clear();
   appendNoted_ = false;
   unlock();
   return rc;
+}
+
+void Journal::fileClosing(int fd) {
+  if (!active_ || fd < 0) return;
+  for (Touched& t : touched_) {
+    if (t.fd != fd || t.owned) continue;
+    t.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    t.owned = t.fd >= 0;
+    if (!t.owned) syncLost_ = true;
+  }
+}
+
+void Journal::clearTouched() {
+  for (const Touched& t : touched_)
+    if (t.owned) ::close(t.fd);
+  touched_.clear();
+  syncLost_ = false;
 }
 
 void Journal::abandon() {

@@ -121,6 +121,10 @@ class Journal {
   // journal's mark, lets the lock go. 0 or e4write (the lock is let go
   // anyway).
   int commit(std::string& error);
+  // A file the change touched closes before the commit (an index opened to
+  // put a recovery's keys in): the commit syncs it through a descriptor of
+  // its own.
+  void fileClosing(int fd);
   // Lets the lock go and leaves the change marked (its rollback failed):
   // the next writer to take the lock rolls it back.
   void abandon();
@@ -175,8 +179,11 @@ class Journal {
   struct Touched {
     std::string path;
     int fd;
+    bool owned = false;  // a copy made by fileClosing
   };
   std::vector<Touched> touched_;  // index = file id
+  bool syncLost_ = false;         // a closed file could not be kept for the sync
+  void clearTouched();
   std::set<std::tuple<int, std::uint64_t, std::size_t>> saved_;
   bool appendNoted_ = false;
   std::string pending_;  // entries that go out with the next save

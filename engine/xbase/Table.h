@@ -167,6 +167,9 @@ class Table : public RecordSource {
   bool recordLocked(std::uint32_t recno) const;
   bool appendLocked() const { return appendLock_; }
   bool fileLocked() const { return fileLock_; }
+  // While a single append is told to the observers before its record is
+  // written: the keys they gather reach the files after the record.
+  bool keysFollowRecord() const { return keysFollow_; }
 
   // Maintenance; the table must be open by no one else (e4lock otherwise).
   // The new file is written beside the old one and renamed over it.
@@ -245,6 +248,11 @@ class Table : public RecordSource {
   int writeRecord();
   int writeRecordChange();
   int appendRecord(std::uint32_t recno, bool alone);
+  // An append among other writers: the record, its count and its keys, in
+  // that order, kept in the journal first. Fails with count_ unchanged when
+  // the record was not written.
+  int writeAppended(std::uint32_t recno);
+  int keepAppendKeys(std::uint32_t recno);
   // Whether an observer keeps something in step with the records now.
   bool followed() const;
   int notify(std::uint32_t recno, std::string_view oldImage);
@@ -255,6 +263,9 @@ class Table : public RecordSource {
   // Whether a flush has anything to write or end.
   bool flushOwed() const;
   int notifyFlushed();
+  // Observers keep what they will write at notifyFlushed in the journal's
+  // next write (see RecordObserver::tableKeeping).
+  int notifyKeeping();
   int writeHeaderCount();
   int touchHeaderDate();
   int lockHeader();
@@ -328,6 +339,7 @@ class Table : public RecordSource {
   std::vector<std::uint32_t> lockedRecords_;
   bool appendLock_ = false;
   bool fileLock_ = false;
+  bool keysFollow_ = false;
   bool headerByFileLock_ = false;
   std::vector<RecordObserver*> observers_;
   bool observersOwed_ = false;  // told of a write, not yet of a flush

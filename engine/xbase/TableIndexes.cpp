@@ -280,6 +280,12 @@ int TableIndexes::tableFlushed(Table&) {
   return result;
 }
 
+int TableIndexes::tableKeeping(Table&) {
+  for (const auto& f : files_)
+    if (int rc = f->keepBatch(); rc < 0) return rc;
+  return 0;
+}
+
 void TableIndexes::tableRebuilt(Table&) {
   reindex(nullptr);
 }

@@ -94,6 +94,7 @@ class TableIndexes : public RecordObserver {
                     std::string_view newImage) override;
   bool following() const override { return !files_.empty(); }
   int tableFlushed(Table& table) override;
+  int tableKeeping(Table& table) override;
   void tableRebuilt(Table& table) override;
   void tableRolledBack(Table& table) override;
   void tableClosing(Table& table) override;

@@ -247,24 +247,53 @@ int Table::append() {
   return alone ? result : endChange(result);
 }
 
+int Table::keepAppendKeys(std::uint32_t recno) {
+  // As for gathered appends, the journal notes the record before it is
+  // written (see flushAppends); the pages its keys change go in the same
+  // write, so that one sync covers all when durable.
+  int rc = keep(1, 7, nullptr, true);
+  if (rc == 0) {
+    keysFollow_ = true;
+    rc = notify(recno, {});
+    keysFollow_ = false;
+  }
+  if (rc == 0) rc = notifyKeeping();
+  if (rc == 0) rc = sendKept();
+  // Keys of a record that is not written are dropped.
+  if (rc != 0)
+    for (RecordObserver* o : observers_) o->tableRolledBack(*this);
+  return rc;
+}
+
+int Table::writeAppended(std::uint32_t recno) {
+  if (int rc = keepAppendKeys(recno); rc != 0) return rc;
+  // The record goes before its keys: others reading the table never find
+  // a key whose record is not there yet. Once it is written, its keys
+  // follow whatever else fails.
+  scratch_.assign(buffer_);
+  scratch_ += '\x1A';
+  if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size())) {
+    for (RecordObserver* o : observers_) o->tableRolledBack(*this);
+    return fail(e4write, "cannot append to " + path_);
+  }
+  count_ = recno;
+  const int rc = writeHeaderCount();
+  const int flushed = notifyFlushed();
+  return rc != 0 ? rc : flushed;
+}
+
 int Table::appendRecord(std::uint32_t recno, bool alone) {
   if (int rc = writeMemos(alone); rc != 0) return rc;
+  int observed = 0;
   if (alone) {
     if (appendBuffer_.empty()) appendFirst_ = recno;
     appendBuffer_ += buffer_;
     count_ = recno;
     headerDirty_ = true;
   } else {
-    // As for gathered appends: the journal notes the record before it is
-    // written (see flushAppends). The record goes before its keys: others
-    // reading the table never find a key whose record is not there yet.
-    if (int rc = keep(1, 7); rc != 0) return rc;
-    scratch_.assign(buffer_);
-    scratch_ += '\x1A';
-    if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size()))
-      return fail(e4write, "cannot append to " + path_);
-    count_ = recno;
-    if (int rc = writeHeaderCount(); rc != 0) return rc;
+    observed = writeAppended(recno);
+    // Not written: the buffer stays, to be appended again.
+    if (count_ != recno) return observed;
   }
   appending_ = false;
   changed_ = false;
@@ -272,12 +301,18 @@ int Table::appendRecord(std::uint32_t recno, bool alone) {
   recno_ = recno;
   eof_ = false;
   bof_ = false;
-  int observed = notify(recno, {});
+  if (alone) observed = notify(recno, {});
   // The record is appended even when this write fails: it stays gathered
   // and goes with the next flush.
   int result = 0;
   if (alone && appendBuffer_.size() >= kAppendBufferLimit) result = flushAppends();
   return result != 0 ? result : observed;
+}
+
+int Table::notifyKeeping() {
+  for (RecordObserver* o : observers_)
+    if (int rc = o->tableKeeping(*this); rc < 0) return rc;
+  return 0;
 }
 
 int Table::notifyFlushed() {

@@ -1,9 +1,9 @@
-// The order in which a change writes its files. A record write keeps the
-// record's bytes and the index pages in one write of the journal before any
-// of them is touched (one sync when durable), then writes the table and
-// index, then wipes the journal's mark. An append writes its record before
-// its keys: others reading the table never find a key whose record is not
-// there yet.
+// The order in which a change writes its files. A record write or an
+// append keeps the table's bytes and the index pages in one write of the
+// journal before any of them is touched (one sync when durable), then
+// writes the table and index, then wipes the journal's mark. An append
+// writes its record before its keys: others reading the table never find a
+// key whose record is not there yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ std::string shape(const std::vector<std::string>& w) {
   return out;
 }
 
-TEST(JournalOrder, WritesKeepTheirJournalInOneWriteAndAppendsPutTheRecordFirst) {
+TEST(JournalOrder, ChangesKeepTheirJournalInOneWriteAndAppendsPutTheRecordFirst) {
   for (const bool durable : {false, true}) {
     SCOPED_TRACE(durable ? "durable" : "not durable");
     xbtest::IndexScratch scratch;
@@ -99,8 +99,8 @@ TEST(JournalOrder, WritesKeepTheirJournalInOneWriteAndAppendsPutTheRecordFirst) 
     const auto cdx = std::find(writes.begin(), writes.end(), ".CDX");
     ASSERT_NE(cdx, writes.end());
     EXPECT_LT(dbf, cdx) << "the appended record goes before its keys";
-    EXPECT_EQ(writes.front(), ".JNL");
-    EXPECT_EQ(writes.back(), ".JNL");
+    EXPECT_EQ(shape(writes), "JDJ");
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), ".JNL"), 2);
     xbtest::expectTagsTrue(*indexes);
     indexes.reset();
     t->close();

@@ -20,7 +20,7 @@ namespace {
 
 using xbtest::putRecord;
 
-// Fails the n-th write (from 1) to files with this extension.
+// Fails the n-th write (from 1) to files with this extension ("*": any).
 std::string failingExtension;
 int writesLeft = 0;
 
@@ -28,7 +28,7 @@ int failChosenWrite(int fd, std::uint64_t, std::size_t) {
   if (failingExtension.empty()) return 0;
   const std::string ext =
       std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).extension().string();
-  if (ext != failingExtension || --writesLeft > 0) return 0;
+  if ((ext != failingExtension && failingExtension != "*") || --writesLeft > 0) return 0;
   failingExtension.clear();
   return EIO;
 }
@@ -63,6 +63,21 @@ class WriteFailure : public ::testing::Test {
     if (int rc = table->go(recno); rc != 0) return rc;
     table->field(1).assign(road);
     return table->write();
+  }
+  void reopen(bool durable) {
+    const std::string path = table->path();
+    indexes.reset();
+    ASSERT_EQ(table->close(), 0);
+    engine.settings.durable = durable;
+    table = Table::open(engine, path);
+    ASSERT_NE(table, nullptr);
+    indexes = std::make_unique<TableIndexes>(*table);
+    ASSERT_EQ(indexes->openProduction(), 0);
+  }
+  int append(const std::string& road) {
+    if (int rc = table->appendStart(); rc != 0) return rc;
+    putRecord(*table, "NEW", road, 1.5, 2460100);
+    return table->append();
   }
   std::string record(std::uint32_t recno) {
     std::string image;
@@ -100,6 +115,43 @@ TEST_F(WriteFailure, AFailedWriteLeavesRecordAndTagsAsTheyWere) {
     EXPECT_EQ(record(2).substr(5, 6), "FAILED");
     expectWhole();
     ASSERT_EQ(rename(2, "A"), 0);
+  }
+}
+
+// An append among other writers failing at each of its writes in turn (the
+// journal, the record, the count, the index pages, the journal's wipe): the
+// tags agree with the records afterwards, the record is there whole or not
+// at all (keys gathered for a record never written are dropped), and an
+// append reported done is there.
+TEST_F(WriteFailure, AnAppendFailingAtAnyOfItsWritesLeavesTableAndTagsWhole) {
+  std::string lastError;
+  engine.onError = [&](int, const std::string& text) { lastError = text; };
+  for (const bool durable : {false, true}) {
+    SCOPED_TRACE(durable ? "durable" : "not durable");
+    reopen(durable);
+    bool lastWriteReached = true;
+    for (int nth = 1; lastWriteReached; ++nth) {
+      SCOPED_TRACE("write " + std::to_string(nth));
+      const std::uint32_t before = table->recordCount();
+      const std::string road = "F" + std::to_string(nth);
+      failWrite("*", nth);
+      const int rc = append(road);
+      lastWriteReached = failingExtension.empty();
+      failingExtension.clear();
+      // The next append finds what the failure left (a journal left marked
+      // is rolled back first).
+      ASSERT_EQ(append("NEXT"), 0) << lastError;
+      expectWhole();
+      const std::uint32_t count = table->recordCount();
+      if (rc == 0) {
+        ASSERT_EQ(count, before + 2) << "a reported append is missing";
+      }
+      ASSERT_TRUE(count == before + 1 || count == before + 2) << count - before;
+      if (count == before + 2) {
+        EXPECT_EQ(record(before + 1).substr(5, 6), (road + "    ").substr(0, 6));
+      }
+      EXPECT_EQ(record(count).substr(5, 6), "NEXT  ");
+    }
   }
 }
 
