@@ -19,6 +19,20 @@ int compareBytes(const std::string& key, const std::string& bound) {
   return head < bound.size() ? -1 : 0;
 }
 
+// compareBytes of the key made of the record's fields, read where they lie.
+int compareParts(const char* image, const std::vector<std::pair<int, int>>& parts,
+                 const std::string& bound) {
+  std::size_t at = 0;
+  for (const auto& [offset, width] : parts) {
+    if (at == bound.size()) return 0;
+    const std::size_t n = std::min(static_cast<std::size_t>(width), bound.size() - at);
+    if (const int c = std::memcmp(image + offset, bound.data() + at, n); c != 0)
+      return c < 0 ? -1 : 1;
+    at += n;
+  }
+  return at < bound.size() ? -1 : 0;
+}
+
 }  // namespace
 
 bool TCB4Table::parseOnTable(const std::string& text, Expr4Ptr& out) {
@@ -31,20 +45,19 @@ int TCB4Table::RecordAccepted() {
   if (rangeActive_ && recordKeyExpr_) {
     // In a descending tag the records come in falling key order.
     const int order = descendingTag_ ? -1 : 1;
-    if (expr4type(recordKeyExpr_.get()) == 'N') {
+    if (!plainKeyParts_.empty()) {
+      const char* image = d4record(handle_);
+      if (rangeStart_.present && order * compareParts(image, plainKeyParts_, rangeStart_.text) < 0)
+        return 4;
+      if (rangeEnd_.present && order * compareParts(image, plainKeyParts_, rangeEnd_.text) > 0)
+        return 3;
+    } else if (expr4type(recordKeyExpr_.get()) == 'N') {
       const double x = expr4double(recordKeyExpr_.get());
       auto cmp = [&](double b) { return order * (x < b ? -1 : (x > b ? 1 : 0)); };
       if (rangeStart_.present && cmp(rangeStart_.number) < 0) return 4;
       if (rangeEnd_.present && cmp(rangeEnd_.number) > 0) return 3;
     } else {
-      if (plainKeyParts_.empty()) {
-        recordKey_ = evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_);
-      } else {
-        const char* image = d4record(handle_);
-        recordKey_.clear();
-        for (const auto& [offset, width] : plainKeyParts_)
-          recordKey_.append(image + offset, static_cast<std::size_t>(width));
-      }
+      recordKey_ = evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_);
       if (rangeStart_.present && order * compareBytes(recordKey_, rangeStart_.text) < 0) return 4;
       if (rangeEnd_.present && order * compareBytes(recordKey_, rangeEnd_.text) > 0) return 3;
     }
