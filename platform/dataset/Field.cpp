@@ -1,6 +1,7 @@
 #include "dataset/Field.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "dataset/DataSet.h"
@@ -98,10 +99,27 @@ bool Field::IsNull() const {
   return !dataSet_->GetFieldData(*this, nullptr);
 }
 
+namespace {
+
+// A byte of 0x80 or more, looked for eight bytes at a time (a grid cell's
+// text is mostly short ASCII: the look cost as much as the copy).
+bool hasHighByte(std::string_view bytes) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHigh) return true;
+  }
+  unsigned char rest = 0;
+  for (; i < bytes.size(); ++i) rest |= static_cast<unsigned char>(bytes[i]);
+  return (rest & 0x80) != 0;
+}
+
+}  // namespace
+
 QString textFromBytes(std::string_view bytes, xb::CodePageId codePage) {
-  for (const char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
+  if (hasHighByte(bytes)) return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

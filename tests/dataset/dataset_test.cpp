@@ -10,6 +10,7 @@
 #include "dataset/DatabaseError.h"
 #include "dataset/IndexDef.h"
 #include "dataset/MasterDataLink.h"
+#include "xbase/CodePage.h"
 
 using namespace dstest;
 using ds::FieldType;
@@ -343,6 +344,24 @@ TEST(Fields, ANumbersTextIsTheGeneralFifteenDigitForm) {
   for (double v : values)
     ASSERT_EQ(ds::Field::TextOf(v, xb::CodePageId::Cp950), QString::number(v, 'g', 15))
         << QString::number(v, 'g', 17).toStdString();
+}
+
+TEST(Fields, TextOfBytesReadsACodePageCharacterWhereverItStands) {
+  // A Big5 character, and a lone byte of 0x80 or more, at each place of
+  // texts of every length around the eight-byte steps; texts without one.
+  for (const std::string inserted : {"\xA4\xFD", "\xFF"}) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+      const std::string ascii(length, 'a');
+      EXPECT_EQ(ds::textFromBytes(ascii, xb::CodePageId::Cp950), QString::fromStdString(ascii));
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string bytes = ascii.substr(0, at) + inserted + ascii.substr(at);
+        const QString expected =
+            QString::fromStdU16String(xb::codepage::toUtf16(bytes, xb::CodePageId::Cp950));
+        ASSERT_NE(expected, QString::fromLatin1(bytes.data(), std::ssize(bytes)));
+        ASSERT_EQ(ds::textFromBytes(bytes, xb::CodePageId::Cp950), expected) << length << " " << at;
+      }
+    }
+  }
 }
 
 TEST(IndexDefs, FieldLookUpPrefersExactThenLeadingFields) {
