@@ -238,6 +238,11 @@ class TCB4Table : public TCB4DataSet {
   bool parseOnTable(const std::string& text, Expr4Ptr& out);
   bool seekLocate(const std::vector<ds::Field*>& fields, const QVariant& values,
                   const ds::IndexDef* other, ds::LocateOptions options);
+  // The bytes each field must start with, where the located values are all
+  // texts of bare character fields; false when the expression must decide.
+  using FieldBytes = std::vector<std::pair<std::size_t, std::string>>;
+  bool locateBytes(const std::vector<ds::Field*>& fields, const QVariant& values,
+                   ds::LocateOptions options, FieldBytes& out);
   bool scanLocate(const std::vector<ds::Field*>& fields, const QVariant& values,
                   ds::LocateOptions options);
 

@@ -251,18 +251,57 @@ bool TCB4Table::seekLocate(const std::vector<ds::Field*>& fields, const QVariant
     resetPendingError();
     return false;
   }
+  FieldBytes bytes;
+  const bool bytewise = locateBytes(fields, values, options, bytes);
   Expr4Ptr expr;
   // An expression that cannot be parsed is an error, not a record that is missing.
-  if (!parseOnTable(BuildLocateExpression(fields, values, options), expr)) RaisePendingError();
-  bool found = expr4true(expr.get()) > 0;
+  if (!bytewise && !parseOnTable(BuildLocateExpression(fields, values, options), expr))
+    RaisePendingError();
+  auto matches = [&] {
+    if (!bytewise) return expr4true(expr.get()) > 0;
+    const char* record = d4record(handle_);
+    for (const auto& [offset, text] : bytes)
+      if (std::memcmp(record + offset, text.data(), text.size()) != 0) return false;
+    return true;
+  };
+  bool found = matches();
   // Records of the key that the table does not show are passed over.
   if (answer == 2) answer = 0;
   while (found && answer == 0 && RecordAccepted() != 0) {
     answer = d4skip(handle_, 1);
-    found = answer == 0 && expr4true(expr.get()) > 0;
+    found = answer == 0 && matches();
   }
   if (found) temp.image.assign(d4record(handle_), static_cast<std::size_t>(recordSize_));
   return found;
+}
+
+// What the expression's FIELD=PADR('text',width) holds a record to: a text
+// shorter than the field padded with blanks, a longer one cut at a whole
+// character (then only that much compared, as a shorter right side is).
+bool TCB4Table::locateBytes(const std::vector<ds::Field*>& fields, const QVariant& values,
+                            ds::LocateOptions options, FieldBytes& out) {
+  if (options.caseInsensitive || options.partialKey) return false;
+  const bool many = fields.size() > 1 || values.typeId() == QMetaType::QVariantList;
+  const QVariantList list = many ? values.toList() : QVariantList{values};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const ds::Field& f = *fields[i];
+    const int n = f.FieldNo();
+    if (f.DataType() != ds::FieldType::String || n <= 0 ||
+        types_[static_cast<std::size_t>(n - 1)] != 'C' || f.Size() != fieldWidth(n))
+      return false;
+    std::string text = xb::codepage::fromUtf16(
+        list.value(static_cast<qsizetype>(i)).toString().toStdU16String(), CodePage);
+    if (f.Transliterate) text = TranslateChars(text, true);
+    // A zero byte ends the expression's text: that error stays the expression's.
+    if (text.find('\0') != std::string::npos) return false;
+    const auto width = static_cast<std::size_t>(f.Size());
+    if (text.size() < width)
+      text.resize(width, ' ');
+    else if (text.size() > width)
+      text.resize(xb::codepage::safePrefixLength(text, width));
+    out.emplace_back(static_cast<std::size_t>(fieldOffset(n)), std::move(text));
+  }
+  return true;
 }
 
 bool TCB4Table::scanLocate(const std::vector<ds::Field*>& fields, const QVariant& values,

@@ -181,6 +181,39 @@ TEST_F(Locating, ExpressionsThatCannotBeParsedAreErrors) {
   EXPECT_TRUE(scan->Locate(QStringLiteral("MEB_NA"), QStringLiteral("abc"), {}));
 }
 
+TEST_F(TableTest, ALocateByTagFindsWhatTheExpressionFindsWithoutATag) {
+  // A tag of bare character fields compares the fields' bytes; a table
+  // without the tag goes through the expression: both find the same record.
+  const std::vector<systables::Row> rows = {{{{"NAME", "ABC"}}},        {{{"NAME", "ABCDEFGHIJ"}}},
+                                            {{{"NAME", "信信信信信"}}}, {{{"NAME", "信信信信X"}}},
+                                            {{{"NAME", ""}}},           {{{"NAME", "12"}}},
+                                            {{{"NAME", "abc"}}}};
+  systables::CreateTable(folder.path(), kKinds);
+  systables::CreateTable(folder.path(), {"UNTAGGED", kKinds.fields, {}});
+  for (const char* name : {"KINDS", "UNTAGGED"}) systables::AppendRows(folder.path(), name, rows);
+  auto byTag = open("KINDS", QStringLiteral("KINDS"));
+  auto scan = open("UNTAGGED");
+  const QVariant values[] = {QStringLiteral("ABC"),
+                             QStringLiteral("ABC "),
+                             QStringLiteral(" ABC"),
+                             QStringLiteral("ABCDEFGHIJ"),
+                             QStringLiteral("ABCDEFGHIJKL"),
+                             QStringLiteral("信信信信信信"),  // cut after ten bytes
+                             QStringLiteral("信信信信X信"),   // cut after nine: a prefix
+                             QStringLiteral("信信信信"),
+                             QString(),
+                             12,
+                             QStringLiteral("abc"),
+                             QStringLiteral("zz")};
+  for (const QVariant& v : values) {
+    const bool found = scan->Locate(QStringLiteral("NAME"), v, {});
+    EXPECT_EQ(byTag->Locate(QStringLiteral("NAME"), v, {}), found) << v.toString().toStdString();
+    if (found) {
+      EXPECT_EQ(byTag->RecNo(), scan->RecNo()) << v.toString().toStdString();
+    }
+  }
+}
+
 TEST_F(TableTest, NextSeqNoStyleLocateOnTheDescendingCounterTag) {
   create("AUT_MAST", {{{{"AUT_NO", "REG"}, {"AUT_DAY", "20240101"}, {"SEQ_NO", "4"}}},
                       {{{"AUT_NO", "FLO"}, {"SEQ_NO", "17"}}},
