@@ -141,7 +141,7 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
     indexnode::LeafReader reader(page, f, count, path);
     c.allocate(count, f.keyLength, false);
     for (int i = 0; reader.next(); ++i) {
-      std::memcpy(c.keyBytes(i), reader.key().data(), static_cast<std::size_t>(f.keyLength));
+      copyKey(c.keyBytes(i), reader.key().data(), f.keyLength);
       c.words()[i] = reader.recno();
     }
     c.freeSpaceTrue_ = reader.freeSpaceTrue();
@@ -151,7 +151,7 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
   c.allocate(count, f.keyLength, true);
   c.freeSpaceTrue_ = false;
   for (int i = 0; i < count; ++i) {
-    std::memcpy(c.keyBytes(i), reader.key(i), static_cast<std::size_t>(f.keyLength));
+    copyKey(c.keyBytes(i), reader.key(i), f.keyLength);
     c.words()[i] = reader.recno(i);
     c.words()[count + i] = reader.child(i);
   }

@@ -66,6 +66,16 @@ class CompactNode {
       if (at == n - 8) return 0;
     }
   }
+  // As memcpy for keys of eight to sixteen bytes, in two moves of eight
+  // that may overlap, without a call.
+  static void copyKey(char* to, const char* from, int n) {
+    if (n < 8 || n > 16) {
+      std::memcpy(to, from, static_cast<std::size_t>(n));
+      return;
+    }
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  }
   // The index of the first entry at or above (key, recno), size() if none.
   int lowerBound(const char* key, std::uint32_t recno) const;
 

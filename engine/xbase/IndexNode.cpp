@@ -109,14 +109,23 @@ LeafReader::LeafReader(const std::uint8_t* page, const NodeFormat& f, int count,
   if (bytes_ < 1 || bytes_ > 8 || rnBits_ + dcBits_ + tcBits > 8 * bytes_ || rnBits_ < 1)
     throwDamage(path, "leaf entry widths do not add up");
   if (count * bytes_ > kLeafArea) throwDamage(path, "key count too large for a leaf");
-  key_.resize(static_cast<std::size_t>(f.keyLength));
+  entryMask_ = bytes_ == 8 ? ~0ull : (1ull << (8 * bytes_)) - 1;
+  key_.resize(static_cast<std::size_t>(f.keyLength) + 8);
+  std::memset(filler8_, f.filler, sizeof filler8_);
 }
 
 bool LeafReader::next() {
   if (read_ == count_) return false;
-  const std::uint8_t* e = page_ + kLeafHeader + read_ * bytes_;
+  const int offset = kLeafHeader + read_ * bytes_;
+  const std::uint8_t* e = page_ + offset;
   std::uint64_t v = 0;
-  for (int j = bytes_ - 1; j >= 0; --j) v = (v << 8) | e[j];
+  // One load of eight bytes, where the page has them.
+  if (offset + 8 <= 512 && std::endian::native == std::endian::little) {
+    std::memcpy(&v, e, 8);
+    v &= entryMask_;
+  } else {
+    for (int j = bytes_ - 1; j >= 0; --j) v = (v << 8) | e[j];
+  }
   const int dup = static_cast<int>((v >> rnBits_) & dupMask_);
   const int trail = static_cast<int>((v >> (rnBits_ + dcBits_)) & trailMask_);
   const int stored = format_.keyLength - dup - trail;
@@ -124,9 +133,20 @@ bool LeafReader::next() {
     throwDamage(path_, "leaf entry counts exceed the key length");
   keyEnd_ -= stored;
   if (keyEnd_ < kLeafHeader + count_ * bytes_) throwDamage(path_, "leaf keys run into the entries");
-  // The first dup bytes are still the previous key's.
-  std::memcpy(key_.data() + dup, page_ + keyEnd_, static_cast<std::size_t>(stored));
-  std::memset(key_.data() + dup + stored, format_.filler, static_cast<std::size_t>(trail));
+  // The first dup bytes are still the previous key's. Most keys add a
+  // few bytes and a few fillers: eight moved at once (into the room past
+  // the key, from inside the page) cost less than calls.
+  char* at = key_.data() + dup;
+  const std::uint8_t* from = page_ + keyEnd_;
+  if (stored <= 8 && keyEnd_ + 8 <= 512)
+    std::memcpy(at, from, 8);
+  else
+    std::memcpy(at, from, static_cast<std::size_t>(stored));
+  at += stored;
+  if (trail <= 8)
+    std::memcpy(at, filler8_, 8);
+  else
+    std::memset(at, format_.filler, static_cast<std::size_t>(trail));
   recno_ = static_cast<std::uint32_t>(v & recMask_);
   ++read_;
   return true;

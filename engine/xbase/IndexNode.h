@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xbase/ByteOrder.h"
@@ -94,7 +95,9 @@ class LeafReader {
   // Steps to the next entry; false past the last.
   bool next();
   // The entry stepped to; the key changes with the next step.
-  const std::string& key() const { return key_; }
+  std::string_view key() const {
+    return {key_.data(), static_cast<std::size_t>(format_.keyLength)};
+  }
   std::uint32_t recno() const { return recno_; }
   // Past the last entry: whether the page's free-space count is what its
   // entries and keys leave.
@@ -111,9 +114,12 @@ class LeafReader {
   int rnBits_ = 0;
   int dcBits_ = 0;
   int bytes_ = 0;
+  std::uint64_t entryMask_ = 0;  // the low bytes_ bytes
   int read_ = 0;
   int keyEnd_ = 512;
+  // The key rebuilt, with room past its end for moves of eight bytes.
   std::string key_;
+  char filler8_[8];
   std::uint32_t recno_ = 0;
 };
 

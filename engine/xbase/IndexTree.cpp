@@ -871,8 +871,10 @@ bool IndexTree::nearLeaf(const char* key, std::uint32_t recno, const Pos& pos, s
   index = n.lowerBound(key, recno);
   leaf = pos.leaf;
   if (index < n.size()) return true;
-  // Past the leaf: a seek a little ahead lands in the next one.
+  // Past the leaf: a seek a little ahead lands in the next one, when that
+  // one is decoded (reading it to find out costs what a search does).
   if (n.right == IndexNode::kNone) return true;
+  if (!nodes_.find(n.right)) return false;
   const CompactNode& next = sibling(leaf, n.right, true);
   if (!next.leaf() || next.empty() || next.compare(next.size() - 1, key, recno) < 0) return false;
   leaf = n.right;

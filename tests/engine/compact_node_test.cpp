@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -25,6 +26,25 @@ Entries entriesOf(const IndexNode& n) {
   Entries out;
   for (const auto& e : n.entries) out.emplace_back(e.key, e.recno);
   return out;
+}
+
+// A leaf of the sorted entries from the first on, as many as its page
+// takes, encoded into page.
+IndexNode fullLeaf(const Entries& all, const NodeFormat& format, std::uint8_t* page,
+                   std::uint32_t left = IndexNode::kNone, std::uint32_t right = IndexNode::kNone) {
+  IndexNode leaf;
+  leaf.attr = IndexNode::kLeaf;
+  leaf.left = left;
+  leaf.right = right;
+  for (const auto& [k, r] : all) {
+    leaf.entries.push_back({k, r, IndexNode::kNone});
+    if (!indexnode::encode(leaf, format, page)) {
+      leaf.entries.pop_back();
+      break;
+    }
+  }
+  EXPECT_TRUE(indexnode::encode(leaf, format, page));
+  return leaf;
 }
 
 // What a search must answer: the first entry at or above (key, recno).
@@ -65,19 +85,8 @@ TEST(CompactNode, LeavesOfEveryKeyWidthHoldAndFindTheirEntries) {
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    IndexNode leaf;
-    leaf.attr = IndexNode::kLeaf;
-    leaf.left = 1024;
-    leaf.right = 2048;
     std::uint8_t page[512];
-    for (const auto& [k, r] : all) {
-      leaf.entries.push_back({k, r, IndexNode::kNone});
-      if (!indexnode::encode(leaf, format, page)) {
-        leaf.entries.pop_back();
-        break;
-      }
-    }
-    ASSERT_TRUE(indexnode::encode(leaf, format, page));
+    const IndexNode leaf = fullLeaf(all, format, page, 1024, 2048);
     const CompactNode c = CompactNode::decode(page, format, "t.cdx");
     ASSERT_TRUE(c.leaf());
     EXPECT_FALSE(c.root());
@@ -88,6 +97,53 @@ TEST(CompactNode, LeavesOfEveryKeyWidthHoldAndFindTheirEntries) {
     EXPECT_EQ(entriesOf(c.expand()), want);
     EXPECT_EQ(entriesOf(CompactNode::from(leaf, width).expand()), want);
     expectSearchesAgree(c, want, rng, width);
+  }
+}
+
+// Leaves the decoder rebuilds in moves of eight bytes where it can: keys
+// whose stored bytes or trailing fillers run past eight, and a leaf of one
+// key under many record numbers whose entries reach the end of the page.
+TEST(CompactNode, LeavesOfLongBlankTailsAndRepeatedKeysDecodeWhole) {
+  struct Case {
+    const char* what;
+    int width;
+    char filler;
+    std::function<std::string(std::mt19937&, int)> key;
+  };
+  const std::vector<Case> cases{
+      {"short text in long blanks", 40, ' ',
+       [](std::mt19937& rng, int i) {
+         std::string k(static_cast<std::size_t>(rng() % 12), 'A');
+         for (char& c : k) c = static_cast<char>('A' + rng() % 3);
+         return k + std::to_string(i % 7);
+       }},
+      {"long stored parts", 24, ' ',
+       [](std::mt19937& rng, int) {
+         std::string k(24, ' ');
+         for (std::size_t c = 0; c < 20; ++c) k[c] = static_cast<char>('a' + rng() % 26);
+         return k;
+       }},
+      {"one key", 10, ' ', [](std::mt19937&, int) { return std::string("SAME"); }},
+      {"one binary key", 8, '\0', [](std::mt19937&, int) { return std::string(8, '\x7F'); }},
+  };
+  std::mt19937 rng(17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const NodeFormat format{c.width, c.filler};
+    Entries all;
+    for (int i = 0; i < 400; ++i) {
+      std::string k = c.key(rng, i);
+      k.resize(static_cast<std::size_t>(c.width), c.filler);
+      all.emplace_back(k, 1 + static_cast<std::uint32_t>(i));
+    }
+    std::sort(all.begin(), all.end());
+    std::uint8_t page[512];
+    const IndexNode leaf = fullLeaf(all, format, page);
+    const Entries want = entriesOf(leaf);
+    EXPECT_EQ(entriesOf(CompactNode::decode(page, format, "t.cdx").expand()), want);
+    IndexNode decoded;
+    indexnode::decode(page, format, decoded, "t.cdx");
+    EXPECT_EQ(entriesOf(decoded), want);
   }
 }
 
