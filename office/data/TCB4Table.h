@@ -221,7 +221,8 @@ class TCB4Table : public TCB4DataSet {
   void readTagState();
   INDEX4* findIndexFile(const QString& fileName);
   void prepareKeyExpr(int fieldCount);
-  void setKeyFields(KeyIndex which, const QVariantList& values);
+  // True when the values went into the key image straight, without setters.
+  bool setKeyFields(KeyIndex which, const QVariantList& values);
   bool putKeyTexts(KeyBuffer& buffer, const QVariantList& values);
   bool plainBound(const KeyBuffer& buffer, RangeBound& bound) const;
   int seekKey(const KeyBuffer& buffer);

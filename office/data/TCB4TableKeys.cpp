@@ -150,12 +150,12 @@ void TCB4Table::Cancel() {
   if (State() == ds::DataSetState::SetKey) postKeyBuffer(false);
 }
 
-void TCB4Table::setKeyFields(KeyIndex which, const QVariantList& values) {
+bool TCB4Table::setKeyFields(KeyIndex which, const QVariantList& values) {
   if (expressionTag_) ds::databaseError("Cannot use array of Field values with Expression Indices");
   if (indexFields_.empty()) ds::databaseError("No index currently active");
   const int count = static_cast<int>(values.size());
   currentKey_ = which;
-  if (putKeyTexts(keyBuffers_[which], values)) return;
+  if (putKeyTexts(keyBuffers_[which], values)) return true;
   const ds::DataSetState old = SetTempState(ds::DataSetState::SetKey);
   ds::ScopeExit restore([&] { RestoreState(old); });
   prepareKeyExpr(count);
@@ -166,6 +166,7 @@ void TCB4Table::setKeyFields(KeyIndex which, const QVariantList& values) {
   for (int i = 0; i < count; ++i) IndexFields(i).SetAsVariant(values[i]);
   keyBuffers_[which].fieldCount = count;
   keyBuffers_[which].changed = Modified();
+  return false;
 }
 
 // Texts for a key of bare character fields go straight into the key image,
@@ -288,8 +289,13 @@ void TCB4Table::GotoNearest() {
 
 void TCB4Table::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
   CheckBrowseMode();
-  setKeyFields(kiRangeStart, startValues);
-  setKeyFields(kiRangeEnd, endValues);
+  // The range of one key (a master's details) puts its texts in once.
+  if (setKeyFields(kiRangeStart, startValues) && endValues == startValues) {
+    keyBuffers_[kiRangeEnd] = keyBuffers_[kiRangeStart];
+    currentKey_ = kiRangeEnd;
+  } else {
+    setKeyFields(kiRangeEnd, endValues);
+  }
   ApplyRange();
 }
 
