@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace xb {
 
@@ -8,6 +9,11 @@ namespace xb {
 // Writes made by anyone through any descriptor show in it at once (the
 // system keeps one copy of the file's pages), so reads from it are current
 // without a system call each.
+//
+// A mapping costs far more to make, first touch and unmap than a read call
+// (page-table work, dear on virtual machines), so the first reads are read
+// calls into a buffer, just as current; the file is mapped once enough reads
+// came to pay for it. A table opened to read a few records never maps.
 //
 // The file must not shrink while mapped: touching a page past its end kills
 // the process. Our tables never shrink in place (pack and zap write a new
@@ -21,20 +27,25 @@ class FileMap {
   FileMap& operator=(const FileMap&) = delete;
 
   // The bytes [offset, offset + n) of the file behind fd, or nullptr when
-  // the file does not hold them all (or cannot be mapped).
+  // the file does not hold them all (or cannot be read). Valid until the
+  // next call of at() or reset().
   const char* at(int fd, std::uint64_t offset, std::size_t n) {
     if (offset + n <= known_) return base_ + offset;
-    return grow(fd, offset + n) ? base_ + offset : nullptr;
+    return fetch(fd, offset, n);
   }
   // Forgets the mapping (the file was replaced or closed).
   void reset();
 
  private:
+  const char* fetch(int fd, std::uint64_t offset, std::size_t n);
   bool grow(int fd, std::uint64_t end);
+  void unmap();
 
   char* base_ = nullptr;
   std::size_t length_ = 0;   // mapped, may reach past the file's end
   std::uint64_t known_ = 0;  // file length when last looked at
+  unsigned reads_ = 0;       // read calls made instead of mapping
+  std::string copy_;         // what the last read call brought
 };
 
 }  // namespace xb

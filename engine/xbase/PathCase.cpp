@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace xb::pathcase {
@@ -18,12 +20,39 @@ char upperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
 // The entry of `dir` whose name equals `name` without regard to case.
 std::string findInDir(const std::string& dir, std::string_view name) {
   std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
   if (!d) return {};
   while (dirent* e = ::readdir(d.get())) {
     if (equalNoCase(e->d_name, name)) return e->d_name;
+  }
+  return {};
+}
+
+// The name as tables are usually spelled (extension in upper or lower case,
+// the whole name in upper or lower case) when one of them is in `folder`:
+// a stat each, far cheaper than reading the folder.
+std::string likelySpelling(const std::string& folder, std::string_view name) {
+  const std::size_t dot = name.find_last_of('.');
+  const std::string_view base = name.substr(0, dot == std::string_view::npos ? name.size() : dot);
+  const std::string_view ext = name.substr(base.size());
+  const std::string spellings[] = {std::string(base) + upper(ext), std::string(base) + lower(ext),
+                                   upper(name), lower(name)};
+  for (std::size_t i = 0; i < std::size(spellings); ++i) {
+    const std::string& s = spellings[i];
+    if (s == name || std::find(spellings, spellings + i, s) != spellings + i) continue;
+    if (exists(folder + s)) return folder + s;
   }
   return {};
 }
@@ -52,27 +81,26 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 std::string find(std::string_view path) {
   std::string p = normalize(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
   if (p.empty()) return {};
   if (exists(p)) return p;
-  // Walk the components, fixing the case of each one that is missing.
-  std::string built = p[0] == '/' ? "/" : "";
-  std::size_t pos = p[0] == '/' ? 1 : 0;
-  while (pos <= p.size()) {
-    std::size_t slash = p.find('/', pos);
-    if (slash == std::string::npos) slash = p.size();
-    std::string_view part(p.data() + pos, slash - pos);
-    pos = slash + 1;
-    if (part.empty()) continue;
-    std::string candidate = built + std::string(part);
-    if (!exists(candidate)) {
-      std::string name = findInDir(built, part);
-      if (name.empty()) return {};
-      candidate = built + name;
+  const std::size_t slash = p.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : p.substr(0, slash + 1);
+  const std::string_view name = std::string_view(p).substr(folder.size());
+  if (std::string s = likelySpelling(folder, name); !s.empty()) return s;
+  // The folder's own case may differ too.
+  std::string where = folder;
+  if (slash != std::string::npos && slash > 0) {
+    where = find(std::string_view(p).substr(0, slash));
+    if (where.empty()) return {};
+    where += '/';
+    if (where != folder) {
+      if (exists(where + std::string(name))) return where + std::string(name);
+      if (std::string s = likelySpelling(where, name); !s.empty()) return s;
     }
-    built = candidate;
-    if (slash < p.size()) built += '/';
   }
-  return built;
+  const std::string found = findInDir(where, name);
+  return found.empty() ? std::string() : where + found;
 }
 
 bool hasExtension(std::string_view path, std::string_view ext) {

@@ -20,6 +20,24 @@ std::string withExtension(const std::string& path, const std::string& ext) {
   return p.string();
 }
 
+// The production index beside the table, its extension in the case of the
+// table's own (AUT_MAST.DBF goes with AUT_MAST.CDX), whether it exists or not:
+// a file is the production index when its name equals this without regard
+// to case, which needs no look at the folder.
+std::string productionName(const std::string& tablePath, const std::string& indexExtension) {
+  std::filesystem::path p(tablePath);
+  const std::string tableExt = p.extension().string();
+  std::string ext = indexExtension;
+  if (!tableExt.empty() && std::isupper(static_cast<unsigned char>(tableExt.back())))
+    ext = pathcase::upper(ext);
+  p.replace_extension("." + ext);
+  return p.string();
+}
+
+std::string productionNameOf(const Table& table) {
+  return productionName(table.path(), table.engine().settings.indexExtension);
+}
+
 }  // namespace
 
 TableIndexes::TableIndexes(Table& table) : table_(&table) {
@@ -32,15 +50,9 @@ TableIndexes::~TableIndexes() {
 }
 
 std::string productionIndexPath(const std::string& tablePath, const std::string& indexExtension) {
-  std::filesystem::path p(tablePath);
-  const std::string tableExt = p.extension().string();
-  std::string ext = indexExtension;
-  // Same case as the table's own extension: AUT_MAST.DBF goes with AUT_MAST.CDX.
-  if (!tableExt.empty() && std::isupper(static_cast<unsigned char>(tableExt.back())))
-    ext = pathcase::upper(ext);
-  p.replace_extension("." + ext);
-  const std::string found = pathcase::find(p.string());
-  return found.empty() ? p.string() : found;
+  std::string name = productionName(tablePath, indexExtension);
+  std::string found = pathcase::find(name);
+  return found.empty() ? name : found;
 }
 
 std::string TableIndexes::productionPath() const {
@@ -52,7 +64,7 @@ int TableIndexes::openProduction() {
   if (!table_ || !table_->engine().settings.autoOpen) return 0;
   if ((table_->tableFlags() & kProductionFlag) == 0) return 0;
   if (production()) return 0;
-  const std::string path = pathcase::find(productionPath());
+  const std::string path = pathcase::find(productionNameOf(*table_));
   if (path.empty()) return 0;
   return open(path) ? 0 : table_->engine().errorCode();
 }
@@ -70,7 +82,7 @@ IndexFile* TableIndexes::file(std::string_view name) const {
 IndexFile* TableIndexes::production() const {
   if (!table_) return nullptr;
   for (const auto& f : files_)
-    if (pathcase::equalNoCase(f->path(), productionPath())) return f.get();
+    if (pathcase::equalNoCase(f->path(), productionNameOf(*table_))) return f.get();
   return nullptr;
 }
 
@@ -86,7 +98,7 @@ IndexFile* TableIndexes::open(std::string_view path) {
   }
   auto f = IndexFile::open(*table_, found);
   if (!f) return nullptr;
-  const bool isProduction = pathcase::equalNoCase(found, productionPath());
+  const bool isProduction = pathcase::equalNoCase(found, productionNameOf(*table_));
   auto at = isProduction ? files_.begin() : files_.end();
   return files_.insert(at, std::move(f))->get();
 }
@@ -115,8 +127,9 @@ IndexFile* TableIndexes::create(std::string_view path, const std::vector<TagDesc
     int rc = table_->setTableFlags(table_->tableFlags() | kProductionFlag);
     if (rc < 0) return nullptr;
   }
-  auto at = isProduction || pathcase::equalNoCase(target, productionPath()) ? files_.begin()
-                                                                            : files_.end();
+  auto at = isProduction || pathcase::equalNoCase(target, productionNameOf(*table_))
+                ? files_.begin()
+                : files_.end();
   return files_.insert(at, std::move(f))->get();
 }
 
@@ -129,7 +142,8 @@ IndexFile* TableIndexes::repair(std::string_view path, const std::vector<TagDesc
   if (!found.empty()) {
     auto f = IndexFile::open(*table_, found, false);
     if (f && f->reindex() == 0) {
-      auto at = pathcase::equalNoCase(found, productionPath()) ? files_.begin() : files_.end();
+      auto at =
+          pathcase::equalNoCase(found, productionNameOf(*table_)) ? files_.begin() : files_.end();
       return files_.insert(at, std::move(f))->get();
     }
     if (tags.empty()) return nullptr;

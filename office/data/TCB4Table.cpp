@@ -9,7 +9,9 @@
 #include "data/TCB4Database.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "xbase/PathCase.h"
 #include "xbase/Table.h"
+#include "xbase/TableFiles.h"
 
 namespace data {
 
@@ -126,13 +128,19 @@ void TCB4Table::RaisePendingError() {
 
 // Opening and closing ------------------------------------------------------------
 
-void TCB4Table::openEngineTable(bool withIndexes) {
+bool TCB4Table::openEngineTable(bool withIndexes) {
   CODE4* cb = GetDatabase().Handle();
-  const std::string file = utf8(TableFileName());
+  std::string file = utf8(TableFileName());
+  // Its rights are those of the file as the engine finds it, whatever the
+  // case of the name asked.
+  if (std::string found = xb::pathcase::find(xb::tablefiles::withDefaultExtension(file, ".dbf"));
+      !found.empty())
+    file = std::move(found);
   code4accessMode(cb, exclusive_ ? 1 : 0);
   code4autoOpen(cb, withIndexes && HasOption(toUseProductionIndex) ? 1 : 0);
   // A file that may not be written opens for reading (CanModify is False).
-  code4readOnly(cb, readOnly_ || (!TCB4Database::ClientServerMode && writeProtected(file)) ? 1 : 0);
+  const bool writable = TCB4Database::ClientServerMode || !writeProtected(file);
+  code4readOnly(cb, readOnly_ || !writable ? 1 : 0);
   handle_ = d4open(cb, file.c_str());
   code4accessMode(cb, 0);
   code4autoOpen(cb, 1);
@@ -141,16 +149,17 @@ void TCB4Table::openEngineTable(bool withIndexes) {
     const int code = code4errorCode(cb, 0);
     Check(code != 0 ? code : xb::e4open);
   }
+  return writable;
 }
 
 void TCB4Table::InternalOpen() {
   if (handle_ != nullptr) ds::databaseError("Open called on an open table (CB4Tables)");
   TCB4Database& db = GetDatabase();
   if (!db.Connected()) db.Open();
-  openEngineTable(true);
+  const bool writable = openEngineTable(true);
   try {
     recordSize_ = static_cast<int>(d4recWidth(handle_));
-    openForWriting_ = TCB4Database::ClientServerMode || !writeProtected(d4fileName(handle_));
+    openForWriting_ = writable;
     CodePage = handle_->table->codePage();
     readFieldDefs();
     if (DefaultFields()) CreateFields();

@@ -187,8 +187,8 @@ class TCB4Table : public TCB4DataSet {
   friend class TIndexFiles;
   friend class TCB4BlobStream;
 
-  // Opening and field definitions.
-  void openEngineTable(bool withIndexes);
+  // Opening and field definitions. Answers whether the file may be written.
+  bool openEngineTable(bool withIndexes);
   void readFieldDefs();
   void clearTagState();
   int fieldWidth(int fieldNo) const;
