@@ -133,7 +133,8 @@ class Journal {
   void close();
 
   // For a table others may change: keeps the journal open and its head
-  // mapped, so that markedNow costs no system call. With `make` a missing
+  // watched (mapped once it has been read often enough to pay for it, see
+  // FileMap), so that markedNow is cheap. With `make` a missing
   // journal is made (with an unmarked head) and removed again at close
   // like a writer's; without, or in a folder we cannot write, only one
   // that is there is watched.

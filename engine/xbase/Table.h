@@ -40,7 +40,8 @@ class Engine;
 //   locks the new record, writes it, then the header count, tells the
 //   indexes, then lets go (so no one can change the record before its keys
 //   are in);
-// - records are read through a shared mapping of the file: a read sees what
+// - records are read through a shared mapping of the file once enough reads
+//   came to pay for it (read calls before, see FileMap): a read sees what
 //   any process last wrote, without a system call per record. The file must
 //   not be truncated in place by another program while open.
 // Appends made while no other process can append (access mode 1 or 2, or
@@ -324,7 +325,8 @@ class Table : public RecordSource {
   std::vector<std::optional<std::string>> pendingMemo_;
   bool memoFields_ = false;
 
-  // Records are read through this: current, and without a system call.
+  // Records are read through this: current, and without a system call once
+  // mapped.
   FileMap map_;
   // And written through this when not durable: a store costs no call.
   WritableMap inPlace_;
