@@ -63,12 +63,17 @@ Households& households(int n) {
   return bench::fixtureOfSize<Households>(n);
 }
 
-void BM_HouseholdWindowOpen(benchmark::State& state) {
-  Households& h = households(static_cast<int>(state.range(0)));
+// The program's connection, closed and pointed at the households' folder.
+data::TCB4Database& connectionTo(const Households& h) {
   data::TCB4Database& db = bench::programConnection();
   db.Close();
   db.SetTablePath(QString::fromStdString(h.dir.string()));
   db.SetIndexPath(QString::fromStdString(h.dir.string()));
+  return db;
+}
+
+void BM_HouseholdWindowOpen(benchmark::State& state) {
+  connectionTo(households(static_cast<int>(state.range(0))));
   cal::LunarCalendar calendar;
   framework::RecordWindowServices services;
   services.beep = [] {};
@@ -108,11 +113,7 @@ void readFields(data::TCB4Table& t, std::initializer_list<const char*> names) {
 // The window's rows: the first page in number order, the first household,
 // its members and its rituals (the columns the SQLite side has).
 void BM_HouseholdRows_Xbase(benchmark::State& state) {
-  Households& h = households(static_cast<int>(state.range(0)));
-  data::TCB4Database& db = bench::programConnection();
-  db.Close();
-  db.SetTablePath(QString::fromStdString(h.dir.string()));
-  db.SetIndexPath(QString::fromStdString(h.dir.string()));
+  data::TCB4Database& db = connectionTo(households(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     TagTable households("FLO_MAST", "FLO_MAST"), members("MEB_MAST", "MEB_MAST"),
         rituals("FSS_MAST", "FSS_MAST");

@@ -254,6 +254,8 @@ class Table : public RecordSource {
   // the record was not written.
   int writeAppended(std::uint32_t recno);
   int keepAppendKeys(std::uint32_t recno);
+  // Observers drop what they gathered or cached (see RecordObserver::tableRolledBack).
+  void notifyRolledBack();
   // Whether an observer keeps something in step with the records now.
   bool followed() const;
   int notify(std::uint32_t recno, std::string_view oldImage);

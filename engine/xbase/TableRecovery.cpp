@@ -37,7 +37,7 @@ int Table::recoverJournal() {
     bool& flag;
     ~Done() { flag = false; }
   } done{recovering_};
-  for (RecordObserver* o : observers_) o->tableRolledBack(*this);
+  notifyRolledBack();
   Journal::Hot hot;
   std::string error;
   if (int rc = journal_.readHot(hot, error); rc != 0) return fail(rc, error);

@@ -260,9 +260,12 @@ int Table::keepAppendKeys(std::uint32_t recno) {
   if (rc == 0) rc = notifyKeeping();
   if (rc == 0) rc = sendKept();
   // Keys of a record that is not written are dropped.
-  if (rc != 0)
-    for (RecordObserver* o : observers_) o->tableRolledBack(*this);
+  if (rc != 0) notifyRolledBack();
   return rc;
+}
+
+void Table::notifyRolledBack() {
+  for (RecordObserver* o : observers_) o->tableRolledBack(*this);
 }
 
 int Table::writeAppended(std::uint32_t recno) {
@@ -273,7 +276,7 @@ int Table::writeAppended(std::uint32_t recno) {
   scratch_.assign(buffer_);
   scratch_ += '\x1A';
   if (!file_.writeAt(offsetOf(recno), scratch_.data(), scratch_.size())) {
-    for (RecordObserver* o : observers_) o->tableRolledBack(*this);
+    notifyRolledBack();
     return fail(e4write, "cannot append to " + path_);
   }
   count_ = recno;
