@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -116,6 +117,28 @@ int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
     if (!refused()) return r4locked;
   }
   return r4locked;
+}
+
+int lockInTurn(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
+               const LockPolicy& policy, std::uint64_t turn) {
+  if (tryLock(fd, offset, length, mode)) {
+    if (!heldByOthers(fd, turn, 1, LockMode::Exclusive)) return r4success;
+    unlock(fd, offset, length);
+  } else if (!refused()) {
+    return r4locked;
+  }
+  const auto queued = std::chrono::steady_clock::now();
+  if (int rc = lock(fd, turn, 1, LockMode::Exclusive, policy); rc != r4success) return rc;
+  // The tries the queue used up are not made again for the range.
+  LockPolicy rest = policy;
+  if (rest.attempts > 1) {
+    const auto waited = std::chrono::steady_clock::now() - queued;
+    const auto delay = std::chrono::milliseconds(std::max(1, rest.delayHundredths * 10));
+    rest.attempts = std::max<long long>(1, rest.attempts - waited / delay);
+  }
+  const int rc = lock(fd, offset, length, mode, rest);
+  unlock(fd, turn, 1);
+  return rc;
 }
 
 }  // namespace xb::filelock

@@ -33,6 +33,14 @@ bool heldByOthers(int fd, std::uint64_t offset, std::uint64_t length, LockMode m
 // after the policy's time, or at once on any other failure.
 int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
          const LockPolicy& policy);
+// lock() for a range that writers of ours take over and over (the append
+// byte). A refused taker first queues on the one-byte `turn`, held while it
+// waits, and whoever is granted the range while someone queues gives it
+// back and queues behind them: two writers take turns instead of the one
+// that let go taking it again before the woken one runs. The policy's time
+// covers the wait in the queue and for the range together.
+int lockInTurn(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
+               const LockPolicy& policy, std::uint64_t turn);
 
 }  // namespace filelock
 
@@ -54,6 +62,8 @@ inline constexpr std::uint64_t kWriters = 0x7FFFFFFFull;
 inline constexpr std::uint64_t kOpeners = 0x80000000ull;
 // Held by the process that changes the table under its rollback journal.
 inline constexpr std::uint64_t kJournal = 0x80000001ull;
+// Where our writers queue for the append byte (the header lock's turn).
+inline constexpr std::uint64_t kHeaderTurn = 0x80000002ull;
 // Index and memo files: one byte.
 inline constexpr std::uint64_t kIndex = 0x7FFFFFFEull;
 inline constexpr std::uint64_t kMemo = 0;

@@ -77,8 +77,8 @@ int Table::recall() {
 }
 
 int Table::lockHeader() {
-  return filelock::lock(file_.fd(), lockoffset::kHeader, 1, strongLock_,
-                        engine_.settings.lockPolicy());
+  return filelock::lockInTurn(file_.fd(), lockoffset::kHeader, 1, strongLock_,
+                              engine_.settings.lockPolicy(), lockoffset::kHeaderTurn);
 }
 
 void Table::unlockHeader() {

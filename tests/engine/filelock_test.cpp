@@ -366,6 +366,49 @@ TEST_F(FileLockTest, UnlimitedTriesWaitUntilTheHolderLetsGo) {
   EXPECT_EQ(waiter.readLine(), std::to_string(xb::r4success));
 }
 
+// A taker of ours that had to wait for the append byte, held by another.
+Child queuedTaker(const std::string& path, int attempts, int delay) {
+  return Child({"turn", path, std::to_string(lockoffset::kHeader), "1", "x",
+                std::to_string(attempts), std::to_string(delay),
+                std::to_string(lockoffset::kHeaderTurn)});
+}
+
+bool queuedOnTurn(int fd, pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!filelock::heldByOthers(fd, lockoffset::kHeaderTurn, 1, LockMode::Exclusive))
+    if (std::chrono::steady_clock::now() > end) return false;
+  return waitingInKernel(pid);
+}
+
+TEST_F(FileLockTest, TheWriterThatLetsGoTakesItsTurnBehindTheOneWaiting) {
+  const LockPolicy limited{2, 6000};
+  ASSERT_EQ(filelock::lockInTurn(fd_, lockoffset::kHeader, 1, LockMode::Exclusive, limited,
+                                 lockoffset::kHeaderTurn),
+            xb::r4success);
+  Child waiter = queuedTaker(path_, 2, 6000);
+  ASSERT_EQ(waiter.readLine(), "ready");
+  ASSERT_TRUE(queuedOnTurn(fd_, waiter.pid()));
+  // Let go and ask again at once, as a writer appending record after record
+  // does: granted only once the waiter has had the byte and let it go.
+  filelock::unlock(fd_, lockoffset::kHeader, 1);
+  ASSERT_EQ(filelock::lockInTurn(fd_, lockoffset::kHeader, 1, LockMode::Exclusive, limited,
+                                 lockoffset::kHeaderTurn),
+            xb::r4success);
+  EXPECT_EQ(waiter.readLine(0), std::to_string(xb::r4success));
+  EXPECT_EQ(waiter.readLine(60000), "released");
+  filelock::unlock(fd_, lockoffset::kHeader, 1);
+}
+
+TEST_F(FileLockTest, AQueuedWriterGivesUpAtItsLimitAndLeavesTheQueue) {
+  ASSERT_TRUE(filelock::tryLock(fd_, lockoffset::kHeader, 1, LockMode::Exclusive));
+  Child waiter = queuedTaker(path_, 2, 5);
+  ASSERT_EQ(waiter.readLine(), "ready");
+  EXPECT_EQ(waiter.readLine(60000), std::to_string(xb::r4locked));
+  EXPECT_EQ(waiter.readLine(60000), "released");
+  EXPECT_FALSE(filelock::heldByOthers(fd_, lockoffset::kHeaderTurn, 1, LockMode::Exclusive));
+  filelock::unlock(fd_, lockoffset::kHeader, 1);
+}
+
 TEST(FileLockErrors, BadDescriptorIsNotGrantedAndDoesNotWaitForever) {
   EXPECT_FALSE(filelock::tryLock(-1, 0, 1, LockMode::Exclusive));
   EXPECT_EQ(filelock::lock(-1, 0, 1, LockMode::Exclusive, LockPolicy{-1, 1}), xb::r4locked);

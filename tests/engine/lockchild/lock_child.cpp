@@ -7,6 +7,9 @@
 //     prints "ready", tries by the policy, then prints the answer code.
 //     interruptible: SIGUSR1 has a handler without SA_RESTART that prints
 //     "interrupted", as a host program's signals may.
+//   lock_child turn PATH OFFSET LENGTH s|x ATTEMPTS DELAY TURN
+//     prints "ready", takes the range in turn (queueing on TURN), prints the
+//     answer code, lets go at once and prints "released".
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -69,6 +72,16 @@ int main(int argc, char** argv) {
     }
     say("ready");
     std::cout << xb::filelock::lock(fd, offset, length, mode, policy) << std::endl;
+    return 0;
+  }
+  if (action == "turn" && argc >= 9) {
+    const xb::LockPolicy policy{std::atoi(argv[6]), std::atoi(argv[7])};
+    say("ready");
+    const int rc = xb::filelock::lockInTurn(fd, offset, length, mode, policy,
+                                            std::strtoull(argv[8], nullptr, 0));
+    std::cout << rc << std::endl;
+    if (rc == 0) xb::filelock::unlock(fd, offset, length);
+    say("released");
     return 0;
   }
   std::cerr << "unknown action " << action << "\n";
