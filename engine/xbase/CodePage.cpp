@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -229,24 +230,35 @@ PairUnits& pairUnits() {
 
 std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
   if (allAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+  PairUnits& pairs = pairUnits();
+  // A field's text decodes on the stack and is copied out once; a longer
+  // one straight into its string. No text has more units than bytes.
+  char16_t small[64];
+  std::u16string large;
+  char16_t* out = small;
+  if (bytes.size() > std::size(small)) {
+    large.resize(bytes.size());
+    out = large.data();
+  }
+  std::size_t n = 0;
   // No code page here has shift states: each character decodes alone.
-  std::u16string out;
-  out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) {
-      out += static_cast<char16_t>(c);
+      out[n++] = static_cast<char16_t>(c);
       ++i;
       continue;
     }
     const char16_t unit = isLeadByte(c) && i + 1 < bytes.size()
-                              ? pairUnits().unit(cp, c, static_cast<unsigned char>(bytes[i + 1]))
+                              ? pairs.unit(cp, c, static_cast<unsigned char>(bytes[i + 1]))
                               : u'\0';
     if (unit == u'\0') return toUtf16ByConverter(bytes, cp);
-    out += unit;
+    out[n++] = unit;
     i += 2;
   }
-  return out;
+  if (out == small) return std::u16string(small, n);
+  large.resize(n);
+  return large;
 }
 
 std::string fromUtf16(std::u16string_view text, CodePageId cp) {

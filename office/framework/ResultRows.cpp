@@ -1,5 +1,7 @@
 #include "framework/ResultRows.h"
 
+#include <algorithm>
+
 #include "dataset/ScopeExit.h"
 
 namespace framework {
@@ -46,11 +48,19 @@ void ResultFiller::Add() {
     copier_.AppendRow();
     return;
   }
-  auto row = std::make_shared<cds::ClientRow>();
-  row->status = cds::UpdateStatus::Inserted;
-  row->values.resize(static_cast<std::size_t>(result_.GetFieldDefs().Count()));
-  copier_.FillValues(row->values);
-  rows_.push_back(std::move(row));
+  if (blockUsed_ == blockSize_) {
+    // Small results take small blocks; a row kept keeps its block (at most
+    // 1024 rows) alive.
+    blockSize_ = std::clamp<std::size_t>(rows_.size(), 16, 1024);
+    block_ = std::make_shared<cds::ClientRow[]>(blockSize_);
+    blockUsed_ = 0;
+  }
+  // The place is taken first: a row whose values failed is never reused.
+  cds::ClientRow& row = block_[blockUsed_++];
+  row.status = cds::UpdateStatus::Inserted;
+  row.values.resize(static_cast<std::size_t>(result_.GetFieldDefs().Count()));
+  copier_.FillValues(row.values);
+  rows_.emplace_back(block_, &row);
 }
 
 void ResultFiller::Finish() {

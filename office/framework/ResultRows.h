@@ -37,6 +37,10 @@ class ResultFiller {
   RowCopier copier_;
   bool gather_;
   cds::ClientRows rows_;
+  // Gathered rows are made a block at a time (one allocation for many rows
+  // instead of one each), every row sharing its block's ownership.
+  std::shared_ptr<cds::ClientRow[]> block_;
+  std::size_t blockSize_ = 0, blockUsed_ = 0;
 };
 
 // Calls visit on each row of result from the first, its controls quiet;

@@ -130,6 +130,30 @@ TEST(CodePage, EveryDoubleByteCharacterDecodesAsInAWholeText) {
   }
 }
 
+// Texts of every length up to well past a field's, of ASCII runs and
+// two-byte characters at every place, decode as the converter decodes them
+// whole (a cut character at the end sends a text through it whole).
+TEST(CodePage, TextsOfEveryLengthDecodeAsTheConverterDecodesThem) {
+  const std::string units[][2] = {
+      {"a", "\xA4\xA4"},                 // 中 after a letter
+      {"\xB3\x5C", "x"},                 // 許: a trail that is a backslash
+      {"ab", "\xFA\x40"},                // a user-defined character
+      {" ", "\xA4\xA4\xB6\xFD"},         // 中媽 after a blank
+      {"\xC6\xA1", "\xA1\x40\xA4\xA4"},  // user-defined, then a sign and 中
+  };
+  for (const auto& [first, second] : units) {
+    for (std::size_t lead = 0; lead < 8; ++lead) {
+      std::string text(lead, 'z');
+      while (text.size() < 150) {
+        text += text.size() % 3 == 0 ? second : first;
+        SCOPED_TRACE(testing::Message() << text.size() << " bytes after " << lead);
+        ASSERT_EQ(toUtf16(text, CodePageId::Cp950) + u"?",
+                  toUtf16(text + "\xA4", CodePageId::Cp950));
+      }
+    }
+  }
+}
+
 TEST(CodePage, SafePrefixLengthNeverCutsACharacter) {
   struct Case {
     std::string bytes;

@@ -161,6 +161,45 @@ TEST_F(RowCopy, ARowTheResultRefusesIsCancelledAndItsErrorRaised) {
   EXPECT_EQ(target.RecordCount(), 1);
 }
 
+// Gathered rows are made many at a time: each keeps its own values, and
+// a row still held keeps them once the rest are deleted and the result is
+// closed.
+TEST(GatheredRows, KeepTheirValuesAcrossBlocksAndOutliveTheResult) {
+  cds::ClientDataSet source, result;
+  source.GetFieldDefs().Add(QStringLiteral("NAME"), ds::FieldType::String, 10);
+  source.CreateDataSet();
+  const int count = 2500;  // blocks of 16 rows up to 1024
+  for (int i = 0; i < count; ++i) {
+    source.Append();
+    source.Fields(0).SetAsString(QStringLiteral("N%1").arg(i));
+    source.Post();
+  }
+  result.GetFieldDefs().Add(QStringLiteral("NAME"), ds::FieldType::WideString, 10);
+  result.CreateDataSet();
+  result.DisableControls();
+  {
+    framework::ResultFiller filler(source, result);
+    for (source.First(); !source.Eof(); source.Next()) filler.Add();
+  }
+  ASSERT_EQ(result.RecordCount(), count);
+  // Every row of an even number goes.
+  for (result.First(); !result.Eof();) {
+    if (result.Fields(0).AsString().mid(1).toInt() % 2 == 0)
+      result.Delete();
+    else
+      result.Next();
+  }
+  ASSERT_EQ(result.RecordCount(), count / 2);
+  const cds::ClientRows kept = result.Rows();
+  result.Close();
+  int i = 1;
+  for (const auto& row : kept) {
+    ASSERT_EQ(row->values.at(0), ds::FieldValue(QStringLiteral("N%1").arg(i).toStdU16String()));
+    i += 2;
+  }
+  EXPECT_EQ(i, count + 1);
+}
+
 // Three rows of one text field, in a result of the same field and a
 // calculated one, as a window's own code might watch it.
 class WatchedResult : public ::testing::Test {
