@@ -371,7 +371,8 @@ void IndexPageFile::markDirty(std::uint32_t offset, Page& page, bool asRead) {
   dirty_.push_back(offset);
   // A page as read is what the file holds: the journal keeps it from here
   // rather than reading it back.
-  if (asRead && journal_ && journal_->active()) originals_.emplace(offset, page.bytes);
+  if (asRead && journal_ && journal_->active() && !originals_.find(offset))
+    originals_.add(offset).bytes = page.bytes;
   page.dirty = true;
 }
 
@@ -449,9 +450,8 @@ void IndexPageFile::keepPages(const std::vector<std::pair<std::uint32_t, Page*>>
   std::vector<Journal::Region> regions;
   regions.reserve(dirty.size());
   for (const auto& d : dirty) {
-    const auto kept = originals_.find(d.first);
-    regions.push_back(
-        {d.first, kPageSize, kept == originals_.end() ? nullptr : kept->second.data()});
+    const Original* kept = originals_.find(d.first);
+    regions.push_back({d.first, kPageSize, kept ? kept->bytes.data() : nullptr});
   }
   std::string error;
   if (journal_->save(path_, fd_, regions, error, deferred) != 0) throw IndexFault(e4write, error);
@@ -462,7 +462,8 @@ void IndexPageFile::flush() {
   // thousands of them. Pages kept by keepBatch are not kept twice.
   const auto dirty = dirtyInOrder();
   keepPages(dirty, false);
-  originals_.clear();
+  for (const auto& d : dirty)
+    if (Original* kept = originals_.find(d.first)) originals_.release(*kept);
   std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < dirty.size();) {
     std::size_t j = i;

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "xbase/File.h"
@@ -162,8 +161,13 @@ class IndexPageFile {
   std::array<std::uint8_t, kPageSize> once_;  // see pageToDecode
   // The changed pages, so that a commit never looks through the whole cache.
   std::vector<std::uint32_t> dirty_;
-  // What the file held at the changed pages, for the journal.
-  std::unordered_map<std::uint32_t, std::array<std::uint8_t, kPageSize>> originals_;
+  // What the file held at the changed pages, for the journal (slots reused
+  // from one flush to the next: no allocation per page).
+  struct Original {
+    std::array<std::uint8_t, kPageSize> bytes;
+    std::uint32_t offset = kNone;
+  };
+  PageSlots<Original> originals_;
   std::uint64_t tick_ = 0;
   std::size_t cacheLimit_ = kDefaultCacheLimit;
   std::uint64_t size_ = 0;

@@ -19,7 +19,7 @@ void IndexTree::setKind(KeyKind kind) {
 }
 
 std::size_t IndexTree::pendingLimit() const {
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(file_.size() / 8, 4u << 20, 16u << 20));
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(file_.size() / 8, 4u << 20, 32u << 20));
 }
 
 void IndexTree::sync() {

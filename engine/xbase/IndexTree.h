@@ -106,7 +106,7 @@ class IndexTree {
 
   void sync();
   // Deferred entries are applied at once beyond this many bytes of them:
-  // an eighth of the index file, 4 to 16 MB. A run large beside the tree
+  // an eighth of the index file, 4 to 32 MB. A run large beside the tree
   // puts several entries into each leaf it visits (a run of 100,000 appends
   // into a new tree goes into each leaf in one visit).
   std::size_t pendingLimit() const;

@@ -15,6 +15,10 @@ namespace xb {
 namespace {
 // The file grows by doubling, in steps of whole chunks.
 constexpr std::uint64_t kChunk = 64 * 1024;
+// Writes this long go by write calls: a store faults each page of the
+// mapping in, and the system fills a page it has not read with zeros first
+// (a bulk run's journal takes the old bytes of every index page it changes).
+constexpr std::size_t kStoreLimit = 64 * 1024;
 }  // namespace
 
 bool WritableMap::learnLength(int fd) {
@@ -63,6 +67,12 @@ bool WritableMap::hooked(int fd, std::uint64_t offset, const void* data, std::si
 }
 
 bool WritableMap::write(int fd, std::uint64_t offset, const void* data, std::size_t n) {
+  if (n >= kStoreLimit) {
+    writehook::run(fd, offset, data, n);
+    if (!writeInPages(fd, offset, data, n)) return false;
+    if (lengthKnown_) length_ = std::max(length_, offset + n);
+    return true;
+  }
   if (!hooked(fd, offset, data, n) || !reserve(fd, offset + n)) return false;
   std::memcpy(base_ + offset, data, n);
   return true;

@@ -23,7 +23,8 @@ class WritableMap {
   WritableMap(const WritableMap&) = delete;
   WritableMap& operator=(const WritableMap&) = delete;
 
-  // Writes n bytes at offset; false with errno set.
+  // Writes n bytes at offset (long ones by write calls); false with errno
+  // set.
   bool write(int fd, std::uint64_t offset, const void* data, std::size_t n);
   // Writes n bytes that lie inside the file, which it never grows (others
   // count a table's records by its length); false with errno set, EINVAL
