@@ -164,7 +164,7 @@ int Journal::begin(std::string& error, bool wait) {
   // Another writer may have cut the journal since our last change.
   writer_.forgetLength();
   clearTouched();
-  saved_.clear();
+  forgetSaved();
   pending_.clear();
   appendNoted_ = false;
   end_ = 0;
@@ -189,7 +189,7 @@ int Journal::readHot(Hot& hot, std::string& error) {
   hot = Hot{};
   // The recovery's saves start the file ids afresh.
   clearTouched();
-  saved_.clear();
+  forgetSaved();
   pending_.clear();
   std::size_t at = 0;
   const bool first =
@@ -322,7 +322,8 @@ int Journal::saveRegions(const std::string& path, int fd, const Region* regions,
   // lock makes one per write: no buffer of their own).
   const std::size_t before = pending_.size();
   for (const Region* r = regions; r != regions + count; ++r) {
-    if (!saved_.emplace(id, r->offset, r->n).second) continue;
+    if (saved_.size() <= static_cast<std::size_t>(id)) saved_.resize(id + 1);
+    if (!saved_[id].add(r->offset, r->n)) continue;
     const std::size_t at = pending_.size();
     const std::size_t head = at + kEntryHead + 10;
     pending_.resize(head);
@@ -372,13 +373,10 @@ int Journal::markDone(std::uint32_t recno, std::span<const int> files, std::stri
   bytes::putU32LE(body + 1, recno);
   addEntry(pending_, std::string_view(body, sizeof body));
   if (int rc = writePending(error); rc != 0) return rc;
-  // The set is ordered by file id: each file's regions are one range, so a
-  // long run under the lock does not walk every page it kept at each write.
-  for (std::size_t id = 0; id < touched_.size(); ++id) {
-    if (std::find(files.begin(), files.end(), touched_[id].fd) == files.end()) continue;
-    const int i = static_cast<int>(id);
-    saved_.erase(saved_.lower_bound({i, 0, 0}), saved_.lower_bound({i + 1, 0, 0}));
-  }
+  // Each file's regions are kept apart, so a long run under the lock does
+  // not walk every page it kept at each write.
+  for (std::size_t id = 0; id < touched_.size() && id < saved_.size(); ++id)
+    if (std::find(files.begin(), files.end(), touched_[id].fd) != files.end()) saved_[id].clear();
   return 0;
 }
 
@@ -414,7 +412,7 @@ int Journal::commit(std::string& error) {
   end_ = 0;
   first_ = false;
   clearTouched();
-  saved_.clear();
+  forgetSaved();
   pending_.clear();
   appendNoted_ = false;
   unlock();
@@ -429,6 +427,10 @@ void Journal::fileClosing(int fd) {
     t.owned = t.fd >= 0;
     if (!t.owned) syncLost_ = true;
   }
+}
+
+void Journal::forgetSaved() {
+  for (KeptRegions& k : saved_) k.clear();
 }
 
 void Journal::clearTouched() {

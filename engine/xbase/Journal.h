@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "xbase/File.h"
 #include "xbase/FileMap.h"
+#include "xbase/KeptRegions.h"
 #include "xbase/WritableMap.h"
 
 namespace xb {
@@ -185,7 +184,8 @@ class Journal {
   std::vector<Touched> touched_;  // index = file id
   bool syncLost_ = false;         // a closed file could not be kept for the sync
   void clearTouched();
-  std::set<std::tuple<int, std::uint64_t, std::size_t>> saved_;
+  std::vector<KeptRegions> saved_;  // index = file id; room kept between changes
+  void forgetSaved();
   bool appendNoted_ = false;
   std::string pending_;  // entries that go out with the next save
 };
