@@ -43,8 +43,9 @@ void TREG_PRNT::btnOKClick() {
   framework::ResultFiller result(cb4RE1_MAST, cdsResult);
   const ds::Field& regNoField = cb4REG_MAST.FieldByName(QStringLiteral("REG_NO"));
   for (cb4REG_MAST.First(); !cb4REG_MAST.Eof(); cb4REG_MAST.Next()) {
-    const QString regNo = regNoField.AsString();
-    cb4RE1_MAST.SetRange({regNo}, {regNo});
+    // One list for both ends: the range sees them equal without comparing.
+    const QVariantList regNo{regNoField.AsString()};
+    cb4RE1_MAST.SetRange(regNo, regNo);
     // A new range has put the table on its first record (a second seek
     // cost a fifth of the query); the same range again has not.
     if (!cb4RE1_MAST.Bof()) cb4RE1_MAST.First();
