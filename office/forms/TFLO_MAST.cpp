@@ -364,8 +364,7 @@ void TFLO_MAST::ActionList1Update() {
 }
 
 void TFLO_MAST::cdsMasterAfterInsert() {
-  if (Mode() == Add)
-    cdsMaster.FieldByName(QStringLiteral("FLO_NO")).SetAsString(QStringLiteral("自動給號"));
+  if (Mode() == Add) cdsMaster.FieldByName(QStringLiteral("FLO_NO")).SetAsString(NumberedAtSave());
 }
 
 void TFLO_MAST::cdsMasterBeforePost() {

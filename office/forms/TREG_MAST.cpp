@@ -219,7 +219,7 @@ void TREG_MAST::cdsMasterAfterInsert() {
   if (Mode() != Add) return;
   FCdate().SetValue(Today());
   cdsMaster.FieldByName(QStringLiteral("REG_DAY")).SetAsString(FCdate().GetDateStr());
-  cdsMaster.FieldByName(QStringLiteral("REG_NO")).SetAsString(QStringLiteral("自動給號"));
+  cdsMaster.FieldByName(QStringLiteral("REG_NO")).SetAsString(NumberedAtSave());
   if (!LastEmpNo.isEmpty()) cdsMaster.FieldByName(QStringLiteral("EMP_NO")).SetAsString(LastEmpNo);
   if (!LastSesNo.isEmpty()) cdsMaster.FieldByName(QStringLiteral("SES_NO")).SetAsString(LastSesNo);
 }

@@ -106,6 +106,9 @@ class TFBaseForm7 : public TFBaseForm3, public wdg::KeyHandler, public wdg::Erro
   virtual void CollectTables();
   virtual void FocusFirstEdit();
   virtual void AssignNewKey() {}
+  // What the key of a new record numbered by AssignNewKey shows until the
+  // save; never stored, so never looked up.
+  static QString NumberedAtSave() { return QStringLiteral("自動給號"); }
   virtual bool QueryByKey();
   virtual void PostPendingEdits();
   virtual void AfterSaveHook() {}

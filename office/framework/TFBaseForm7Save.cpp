@@ -107,6 +107,7 @@ bool TFBaseForm7::duplicateKey() {
     if (row && at < row->original.size() && row->original[at] != row->values[at]) changed = true;
   }
   if (names.isEmpty() || !changed) return false;
+  if (mode_ == Add && values == QVariantList{NumberedAtSave()}) return false;
   const QVariant key = values.size() == 1 ? values.front() : QVariant(values);
   return cb4Master.Locate(names.join(u';'), key, {});
 }

@@ -5,6 +5,7 @@
 // registrations is refused with a message instead of a search without end.
 // A save takes the append locks of its tables before it writes: a failed
 // one keeps none of them.
+#include <algorithm>
 #include <set>
 
 #include "PipedChild.h"
@@ -96,6 +97,19 @@ TEST_F(RegistrationNumbers, ACounterBehindTheTableGivesTheNextFreeNumber) {
   ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
   EXPECT_EQ(rows("REG_MAST", "REG_MAST", {"REG_NO"}).back(), "11406010003");
   EXPECT_EQ(counters(), Rows{"REG 20250601 3"});
+}
+
+// The key shown until the save is numbered then: a stored record of that
+// text (written by some other program) stops no save.
+TEST_F(RegistrationNumbers, TheKeyShownUntilNumberedIsNotLookedUp) {
+  create("REG_MAST", {{{{"REG_NO", "自動給號"}, {"REG_DAY", "20250601"}}}});
+  start();
+  enterRegistration();
+  save();
+  ASSERT_EQ(lastStatus(*w), q("存檔完成ＯＫ！"));
+  const Rows numbers = rows("REG_MAST", "REG_MAST", {"REG_NO"});
+  EXPECT_EQ(numbers.size(), 2u);
+  EXPECT_NE(std::find(numbers.begin(), numbers.end(), "11406010001"), numbers.end());
 }
 
 TEST_F(RegistrationNumbers, ASaveRefusedBeforeNumberingDrawsNoNumber) {
