@@ -15,6 +15,7 @@
 // Each benchmark reports peak_MB, the highest resident size of the process
 // so far: run one benchmark per process to read it as that benchmark's own.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,17 +71,34 @@ void BM_ScaleBuild_Sqlite(benchmark::State& state) {
   finish(state, state.range(0));
 }
 
+long pageFaults() {
+  rusage use{};
+  ::getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt + use.ru_majflt;
+}
+
+// Page faults per seek beside the time: a cold seek on a big index is
+// mostly memory touched for the first time, which costs more on some
+// machines (virtual ones) than on others.
+template <class Seeks>
+void seekLine(benchmark::State& state, Seeks&& seeks) {
+  const long before = pageFaults();
+  seeks(bench::randomRows(kSeeks, state.range(0)));
+  state.counters["faults_per_seek"] =
+      static_cast<double>(pageFaults() - before) / static_cast<double>(state.iterations() * kSeeks);
+  state.counters["peak_MB"] = bench::peakMb();
+}
+
 void BM_ScaleSeek_Xbase(benchmark::State& state) {
   auto& f = fixture(state.range(0));
-  bench::seekRuns(state, *f.indexes, bench::randomRows(kSeeks, state.range(0)));
-  state.counters["peak_MB"] = bench::peakMb();
+  seekLine(state, [&](const std::vector<long>& rows) { bench::seekRuns(state, *f.indexes, rows); });
 }
 
 // One read transaction and a prepared statement, as a careful program would.
 void BM_ScaleSeek_Sqlite(benchmark::State& state) {
   auto& db = *fixture(state.range(0)).db;
-  bench::sqliteSeekRuns(state, db, bench::randomRows(kSeeks, state.range(0)), true);
-  state.counters["peak_MB"] = bench::peakMb();
+  seekLine(state,
+           [&](const std::vector<long>& rows) { bench::sqliteSeekRuns(state, db, rows, true); });
 }
 
 // A new name for a random record, one write at a time, each its own change

@@ -6,7 +6,7 @@
 
 namespace xb {
 
-void CompactNode::allocate(int count, int keyLength, bool interior) {
+void CompactNode::allocate(int count, int keyLength, bool interior, NodeBuffers* pool) {
   count_ = count;
   maxKnown_ = false;
   keyLength_ = keyLength;
@@ -14,9 +14,8 @@ void CompactNode::allocate(int count, int keyLength, bool interior) {
   const std::size_t bytes =
       keysAt_ + static_cast<std::size_t>(count) * static_cast<std::size_t>(keyLength);
   const std::size_t words = (bytes + 3) / 4;
-  if (data_ && words <= capacity_) return;
-  data_ = std::make_unique_for_overwrite<std::uint32_t[]>(words);
-  capacity_ = words;
+  if (data_ && words <= capacity()) return;
+  data_ = makeNodeBuffer(pool ? pool : data_.get_deleter().pool, words);
 }
 
 int CompactNode::lowerBound(const char* key, std::uint32_t recno) const {
@@ -49,16 +48,14 @@ void CompactNode::insertAt(int i, const char* key, std::uint32_t recno) {
   const std::size_t n = static_cast<std::size_t>(count_);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
   const std::size_t need = (4 * (n + 1) + (n + 1) * kl + 3) / 4;
-  if (need > capacity_) {
+  if (need > capacity()) {
     // Room for a few more: a run of inserts into one leaf grows it rarely.
-    const std::size_t grown = need + need / 4 + 4;
-    auto data = std::make_unique_for_overwrite<std::uint32_t[]>(grown);
+    NodeBuffer data = makeNodeBuffer(data_.get_deleter().pool, need + need / 4 + 4);
     if (n > 0) {
       std::memcpy(data.get(), data_.get(), 4 * n);
       std::memcpy(reinterpret_cast<char*>(data.get()) + 4 * n, keyData(0), n * kl);
     }
     data_ = std::move(data);
-    capacity_ = grown;
   }
   // Keys sit after the record numbers: each moves up a word, those from i
   // on a key more (the upper ones first, as they move the farther).
@@ -111,12 +108,12 @@ IndexNode CompactNode::expand() const {
   return n;
 }
 
-CompactNode CompactNode::from(const IndexNode& node, int keyLength) {
+CompactNode CompactNode::from(const IndexNode& node, int keyLength, NodeBuffers* pool) {
   CompactNode c;
   c.attr = node.attr;
   c.left = node.left;
   c.right = node.right;
-  c.allocate(static_cast<int>(node.entries.size()), keyLength, !node.leaf());
+  c.allocate(static_cast<int>(node.entries.size()), keyLength, !node.leaf(), pool);
   c.freeSpaceTrue_ = node.leaf();
   for (int i = 0; i < c.count_; ++i) {
     const IndexNode::Entry& e = node.entries[static_cast<std::size_t>(i)];
@@ -130,7 +127,7 @@ CompactNode CompactNode::from(const IndexNode& node, int keyLength) {
 }
 
 CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
-                                const std::string& path, CompactNode&& spare) {
+                                const std::string& path, CompactNode&& spare, NodeBuffers* pool) {
   IndexNode head;
   const int count = indexnode::decodeHead(page, head, path);
   CompactNode c = std::move(spare);
@@ -139,7 +136,7 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
   c.right = head.right;
   if (c.leaf()) {
     indexnode::LeafReader reader(page, f, count, path);
-    c.allocate(count, f.keyLength, false);
+    c.allocate(count, f.keyLength, false, pool);
     for (int i = 0; reader.next(); ++i) {
       copyKey(c.keyBytes(i), reader.key().data(), f.keyLength);
       c.words()[i] = reader.recno();
@@ -148,7 +145,7 @@ CompactNode CompactNode::decode(const std::uint8_t* page, const NodeFormat& f,
     return c;
   }
   const indexnode::InteriorReader reader(page, f, count, path);
-  c.allocate(count, f.keyLength, true);
+  c.allocate(count, f.keyLength, true, pool);
   c.freeSpaceTrue_ = false;
   for (int i = 0; i < count; ++i) {
     copyKey(c.keyBytes(i), reader.key(i), f.keyLength);

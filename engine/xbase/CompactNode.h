@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "xbase/IndexNode.h"
+#include "xbase/NodeBuffers.h"
 
 namespace xb {
 
@@ -29,7 +30,7 @@ class CompactNode {
   bool empty() const { return count_ == 0; }
   int keyLength() const { return keyLength_; }
   // Memory taken, the object itself included.
-  std::size_t bytes() const { return sizeof(CompactNode) + (data_ ? capacity_ * 4 : 0); }
+  std::size_t bytes() const { return sizeof(CompactNode) + (data_ ? capacity() * 4 : 0); }
 
   const char* keyData(int i) const {
     return reinterpret_cast<const char*>(data_.get()) + keysAt_ +
@@ -95,20 +96,23 @@ class CompactNode {
   // The same node with one key object per entry, to change it.
   IndexNode expand() const;
   // keyLength bytes of each key are kept (shorter ones padded with 0x00).
-  // The node's page is the one indexnode::encode writes.
-  static CompactNode from(const IndexNode& node, int keyLength);
+  // The node's page is the one indexnode::encode writes. Buffers come from
+  // `pool` when given (one that grows later too), else from the heap.
+  static CompactNode from(const IndexNode& node, int keyLength, NodeBuffers* pool = nullptr);
   // Straight from a page, without an entry object per key, into the buffer
   // of `spare` when it is large enough (a node let go). Throws IndexFault
   // (e4index, naming path) as indexnode::decode does.
   static CompactNode decode(const std::uint8_t* page, const NodeFormat& format,
-                            const std::string& path, CompactNode&& spare);
+                            const std::string& path, CompactNode&& spare,
+                            NodeBuffers* pool = nullptr);
   static CompactNode decode(const std::uint8_t* page, const NodeFormat& format,
                             const std::string& path) {
     return decode(page, format, path, CompactNode{});
   }
 
  private:
-  void allocate(int count, int keyLength, bool interior);
+  void allocate(int count, int keyLength, bool interior, NodeBuffers* pool);
+  std::size_t capacity() const { return data_.get_deleter().words; }
   std::uint32_t* words() { return data_.get(); }
   const std::uint32_t* words() const { return data_.get(); }
   char* keyBytes(int i) { return const_cast<char*>(keyData(i)); }
@@ -118,8 +122,7 @@ class CompactNode {
   bool freeSpaceTrue_ = false;
   std::size_t keysAt_ = 0;
   // Record numbers, then children (interior), then the keys.
-  std::unique_ptr<std::uint32_t[]> data_;
-  std::size_t capacity_ = 0;  // words of data_
+  NodeBuffer data_;
   mutable std::uint32_t maxRecno_ = 0;
   mutable bool maxKnown_ = false;
 };

@@ -327,8 +327,8 @@ const CompactNode& IndexTree::node(std::uint32_t offset) {
   // A miss decodes into the buffer of the slot it takes, when one was let go.
   CompactNode spare;
   if (CachedNode* c = nodes_.spare()) spare = std::move(c->node);
-  CompactNode n =
-      CompactNode::decode(file_.pageToDecode(offset), format(), file_.path(), std::move(spare));
+  CompactNode n = CompactNode::decode(file_.pageToDecode(offset), format(), file_.path(),
+                                      std::move(spare), &buffers_);
   checkNode(offset, n);
   return keep(offset, std::move(n));
 }
@@ -381,7 +381,7 @@ void IndexTree::writeNode(std::uint32_t offset, const IndexNode& n, bool cache) 
 void IndexTree::storeNode(std::uint32_t offset, const std::uint8_t* bytes, const IndexNode& n,
                           bool cache) {
   std::optional<CompactNode> decoded;
-  if (cache) decoded = CompactNode::from(n, format().keyLength);
+  if (cache) decoded = CompactNode::from(n, format().keyLength, &buffers_);
   storePage(offset, bytes, std::move(decoded));
 }
 

@@ -38,6 +38,9 @@ class IndexTree {
   };
 
   IndexTree(IndexPageFile& file, std::uint32_t headerOffset);
+  // Decoded nodes point back at the tree's buffers.
+  IndexTree(const IndexTree&) = delete;
+  IndexTree& operator=(const IndexTree&) = delete;
 
   std::uint32_t headerOffset() const { return headerOffset_; }
   IndexPageFile& file() const { return file_; }
@@ -211,6 +214,8 @@ class IndexTree {
   void release(CachedNode& c);
   void forget(std::uint32_t offset);
   void forgetAll();
+  // Declared before the nodes, which give their buffers back to it.
+  NodeBuffers buffers_;
   // Decoded nodes, let go only at the start of a call (trimNodes):
   // references stay good through it.
   PageSlots<CachedNode> nodes_;

@@ -620,6 +620,45 @@ TEST_F(IndexTreeTest, PositionSurvivesChangesAroundIt) {
   EXPECT_EQ(pos.recno, 50u);
 }
 
+// A reader whose decoded nodes fill several blocks of its node buffers lets
+// them all go when another handle writes, and decodes the changed tree into
+// the same blocks: every seek answers from the new pages, none from a buffer
+// still holding an old node or one handed out twice.
+TEST_F(IndexTreeTest, NodesDecodedAgainAfterAnotherHandleWroteAnswerFromTheNewPages) {
+  IndexTree& tree = makeTag(10);
+  std::mt19937 rng(31);
+  Model model;
+  auto change = [&](int n) {
+    IndexHold hold(cdx.pages(), {}, true);
+    for (int i = 0; i < n; ++i)
+      randomChange(tree, model, rng, 5, key(rng() % 100000, 10), rng() % 50000 + 1, false);
+  };
+  change(20000);
+  CdxFile other;
+  std::string error;
+  ASSERT_EQ(other.open(scratch.file("T.CDX"), false, error), 0) << error;
+  IndexTree& reader = *other.tag("T");
+  auto seekAll = [&] {
+    IndexHold hold(other.pages(), {}, false);
+    IndexTree::Pos pos;
+    for (const auto& [k, r] : model) ASSERT_TRUE(reader.find(k, r, pos)) << k << " " << r;
+    for (int probe = 0; probe < 500; ++probe) {
+      const std::string k = key(rng() % 100000, 10);
+      const std::uint32_t recno = rng() % 50000;
+      const auto want = model.lower_bound({k, recno});
+      ASSERT_EQ(reader.lowerBound(k, recno, pos), want != model.end());
+      if (want != model.end()) {
+        EXPECT_EQ(std::make_pair(pos.key, pos.recno), *want);
+      }
+    }
+  };
+  seekAll();
+  for (int round = 0; round < 3; ++round) {
+    change(3000);
+    seekAll();
+  }
+}
+
 TEST_F(IndexTreeTest, SecondHandleSeesChangesThroughTheChangeCounter) {
   IndexTree& tree = makeTag(10);
   {
