@@ -271,35 +271,48 @@ inline void sqliteAppendIndexedRuns(benchmark::State& state, long rows) {
 
 // Seeks of the first tag's keys of the given rows, every one found: ours,
 // and SQLite's with one prepared statement, each SELECT in autocommit or
-// all in one read transaction.
+// all in one read transaction. The keys are made before the timing for both
+// (formatting them costs more than a warm seek). One pass of ours: how many
+// were found.
+inline std::size_t seekPass(xb::TableIndexes& indexes, const std::vector<std::string>& keys) {
+  std::size_t found = 0;
+  for (const std::string& key : keys) found += indexes.seek(key) == 0;
+  return found;
+}
+
 inline void seekRuns(benchmark::State& state, xb::TableIndexes& indexes,
                      const std::vector<long>& rows) {
   const std::vector<std::string> keys = seekKeys(rows);
-  for (auto _ : state) {
-    std::size_t found = 0;
-    for (const std::string& key : keys) found += indexes.seek(key) == 0;
-    if (found != keys.size()) state.SkipWithError("a key was not found");
-  }
+  for (auto _ : state)
+    if (seekPass(indexes, keys) != keys.size()) state.SkipWithError("a key was not found");
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+
+inline constexpr const char* kSeekSql = "SELECT * FROM meb_mast WHERE flo_no = ? AND seq_no = ?";
+
+// One pass of SQLite's seeks with st (kSeekSql) of the same keys as ours
+// (FLO_NO's six bytes, then SEQ_NO's two), made before: how many were found.
+inline std::size_t sqliteSeekPass(Sqlite& db, sqlite3_stmt* st,
+                                  const std::vector<std::string>& keys, bool oneTransaction) {
+  if (oneTransaction) db.exec("BEGIN");
+  std::size_t found = 0;
+  for (const std::string& key : keys) {
+    sqlite3_bind_text(st, 1, key.data(), 6, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, key.data() + 6, 2, SQLITE_STATIC);
+    found += sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+  }
+  if (oneTransaction) db.exec("COMMIT");
+  return found;
 }
 
 inline void sqliteSeekRuns(benchmark::State& state, Sqlite& db, const std::vector<long>& rows,
                            bool oneTransaction) {
-  sqlite3_stmt* st = db.prepare("SELECT * FROM meb_mast WHERE flo_no = ? AND seq_no = ?");
-  MemberRow row;
-  for (auto _ : state) {
-    if (oneTransaction) db.exec("BEGIN");
-    std::size_t found = 0;
-    for (long r : rows) {
-      row.fill(r);
-      sqlite3_bind_text(st, 1, row.values[0], -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 2, row.values[1], -1, SQLITE_STATIC);
-      found += sqlite3_step(st) == SQLITE_ROW;
-      sqlite3_reset(st);
-    }
-    if (oneTransaction) db.exec("COMMIT");
-    if (found != rows.size()) state.SkipWithError("a key was not found");
-  }
+  const std::vector<std::string> keys = seekKeys(rows);
+  sqlite3_stmt* st = db.prepare(kSeekSql);
+  for (auto _ : state)
+    if (sqliteSeekPass(db, st, keys, oneTransaction) != keys.size())
+      state.SkipWithError("a key was not found");
   sqlite3_finalize(st);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }

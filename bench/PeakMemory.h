@@ -8,16 +8,26 @@
 
 namespace bench {
 
-// The highest resident size of this process so far, in MB.
-inline double peakMb() {
+// A size of /proc/self/status (format: "VmHWM: %ld"), in MB.
+inline double statusMb(const char* format) {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   if (!status) return -1;
   char line[256];
   long kb = -1;
   while (std::fgets(line, sizeof line, status))
-    if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+    if (std::sscanf(line, format, &kb) == 1) break;
   std::fclose(status);
   return static_cast<double>(kb) / 1024.0;
+}
+
+// The highest resident size of this process so far, in MB.
+inline double peakMb() {
+  return statusMb("VmHWM: %ld");
+}
+
+// The resident size now, in MB.
+inline double residentMb() {
+  return statusMb("VmRSS: %ld");
 }
 
 // Starts the high-water mark again at the resident size of now (memory

@@ -77,28 +77,54 @@ long pageFaults() {
   return use.ru_minflt + use.ru_majflt;
 }
 
-// Page faults per seek beside the time: a cold seek on a big index is
-// mostly memory touched for the first time, which costs more on some
-// machines (virtual ones) than on others.
-template <class Seeks>
-void seekLine(benchmark::State& state, Seeks&& seeks) {
+// The benchmark's seeks (`timed`), with their page faults per seek and the
+// resident memory they added (the decoded nodes or pages kept): a cold
+// seek on a big index touches memory for the first time, which costs more
+// on some machines (virtual ones) than on others. Then the same seeks once
+// more (`again`, answering its processor seconds) as warm_us per seek:
+// every node or page is read by then, so the rise of warm_us with the size
+// is the search's own, and the rest of the timed figure is the first reads.
+template <class Timed, class Again>
+void seekLine(benchmark::State& state, Timed&& timed, Again&& again) {
+  const std::vector<long> rows = bench::randomRows(kSeeks, state.range(0));
   const long before = pageFaults();
-  seeks(bench::randomRows(kSeeks, state.range(0)));
+  const double resident = bench::residentMb();
+  timed(rows);
+  state.counters["added_MB"] = bench::residentMb() - resident;
   state.counters["faults_per_seek"] =
       static_cast<double>(pageFaults() - before) / static_cast<double>(state.iterations() * kSeeks);
+  state.counters["warm_us"] = again(rows) * 1e6 / kSeeks;
   state.counters["peak_MB"] = bench::peakMb();
 }
 
 void BM_ScaleSeek_Xbase(benchmark::State& state) {
   auto& f = fixture(state.range(0));
-  seekLine(state, [&](const std::vector<long>& rows) { bench::seekRuns(state, *f.indexes, rows); });
+  seekLine(
+      state, [&](const std::vector<long>& rows) { bench::seekRuns(state, *f.indexes, rows); },
+      [&](const std::vector<long>& rows) {
+        const std::vector<std::string> keys = bench::seekKeys(rows);
+        const double start = bench::cpuSeconds();
+        if (bench::seekPass(*f.indexes, keys) != keys.size())
+          state.SkipWithError("a key was not found");
+        return bench::cpuSeconds() - start;
+      });
 }
 
 // One read transaction and a prepared statement, as a careful program would.
 void BM_ScaleSeek_Sqlite(benchmark::State& state) {
   auto& db = *fixture(state.range(0)).db;
-  seekLine(state,
-           [&](const std::vector<long>& rows) { bench::sqliteSeekRuns(state, db, rows, true); });
+  seekLine(
+      state, [&](const std::vector<long>& rows) { bench::sqliteSeekRuns(state, db, rows, true); },
+      [&](const std::vector<long>& rows) {
+        const std::vector<std::string> keys = bench::seekKeys(rows);
+        sqlite3_stmt* st = db.prepare(bench::kSeekSql);
+        const double start = bench::cpuSeconds();
+        if (bench::sqliteSeekPass(db, st, keys, true) != keys.size())
+          state.SkipWithError("a key was not found");
+        const double seconds = bench::cpuSeconds() - start;
+        sqlite3_finalize(st);
+        return seconds;
+      });
 }
 
 // A new name for a random record, one write at a time, each its own change
