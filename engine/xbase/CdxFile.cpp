@@ -70,12 +70,13 @@ int CdxFile::create(const std::string& path, std::string& error) {
 }
 
 int CdxFile::open(const std::string& path, bool readOnly, std::string& error,
-                  const LockPolicy& policy) {
+                  const LockPolicy& policy, const std::function<void()>& then) {
   close();
   const int rc = indexfile::open(pages_, path, readOnly, policy, error, [&] {
     directory_ = std::make_unique<IndexTree>(pages_, 0);
     if ((directory_->header().options & IndexTagHeader::kCompound) == 0)
       throwDamage(path, "not a compound index (no tag directory)");
+    if (then) then();
   });
   if (rc != 0) close();
   return rc;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,8 +39,10 @@ class CdxFile {
 
   // 0, or e4create/e4open/e4index with the text in error.
   int create(const std::string& path, std::string& error);
+  // `then` runs under the same hold as the file's check (the opener reads
+  // its tags there: one lock of the file).
   int open(const std::string& path, bool readOnly, std::string& error,
-           const LockPolicy& policy = LockPolicy{});
+           const LockPolicy& policy = LockPolicy{}, const std::function<void()>& then = {});
   void close();
   IndexPageFile& pages() { return pages_; }
   const std::string& path() const { return pages_.path(); }

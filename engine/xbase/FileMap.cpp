@@ -26,6 +26,10 @@ void FileMap::reset() {
   reads_ = 0;
 }
 
+bool FileMap::mapsNext() const {
+  return base_ || reads_ >= kReadsBeforeMap;
+}
+
 void FileMap::unmap() {
   if (base_) ::munmap(base_, length_);
   base_ = nullptr;
@@ -34,8 +38,7 @@ void FileMap::unmap() {
 }
 
 const char* FileMap::fetch(int fd, std::uint64_t offset, std::size_t n) {
-  if (base_ || reads_ >= kReadsBeforeMap || n > kLargestRead)
-    return grow(fd, offset + n) ? base_ + offset : nullptr;
+  if (mapsNext() || n > kLargestRead) return grow(fd, offset + n) ? base_ + offset : nullptr;
   ++reads_;
   copy_.resize(n);
   std::size_t got = 0;

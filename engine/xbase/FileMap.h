@@ -35,6 +35,9 @@ class FileMap {
   }
   // Forgets the mapping (the file was replaced or closed).
   void reset();
+  // Whether the next at() beyond what is known maps the file rather than
+  // reading it.
+  bool mapsNext() const;
 
  private:
   const char* fetch(int fd, std::uint64_t offset, std::size_t n);

@@ -20,7 +20,7 @@ int IdxFile::create(const std::string& path, const IndexTagParams& spec, std::st
 }
 
 int IdxFile::open(const std::string& path, bool readOnly, std::string& error,
-                  const LockPolicy& policy) {
+                  const LockPolicy& policy, const std::function<void()>& then) {
   close();
   const int rc = indexfile::open(pages_, path, readOnly, policy, error, [&] {
     tree_ = std::make_unique<IndexTree>(pages_, 0);
@@ -29,6 +29,7 @@ int IdxFile::open(const std::string& path, bool readOnly, std::string& error,
       throwDamage(path, "old non-compact .IDX files are not supported");
     if ((h.options & IndexTagHeader::kCompound) != 0)
       throwDamage(path, "a compound index, not a single-tag .IDX");
+    if (then) then();
   });
   if (rc != 0) close();
   return rc;

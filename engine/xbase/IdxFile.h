@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,10 @@ class IdxFile {
 
   // 0, or e4create/e4open/e4index/e4tagInfo with the text in error.
   int create(const std::string& path, const IndexTagParams& spec, std::string& error);
+  // `then` runs under the same hold as the file's check (the opener reads
+  // its tags there: one lock of the file).
   int open(const std::string& path, bool readOnly, std::string& error,
-           const LockPolicy& policy = LockPolicy{});
+           const LockPolicy& policy = LockPolicy{}, const std::function<void()>& then = {});
   void close();
   IndexPageFile& pages() { return pages_; }
   const std::string& path() const { return pages_.path(); }

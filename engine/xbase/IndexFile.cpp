@@ -65,30 +65,39 @@ IndexTag* IndexFile::tag(std::string_view name) const {
   return nullptr;
 }
 
-int IndexFile::loadTags(bool check) {
+void IndexFile::forgetTags() {
   static std::atomic<std::uint64_t> loads{0};
   tags_.clear();
   tagsStamp_ = ++loads;
-  std::string error;
+}
+
+int IndexFile::loadTags(bool check) {
+  forgetTags();
   try {
     IndexHold hold(pages(), holdPolicy(), false);
     if (hold.code() != 0) return fail(e4lock, "Cannot lock index file " + path());
-    if (cdx_) {
-      for (const auto& entry : cdx_->tags())
-        tags_.push_back(std::make_unique<IndexTag>(*this, cdx_->tagAt(entry.header), entry.name));
-    } else {
-      std::string name = std::filesystem::path(path()).stem().string();
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return std::toupper(c); });
-      tags_.push_back(std::make_unique<IndexTag>(*this, idx_->tree(), name));
-    }
-    for (auto& t : tags_) {
-      int code = t->compile(table_, table_.codePage(), table_.alias(), error);
-      if (code != 0) return fail(code, error);
-      if (check) t->tree().checkRoot();
-    }
+    return readTags(check);
   } catch (const IndexFault& f) {
     return fail(f.code(), f.what());
+  }
+}
+
+int IndexFile::readTags(bool check) {
+  forgetTags();
+  std::string error;
+  if (cdx_) {
+    for (const auto& entry : cdx_->tags())
+      tags_.push_back(std::make_unique<IndexTag>(*this, cdx_->tagAt(entry.header), entry.name));
+  } else {
+    std::string name = std::filesystem::path(path()).stem().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    tags_.push_back(std::make_unique<IndexTag>(*this, idx_->tree(), name));
+  }
+  for (auto& t : tags_) {
+    int code = t->compile(table_, table_.codePage(), table_.alias(), error);
+    if (code != 0) return fail(code, error);
+    if (check) t->tree().checkRoot();
   }
   return 0;
 }
@@ -97,18 +106,23 @@ std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path
   std::unique_ptr<IndexFile> file(new IndexFile(table));
   std::string error;
   int rc;
+  // The tags are read under the hold the file's own check takes.
+  int tagsRc = 0;
+  const auto tags = [&] { tagsRc = file->readTags(check); };
   if (isIdxName(path)) {
     file->idx_ = std::make_unique<IdxFile>();
-    rc = file->idx_->open(path, table.readOnly(), error, holdPolicy());
+    file->pages();  // who else may be at it, before the first hold
+    rc = file->idx_->open(path, table.readOnly(), error, holdPolicy(), tags);
   } else {
     file->cdx_ = std::make_unique<CdxFile>();
-    rc = file->cdx_->open(path, table.readOnly(), error, holdPolicy());
+    file->pages();
+    rc = file->cdx_->open(path, table.readOnly(), error, holdPolicy(), tags);
   }
   if (rc != 0) {
     table.engine().error(rc, error);
     return nullptr;
   }
-  if (file->loadTags(check) != 0) return nullptr;
+  if (tagsRc != 0) return nullptr;
   return file;
 }
 

@@ -77,6 +77,9 @@ class IndexFile {
  private:
   explicit IndexFile(Table& table);
   int loadTags(bool check);
+  // Under a hold; index faults are thrown.
+  int readTags(bool check);
+  void forgetTags();
   void rebuildTags();
   void insertKey(IndexTag& tag, const std::string& key, std::uint32_t recno);
   void removeKey(IndexTag& tag, const std::string& key, std::uint32_t recno);

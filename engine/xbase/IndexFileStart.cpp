@@ -12,6 +12,9 @@ namespace xb::indexfile {
 namespace {
 // A new file is ours alone: one try is enough.
 constexpr LockPolicy kNewFile{1, 0};
+// An open reads the file's header, tag directory and tag headers, which
+// the tags' creation put near its start: read at once.
+constexpr std::uint32_t kFirstRead = 8192;
 }  // namespace
 
 int create(IndexPageFile& pages, const std::string& path, std::string& error,
@@ -45,6 +48,7 @@ int open(IndexPageFile& pages, const std::string& path, bool readOnly, const Loc
       return hold.code();
     }
     if (pages.size() < 3 * IndexPageFile::kPageSize) throwDamage(path, "file too short");
+    pages.readAhead(kFirstRead);
     check();
   } catch (const IndexFault& f) {
     error = f.what();

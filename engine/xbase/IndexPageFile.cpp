@@ -376,6 +376,21 @@ void IndexPageFile::markDirty(std::uint32_t offset, Page& page, bool asRead) {
   page.dirty = true;
 }
 
+void IndexPageFile::readAhead(std::uint32_t bytes) {
+  const std::size_t n =
+      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, size_)) / kPageSize * kPageSize;
+  std::vector<std::uint8_t> buffer(n);
+  const ssize_t got = n > 0 ? ::pread(fd_, buffer.data(), n, 0) : 0;
+  for (std::size_t at = 0; got > 0 && at + kPageSize <= static_cast<std::size_t>(got);
+       at += kPageSize) {
+    const auto offset = static_cast<std::uint32_t>(at);
+    if (cache_.find(offset)) continue;
+    Page& p = entry(offset);
+    std::memcpy(p.bytes.data(), buffer.data() + at, kPageSize);
+    p.lastUse = ++tick_;
+  }
+}
+
 const std::uint8_t* IndexPageFile::page(std::uint32_t offset) {
   return load(offset).bytes.data();
 }

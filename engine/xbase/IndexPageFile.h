@@ -88,6 +88,10 @@ class IndexPageFile {
   // Page access while holding; throws IndexFault for offsets outside the
   // file or failed reads.
   const std::uint8_t* page(std::uint32_t offset);
+  // While holding: the first pages of the file up to `bytes` (its header,
+  // tag directory and tag headers when they lie there) into the cache with
+  // one read; a failed read leaves them to be read one by one.
+  void readAhead(std::uint32_t bytes);
   // A page to decode once: the cached one, or outside write holds its bytes
   // read into a buffer the next such read overwrites, not cached (a reader
   // keeps the decoded node instead; a writer edits the page next, so a write

@@ -466,7 +466,7 @@ void Journal::close() {
   file_.close();
 }
 
-void Journal::watch(bool make) {
+bool Journal::watch(bool make) {
   if (!file_.isOpen()) {
     int fd = make ? ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
     const bool made = fd >= 0;
@@ -475,21 +475,27 @@ void Journal::watch(bool make) {
       fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     // No journal and none can be made here: no writer with our rights
     // can leave one either.
-    if (fd < 0) return;
+    if (fd < 0) return false;
     file_ = File(fd);
     head_.reset();
     if (made) {
       wrote_ = true;
       madeFile();
+      watching_ = true;
+      return false;  // new and empty
     }
   }
   watching_ = true;
+  const char* p = head_.at(file_.fd(), 0, kMagicSize);
+  return p && marked(p);
 }
 
 bool Journal::markedNow() {
   if (!watching_ || active_) return false;
   if (const char* p = head_.at(file_.fd(), 0, kMagicSize)) return marked(p);
-  giveHead();
+  // Shorter than a head: nothing is marked. It is given one only when the
+  // head is to be mapped, which needs the bytes there.
+  if (head_.mapsNext()) giveHead();
   return false;
 }
 

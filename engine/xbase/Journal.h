@@ -134,10 +134,11 @@ class Journal {
   // For a table others may change: keeps the journal open and its head
   // watched (mapped once it has been read often enough to pay for it, see
   // FileMap), so that markedNow is cheap. With `make` a missing
-  // journal is made (with an unmarked head) and removed again at close
-  // like a writer's; without, or in a folder we cannot write, only one
-  // that is there is watched.
-  void watch(bool make);
+  // journal is made (empty: a head comes with the first change or the
+  // mapping) and removed again at close like a writer's; without, or in a
+  // folder we cannot write, only one that is there is watched. True when
+  // the journal found holds a change, as hotOnDisk answers.
+  bool watch(bool make);
   // True when the watched journal holds another table's change (a live
   // writer's, or a dead one's when no other descriptor holds the lock).
   bool markedNow();
@@ -159,8 +160,9 @@ class Journal {
   void unlock();
   // Syncs the folder of a journal just made (durable only).
   void madeFile();
-  // A journal shorter than its head (made by a writer that wrote nothing
-  // yet) gets an unmarked one when no change is on, so that it maps.
+  // A journal shorter than its head (made by a reader, or a writer that
+  // wrote nothing yet) gets an unmarked one when no change is on, so that
+  // it maps.
   void giveHead();
 
   std::string path_;

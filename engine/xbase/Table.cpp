@@ -51,11 +51,14 @@ int Table::takeShareLocks(const File& file, bool openerExclusive) {
   // Share modes are tried once, as the open of a file in use is refused at
   // once on the system these programs came from.
   LockMode opener = openerExclusive ? strongLock_ : LockMode::Shared;
+  const bool writer = accessMode_ == 1 || (!readOnly_ && accessMode_ == 0);
+  LockMode writers = accessMode_ == 1 ? strongLock_ : LockMode::Shared;
+  // The two bytes lie side by side: taken alike, they are one call.
+  static_assert(lockoffset::kOpeners == lockoffset::kWriters + 1);
+  if (writer && writers == opener)
+    return filelock::tryLock(file.fd(), lockoffset::kWriters, 2, opener) ? 0 : r4locked;
   if (!filelock::tryLock(file.fd(), lockoffset::kOpeners, 1, opener)) return r4locked;
-  if (accessMode_ == 1 || (!readOnly_ && accessMode_ == 0)) {
-    LockMode writers = accessMode_ == 1 ? strongLock_ : LockMode::Shared;
-    if (!filelock::tryLock(file.fd(), lockoffset::kWriters, 1, writers)) return r4locked;
-  }
+  if (writer && !filelock::tryLock(file.fd(), lockoffset::kWriters, 1, writers)) return r4locked;
   return 0;
 }
 
@@ -63,6 +66,10 @@ int Table::openFile(const std::string& path) {
   path_ = path;
   accessMode_ = engine_.settings.accessMode;
   readOnly_ = engine_.settings.readOnly;
+  // One read brings the header of most tables with its field list.
+  constexpr std::size_t kHeadRead = 4096;
+  std::string head;
+  std::int64_t size = -1;
   // A table rebuilt by another program is renamed over the old file; if that
   // happened between our open and our locks we hold the old file: try again.
   for (int attempt = 0;; ++attempt) {
@@ -92,31 +99,41 @@ int Table::openFile(const std::string& path) {
       }
       return fail(e4access, "table " + path + " is in use by another program");
     }
+    // The header before the size (a record appended meanwhile is then in
+    // the size, never only in the header's count), in one read for most
+    // tables.
+    head.resize(kHeadRead);
+    const ssize_t got = ::pread(file_.fd(), head.data(), head.size(), 0);
+    head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     struct stat held {
     }, named{};
     if (::fstat(file_.fd(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      size = held.st_size;
       break;
+    }
     file_.close();
     if (attempt == 3) return fail(e4open, "table " + path + " keeps being replaced");
   }
 
-  std::string head(dbfheader::kPrefixSize, '\0');
-  std::int64_t got = file_.readSome(0, head.data(), head.size());
   std::string error;
-  head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
   int rc = dbfheader::parsePrefix(head, header_, error);
-  if (rc == 0) {
+  if (rc == 0 && head.size() < header_.headerLength) {
+    // A long field list (or a short read): the rest of it; the count stays
+    // the one read first.
+    const std::size_t have = head.size();
     head.resize(header_.headerLength);
-    got = file_.readSome(0, head.data(), head.size());
-    head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    const std::int64_t got = file_.readSome(have, head.data() + have, head.size() - have);
+    head.resize(have + (got < 0 ? 0 : static_cast<std::size_t>(got)));
+  }
+  if (rc == 0) {
+    head.resize(std::min<std::size_t>(head.size(), header_.headerLength));
     rc = dbfheader::parse(head, header_, error);
   }
   if (rc != 0) {
     file_.close();
     return fail(rc, error + " (" + path + ")");
   }
-  std::int64_t size = file_.size();
   if (size < header_.headerLength) {
     file_.close();
     return fail(e4data, "file is shorter than its header (" + path + ")");
@@ -158,12 +175,16 @@ int Table::openFile(const std::string& path) {
 
   journal_.setup(path_, file_.fd(), engine_.settings.durable);
   if (memo_) memo_->setJournal(&journal_);
-  rc = recoverOnOpen();
-  if (rc == 0) rc = repairLostRecords();
   // Others may change the table while it is open: reads look at their
-  // journal's mark first.
-  if (rc == 0 && !soleWriter()) journal_.watch(engine_.settings.journal);
+  // journal's mark first, and the head read to watch it tells whether a
+  // dead writer left a change to roll back now.
+  if (soleWriter())
+    rc = recoverOnOpen();
+  else
+    rc = journal_.watch(engine_.settings.journal) ? recoverDeadWriter() : 0;
+  if (rc == 0) rc = repairLostRecords();
   if (rc != 0) {
+    journal_.close();
     if (memo_) memo_->close();
     file_.close();
     return rc;

@@ -66,7 +66,7 @@ int TableIndexes::openProduction() {
   if (production()) return 0;
   const std::string path = pathcase::find(productionNameOf(*table_));
   if (path.empty()) return 0;
-  return open(path) ? 0 : table_->engine().errorCode();
+  return openFound(path) ? 0 : table_->engine().errorCode();
 }
 
 IndexFile* TableIndexes::file(std::string_view name) const {
@@ -96,6 +96,10 @@ IndexFile* TableIndexes::open(std::string_view path) {
     table_->engine().error(e4open, "Index file " + wanted + " not found");
     return nullptr;
   }
+  return openFound(found);
+}
+
+IndexFile* TableIndexes::openFound(const std::string& found) {
   auto f = IndexFile::open(*table_, found);
   if (!f) return nullptr;
   const bool isProduction = pathcase::equalNoCase(found, productionNameOf(*table_));

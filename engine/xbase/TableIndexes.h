@@ -105,6 +105,8 @@ class TableIndexes : public RecordObserver {
   // path, else the path with the engine's index extension when it has none.
   std::string targetOf(std::string_view path) const;
   void forget(IndexFile* file);
+  // Opens a file found on disk that is not open yet.
+  IndexFile* openFound(const std::string& found);
 
   Table* table_;
   std::vector<std::unique_ptr<IndexFile>> files_;

@@ -73,7 +73,8 @@ void TCB4Database::SetConnected(bool value) {
 void TCB4Database::doConnect() {
   connected_ = false;
   if (!ClientServerMode) {
-    for (const QString& path : {tablePath_, indexPath_})
+    // The index folder is most often the tables' own: looked at once.
+    for (const QString& path : {tablePath_, indexPath_ == tablePath_ ? QString() : indexPath_})
       if (!path.isEmpty() && !QDir(path).exists())
         ds::databaseError(ds::formatMessage("Invalid database path %s", utf8(path).c_str()));
   } else {

@@ -167,6 +167,41 @@ TEST_F(TableDamage, CountIsRepairedFromTheFileLength) {
   }
 }
 
+// A field list longer than the open's first read of the header: the table
+// opens with every field, and one cut inside that longer list is refused.
+TEST_F(TableDamage, LongFieldListsOpenWholeOrAreRefused) {
+  std::vector<xb::FieldSpec> fields;
+  for (int i = 0; i < 200; ++i) fields.push_back({"F" + std::to_string(i), 'C', 4});
+  Table* t = Table::create(engine, dir.file("WIDE.DBF"), fields);
+  ASSERT_NE(t, nullptr);
+  for (const char* last : {"ONE", "TWO"}) {
+    t->appendStart();
+    t->field(0).assign("A");
+    t->field(199).assign(last);
+    ASSERT_EQ(t->append(), 0);
+  }
+  ASSERT_EQ(t->close(), 0);
+  const std::string wide = fileBytes(dir.file("WIDE.DBF"));
+  ASSERT_GT(u16At(wide, 8), 4096u) << "the header must be longer than one page";
+
+  t = Table::open(engine, dir.file("WIDE.DBF"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->fieldCount(), 200);
+  EXPECT_EQ(t->recordCount(), 2u);
+  ASSERT_EQ(t->bottom(), 0);
+  EXPECT_EQ(t->field(199).text(), "TWO ");
+  EXPECT_EQ(t->field("F150")->text(), "    ");
+  t->close();
+
+  std::string cut = wide.substr(0, 5000);
+  writeBytes(dir.file("WIDE.DBF"), cut);
+  engine.errors.clear();
+  EXPECT_EQ(Table::open(engine, dir.file("WIDE.DBF")), nullptr);
+  ASSERT_EQ(engine.errors.size(), 1u);
+  EXPECT_NE(engine.errors[0].text.find("WIDE.DBF"), std::string::npos) << engine.errors[0].text;
+  EXPECT_EQ(fileBytes(dir.file("WIDE.DBF")), cut);
+}
+
 // Random damage to the header, the records and the memo file: every open
 // and every read either works or answers a negative code, and nothing
 // crashes or writes.
