@@ -13,9 +13,6 @@ namespace {
 // Room mapped past the end so that a growing file is rarely mapped again;
 // only pages the file holds are ever touched.
 constexpr std::uint64_t kSlack = 64u << 20;
-// Read calls made before the file is mapped: a mapping with its first
-// touches and its unmapping costs about as much as this many reads.
-constexpr unsigned kReadsBeforeMap = 64;
 // A larger piece is mapped at once rather than copied.
 constexpr std::size_t kLargestRead = 64u << 10;
 

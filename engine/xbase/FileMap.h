@@ -38,6 +38,9 @@ class FileMap {
   // Whether the next at() beyond what is known maps the file rather than
   // reading it.
   bool mapsNext() const;
+  // Read calls made before the file is mapped: a mapping with its first
+  // touches and its unmapping costs about as much as this many reads.
+  static constexpr unsigned kReadsBeforeMap = 64;
 
  private:
   const char* fetch(int fd, std::uint64_t offset, std::size_t n);

@@ -116,19 +116,22 @@ bool Journal::openFile(std::string& error) {
   return true;
 }
 
+bool Journal::openExisting() {
+  int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  // A table opened for reading may lie where it cannot write: it only
+  // needs to know whether a dead writer left a change.
+  if (fd < 0 && (errno == EACCES || errno == EROFS))
+    fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  file_ = File(fd);
+  head_.reset();
+  return true;
+}
+
 bool Journal::openIfThere(std::string& error) {
-  if (!file_.isOpen()) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    // A table opened for reading may lie where it cannot write: it only
-    // needs to know whether a dead writer left a change.
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      if (errno != ENOENT) error = osError("cannot open the journal " + path_);
-      return false;
-    }
-    file_ = File(fd);
-    head_.reset();
+  if (!file_.isOpen() && !openExisting()) {
+    if (errno != ENOENT) error = osError("cannot open the journal " + path_);
+    return false;
   }
   // The mark through a mapping: no system call per change. (The file is
   // never cut below its head, and removed only when no one else has the
@@ -449,11 +452,11 @@ void Journal::close() {
     std::string ignored;
     commit(ignored);
   }
-  // The last writer leaves no journal behind: only when no one else has the
-  // table open (they may hold the file), under the lock (no change is on),
-  // and never one left marked (a failed commit: it stays for recovery).
+  // The last to close leaves no journal behind: only when no one else has
+  // the table open (they may hold the file), under the lock (no change is
+  // on), and never one left marked (a failed commit: it stays for recovery).
   char head[kMagicSize];
-  if (wrote_ && file_.isOpen() &&
+  if ((wrote_ || watching_) && file_.isOpen() &&
       !filelock::heldByOthers(tableFd_, lockoffset::kOpeners, 1, LockMode::Exclusive) &&
       filelock::tryLock(tableFd_, lockoffset::kJournal, 1, LockMode::Exclusive)) {
     if (!(file_.readAt(0, head, sizeof head) && marked(head))) ::unlink(path_.c_str());
@@ -467,31 +470,40 @@ void Journal::close() {
 }
 
 bool Journal::watch(bool make) {
-  if (!file_.isOpen()) {
-    int fd = make ? ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-    const bool made = fd >= 0;
-    if (fd < 0) fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    // No journal and none can be made here: no writer with our rights
-    // can leave one either.
-    if (fd < 0) return false;
-    file_ = File(fd);
-    head_.reset();
-    if (made) {
-      wrote_ = true;
-      madeFile();
-      watching_ = true;
-      return false;  // new and empty
-    }
+  if (!file_.isOpen() && !openExisting()) {
+    // None yet: each read looks for it (a writer makes it with its first
+    // change). Making it here at once would cost a file made and removed
+    // for every open; it is made once reads are many enough to map it.
+    watching_ = make;
+    looks_ = 0;
+    return false;
   }
   watching_ = true;
   const char* p = head_.at(file_.fd(), 0, kMagicSize);
   return p && marked(p);
 }
 
+bool Journal::lookForFile() {
+  // A look at the name costs less than an open that fails.
+  if (++looks_ < FileMap::kReadsBeforeMap)
+    return ::access(path_.c_str(), F_OK) == 0 && openExisting();
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    file_ = File(fd);
+    head_.reset();
+    wrote_ = true;
+    madeFile();
+    return true;
+  }
+  if (errno == EEXIST) return openExisting();
+  // None can be made here: no writer with our rights can leave one either.
+  watching_ = false;
+  return false;
+}
+
 bool Journal::markedNow() {
   if (!watching_ || active_) return false;
+  if (!file_.isOpen() && !lookForFile()) return false;
   if (const char* p = head_.at(file_.fd(), 0, kMagicSize)) return marked(p);
   // Shorter than a head: nothing is marked. It is given one only when the
   // head is to be mapped, which needs the bytes there.

@@ -133,9 +133,10 @@ class Journal {
 
   // For a table others may change: keeps the journal open and its head
   // watched (mapped once it has been read often enough to pay for it, see
-  // FileMap), so that markedNow is cheap. With `make` a missing
-  // journal is made (empty: a head comes with the first change or the
-  // mapping) and removed again at close like a writer's; without, or in a
+  // FileMap), so that markedNow is cheap. With `make` a journal missing
+  // now is looked for at each markedNow (a writer makes it with its first
+  // change) and made (empty: a head comes with the first change or the
+  // mapping) once they are many enough for a mapping; without, or in a
   // folder we cannot write, only one that is there is watched. True when
   // the journal found holds a change, as hotOnDisk answers.
   bool watch(bool make);
@@ -157,6 +158,11 @@ class Journal {
   bool openFile(std::string& error);
   // Opens the journal when it is there; true when it is marked.
   bool openIfThere(std::string& error);
+  // Opens an existing journal (for reading only where we may not write);
+  // false with errno set when there is none or it cannot be opened.
+  bool openExisting();
+  // For a watch begun without a journal: true once there is one open.
+  bool lookForFile();
   void unlock();
   // Syncs the folder of a journal just made (durable only).
   void madeFile();
@@ -177,7 +183,8 @@ class Journal {
   std::uint64_t serial_ = 0;  // the change's number
   bool first_ = false;        // a dead writer's journal of the first form
   bool wrote_ = false;        // this table wrote the journal: it removes it at close
-  bool watching_ = false;
+  bool watching_ = false;     // and so does a watching one
+  unsigned looks_ = 0;        // for the journal, while there is none
   struct Touched {
     std::string path;
     int fd;

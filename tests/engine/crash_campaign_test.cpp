@@ -303,6 +303,31 @@ TEST(CrashCampaignReaders, RecordReadsAfterAWritersDeathSeeNoHalfChange) {
       << "the journal is gone once the last program closed the table";
 }
 
+// A program that has read the table long (its look at the journal is then
+// mapped, not a read each) sees a writer's death as the next read comes.
+TEST(CrashCampaignReaders, ALongReaderSeesAWriterThatDiesAfterIt) {
+  TempDir dir;
+  const std::string path = makeTable(dir, 200);
+  RecordingEngine engine;
+  Table* reader = Table::open(engine, path);
+  ASSERT_NE(reader, nullptr);
+  for (int round = 0; round < 3; ++round)
+    for (std::uint32_t r = 1; r <= 200; ++r) ASSERT_EQ(reader->go(r), 0);
+  const std::uint32_t recno = recordAcrossAPage(*reader);
+
+  XbaseChild child({"torn-update", path, std::to_string(recno)});
+  EXPECT_EQ(child.wait(), -1) << "the writer dies in its write";
+  ASSERT_TRUE(xb::Journal::hotOnDisk(path));
+
+  ASSERT_EQ(reader->go(recno), 0) << lastError(engine);
+  EXPECT_EQ(reader->field(1).number(), 1);
+  EXPECT_EQ(reader->field(5).number(), 1) << "the record is whole";
+  EXPECT_FALSE(xb::Journal::hotOnDisk(path)) << "rolled back by the reader";
+  ASSERT_EQ(reader->close(), 0);
+  EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
+      << "the journal is gone once the last program closed the table";
+}
+
 // The same through an index: a walk in tag order after the writer died
 // half way through writing index pages finds every record once, the ones
 // it appended whole included.

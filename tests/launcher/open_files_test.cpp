@@ -56,6 +56,7 @@ TEST_F(OpenFiles, OnlyOurUnheldWorkFilesAreRemoved) {
   for (const char* f : {"#flo1234.dbf", "#FLO1234.CDX", "#notes.txt", "#long-name.dbf"}) touch(f);
   makeTable("#ses5678.dbf", {{"SES_NO", 'C', 4}}, {});
   touch("#ses5678.cdx");
+  touch("#ses5678.jnl");  // the journal an earlier writer left
   launchertest::LauncherChild child({"hold", (data() / "#ses5678.dbf").string()});
   ASSERT_EQ(child.line(), "ready");
   EXPECT_EQ(test(), 0);
