@@ -122,7 +122,10 @@ int lock(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
 int lockInTurn(int fd, std::uint64_t offset, std::uint64_t length, LockMode mode,
                const LockPolicy& policy, std::uint64_t turn) {
   if (tryLock(fd, offset, length, mode)) {
-    if (!heldByOthers(fd, turn, 1, LockMode::Exclusive)) return r4success;
+    // A caller that makes one try cannot queue: a grant is kept.
+    if (policy.attempts == 0 || policy.attempts == 1 ||
+        !heldByOthers(fd, turn, 1, LockMode::Exclusive))
+      return r4success;
     unlock(fd, offset, length);
   } else if (!refused()) {
     return r4locked;

@@ -399,6 +399,17 @@ TEST_F(FileLockTest, TheWriterThatLetsGoTakesItsTurnBehindTheOneWaiting) {
   filelock::unlock(fd_, lockoffset::kHeader, 1);
 }
 
+TEST_F(FileLockTest, AOneTryWriterKeepsAFreeAppendByteThoughOthersQueue) {
+  Child queued = hold(lockoffset::kHeaderTurn, 1, LockMode::Exclusive);
+  ASSERT_EQ(queued.readLine(), "granted");
+  for (const int attempts : {0, 1}) {
+    EXPECT_EQ(filelock::lockInTurn(fd_, lockoffset::kHeader, 1, LockMode::Exclusive,
+                                   LockPolicy{attempts, 0}, lockoffset::kHeaderTurn),
+              xb::r4success);
+    filelock::unlock(fd_, lockoffset::kHeader, 1);
+  }
+}
+
 TEST_F(FileLockTest, AQueuedWriterGivesUpAtItsLimitAndLeavesTheQueue) {
   ASSERT_TRUE(filelock::tryLock(fd_, lockoffset::kHeader, 1, LockMode::Exclusive));
   Child waiter = queuedTaker(path_, 2, 5);
