@@ -103,7 +103,7 @@ int Table::openFile(const std::string& path) {
     // the size, never only in the header's count), in one read for most
     // tables.
     head.resize(kHeadRead);
-    const ssize_t got = ::pread(file_.fd(), head.data(), head.size(), 0);
+    const std::int64_t got = file_.readSome(0, head.data(), head.size());
     head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     struct stat held {
     }, named{};
