@@ -110,6 +110,21 @@ void readFields(data::TCB4Table& t, std::initializer_list<const char*> names) {
     benchmark::DoNotOptimize(t.FieldByName(QString::fromLatin1(n)).AsString());
 }
 
+// The grid's first page as the grid reads it: the current (first) row from
+// the dataset, the rows after it beside the dataset, each row's texts made
+// from its record.
+void readFirstPage(data::TCB4Table& t, std::initializer_list<const char*> names, int rows) {
+  t.First();
+  readFields(t, names);
+  std::vector<ds::Field*> columns;
+  for (const char* n : names) columns.push_back(&t.FieldByName(QString::fromLatin1(n)));
+  t.ReadRecords(t.GetBookmark(), true, rows - 1, columns,
+                [&](const ds::Bookmark&, std::string_view record) {
+                  for (const ds::Field* c : columns)
+                    benchmark::DoNotOptimize(t.RecordText(*c, record));
+                });
+}
+
 // The window's rows: the first page in number order, the first household,
 // its members and its rituals (the columns the SQLite side has).
 void BM_HouseholdRows_Xbase(benchmark::State& state) {
@@ -118,9 +133,8 @@ void BM_HouseholdRows_Xbase(benchmark::State& state) {
     TagTable households("FLO_MAST", "FLO_MAST"), members("MEB_MAST", "MEB_MAST"),
         rituals("FSS_MAST", "FSS_MAST");
     data::TCB4Table& f = households.table;
-    f.First();
-    for (int row = 0; row < 30 && !f.Eof(); ++row, f.Next()) readFields(f, {"FLO_NO", "FLO_NA"});
-    f.First();
+    readFirstPage(f, {"FLO_NO", "FLO_NA"}, 30);
+    // The grid leaves the dataset on the first household, whose rows show.
     readFields(f, {"FLO_NO", "FLO_NA", "TEL_NO1", "CTY_AL", "ROAD", "NO_BGN", "SEX_C", "FLO_NA5"});
     const QString first = f.FieldByName(QStringLiteral("FLO_NO")).AsString();
     members.table.SetRange({first}, {first});

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace xb {
@@ -34,18 +35,47 @@ void FileMap::unmap() {
   known_ = 0;
 }
 
+void FileMap::openWindow(std::size_t bytes, bool forward) {
+  window_ = std::min(bytes, kLargestRead);
+  forward_ = forward;
+  windowRead_ = false;
+}
+
+void FileMap::closeWindow() {
+  window_ = 0;
+}
+
 const char* FileMap::fetch(int fd, std::uint64_t offset, std::size_t n) {
   if (mapsNext() || n > kLargestRead) return grow(fd, offset + n) ? base_ + offset : nullptr;
+  std::uint64_t from = offset;
+  std::size_t want = n;
+  if (window_ != 0) {
+    if (windowRead_ && offset >= copyAt_ && offset + n <= copyAt_ + copy_.size())
+      return copy_.data() + (offset - copyAt_);
+    // What the last window brought did not serve this read: the reads do
+    // not follow the file's order, so bring less with each call.
+    if (windowRead_) window_ = std::max(n, window_ / 4);
+    want = std::max(n, window_);
+    if (!forward_) from = offset + n > want ? offset + n - want : 0;
+    windowRead_ = true;
+  }
   ++reads_;
-  copy_.resize(n);
+  copy_.resize(want);
   std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, copy_.data() + got, n - got, static_cast<off_t>(offset + got));
+  const std::size_t needed = static_cast<std::size_t>(offset + n - from);
+  while (got < want) {
+    const ssize_t r = ::pread(fd, copy_.data() + got, want - got, static_cast<off_t>(from + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return nullptr;
+    if (r <= 0) break;  // an error, or the end of the file
     got += static_cast<std::size_t>(r);
   }
-  return copy_.data();
+  if (got < needed) {
+    windowRead_ = false;
+    return nullptr;
+  }
+  copy_.resize(got);
+  copyAt_ = from;
+  return copy_.data() + (offset - from);
 }
 
 bool FileMap::grow(int fd, std::uint64_t end) {

@@ -35,6 +35,12 @@ class FileMap {
   }
   // Forgets the mapping (the file was replaced or closed).
   void reset();
+  // Inside a run of reads that counts as one (see ReadRun): a read call
+  // brings up to `bytes` from the asked offset on (backwards: up to the end
+  // of what was asked), and reads that fall inside them are served from
+  // that copy until the window closes. Outside a window every read is read.
+  void openWindow(std::size_t bytes, bool forward);
+  void closeWindow();
   // Whether the next at() beyond what is known maps the file rather than
   // reading it.
   bool mapsNext() const;
@@ -48,10 +54,14 @@ class FileMap {
   void unmap();
 
   char* base_ = nullptr;
-  std::size_t length_ = 0;   // mapped, may reach past the file's end
-  std::uint64_t known_ = 0;  // file length when last looked at
-  unsigned reads_ = 0;       // read calls made instead of mapping
-  std::string copy_;         // what the last read call brought
+  std::size_t length_ = 0;    // mapped, may reach past the file's end
+  std::uint64_t known_ = 0;   // file length when last looked at
+  unsigned reads_ = 0;        // read calls made instead of mapping
+  std::string copy_;          // what the last read call brought
+  std::uint64_t copyAt_ = 0;  // its offset in the file
+  std::size_t window_ = 0;    // 0: no window open
+  bool forward_ = true;
+  bool windowRead_ = false;  // a read call of this window brought a copy
 };
 
 }  // namespace xb

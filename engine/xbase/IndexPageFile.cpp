@@ -105,10 +105,12 @@ int IndexPageFile::holdRead(const LockPolicy& policy, bool optimistic) {
     return 0;
   }
   const bool check = othersMayWrite_ || stamp_ == ~0ull;
-  if (check && optimistic && !cache_.empty() && stamp_ != ~0ull && mappedStamp() == stamp_) {
+  if (check && optimistic && !cache_.empty() && stamp_ != ~0ull &&
+      (runChecked_ || mappedStamp() == stamp_)) {
     depth_ = 1;
     optimistic_ = true;
     policy_ = policy;
+    runChecked_ = runs_ > 0;
     return 0;
   }
   if (check) {
@@ -117,7 +119,10 @@ int IndexPageFile::holdRead(const LockPolicy& policy, bool optimistic) {
   }
   locked_ = check;
   depth_ = 1;
-  if (check) revalidateHeld();
+  if (check) {
+    revalidateHeld();
+    runChecked_ = runs_ > 0;
+  }
   return 0;
 }
 
@@ -294,6 +299,7 @@ void IndexPageFile::revalidate() {
 }
 
 void IndexPageFile::dropCache() {
+  runChecked_ = false;
   truncate_ = false;
   bumped_ = false;
   cache_.clear();

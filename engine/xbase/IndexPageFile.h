@@ -67,6 +67,15 @@ class IndexPageFile {
   // holds, so a half-done change never reaches the file.
   void release(bool commit = true);
   bool holding() const { return depth_ > 0; }
+  // A run of reads that counts as one (see ReadRun): once a hold in it
+  // found the counter unchanged or read the file again, its further
+  // optimistic holds trust the cache without looking at the counter. A
+  // page the cache lacks still takes the lock and looks (IndexStale when
+  // the file changed).
+  void beginRun() { ++runs_; }
+  void endRun() {
+    if (--runs_ == 0) runChecked_ = false;
+  }
   void beginBatch() { batch_ = true; }
   // Tells a write hold that changes wait outside the cache (deferred keys).
   void markChanged() { changed_ = true; }
@@ -185,6 +194,8 @@ class IndexPageFile {
   bool othersMayRead_ = true;
   bool locked_ = false;
   bool optimistic_ = false;
+  int runs_ = 0;
+  bool runChecked_ = false;  // a hold of the run looked at the counter
   LockPolicy policy_;
   FileMap head_;
   Journal* journal_ = nullptr;

@@ -191,9 +191,14 @@ class Table : public RecordSource {
   // left half made is rolled back first, or the read refused with a message
   // naming the table when this open cannot write. 0 or a negative code.
   int rollBackDeadWriter() {
-    if (recovering_ || indexReads_ > 0 || !journal_.markedNow()) return 0;
+    if (recovering_ || indexReads_ > 0 || readRuns_ > 0 || !journal_.markedNow()) return 0;
     return recoverDeadWriter();
   }
+  // A run of reads that counts as one (see ReadRun): the look for a dead
+  // writer is made here, once, and records come through a window of the
+  // file about `records` wide. 0, or the look's code (the run is then off).
+  int beginReadRun(bool forward, std::size_t records);
+  void endReadRun();
   // Around a move under an index hold: a dead writer found by its record
   // reads is left to the next move, since the roll-back needs that index.
   class IndexRead {
@@ -350,6 +355,7 @@ class Table : public RecordSource {
   Journal journal_;
   bool recovering_ = false;  // a reindex inside a recovery must not end it
   int indexReads_ = 0;
+  int readRuns_ = 0;
 };
 
 }  // namespace xb

@@ -68,6 +68,16 @@ int Table::loadRecord(std::uint32_t recno) {
   return 0;
 }
 
+int Table::beginReadRun(bool forward, std::size_t records) {
+  if (int rc = rollBackDeadWriter(); rc != 0) return rc;
+  if (readRuns_++ == 0) map_.openWindow(records * header_.recordLength, forward);
+  return 0;
+}
+
+void Table::endReadRun() {
+  if (--readRuns_ == 0) map_.closeWindow();
+}
+
 const char* Table::recordAt(std::uint32_t recno) {
   const std::uint32_t width = header_.recordLength;
   if (!appendBuffer_.empty() && recno >= appendFirst_)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "data/TCB4Table.h"
 #include "dataset/DatabaseError.h"
+#include "xbase/ReadRun.h"
 
 namespace data {
 
@@ -130,21 +132,28 @@ int TCB4Table::ReadRecords(const ds::Bookmark& from, bool forward, int count,
               f->IsBlob() || f->OnGetText))
       return -1;
   CursorPosChanged();
-  InternalGotoBookmark(from);
   const auto size = static_cast<std::size_t>(recordSize_);
   int read = 0;
-  while (read < count) {
-    const int answer = forward ? skipForward() : skipBackward();
-    if (answer == 3 || answer == 4) break;
-    if (answer != 0) {
-      if (answer != 2) Check(answer);
-      resetPendingError();
-      break;
+  {
+    // The rows are one read: other programs' changes are looked for once.
+    std::optional<xb::ReadRun> run;
+    if (!handle_->remote)
+      run.emplace(*handle_->table, handle_->core.get(), forward,
+                  static_cast<std::size_t>(count) + 1);
+    InternalGotoBookmark(from);
+    while (read < count) {
+      const int answer = forward ? skipForward() : skipBackward();
+      if (answer == 3 || answer == 4) break;
+      if (answer != 0) {
+        if (answer != 2) Check(answer);
+        resetPendingError();
+        break;
+      }
+      const auto recno = static_cast<std::int32_t>(d4recNo(handle_));
+      take(ds::Bookmark(reinterpret_cast<const char*>(&recno), sizeof recno),
+           std::string_view(d4record(handle_), size));
+      ++read;
     }
-    const auto recno = static_cast<std::int32_t>(d4recNo(handle_));
-    take(ds::Bookmark(reinterpret_cast<const char*>(&recno), sizeof recno),
-         std::string_view(d4record(handle_), size));
-    ++read;
   }
   // Code that reads the engine's record itself finds the dataset's again.
   UpdateCursorPos();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "XbaseChild.h"
 #include "child/CampaignRecord.h"
 #include "xbase/IndexHold.h"
+#include "xbase/ReadRun.h"
 #include "xbase/RecordView.h"
 #include "xbase/TableIndexes.h"
 
@@ -306,62 +308,77 @@ TEST(CrashCampaignReaders, RecordReadsAfterAWritersDeathSeeNoHalfChange) {
 // A program that has read the table long (its look at the journal is then
 // mapped, not a read each) sees a writer's death as the next read comes.
 TEST(CrashCampaignReaders, ALongReaderSeesAWriterThatDiesAfterIt) {
-  TempDir dir;
-  const std::string path = makeTable(dir, 200);
-  RecordingEngine engine;
-  Table* reader = Table::open(engine, path);
-  ASSERT_NE(reader, nullptr);
-  for (int round = 0; round < 3; ++round)
-    for (std::uint32_t r = 1; r <= 200; ++r) ASSERT_EQ(reader->go(r), 0);
-  const std::uint32_t recno = recordAcrossAPage(*reader);
+  // Also when the next read is the first of a run of reads.
+  for (const bool inRun : {false, true}) {
+    SCOPED_TRACE(inRun ? "one run of reads" : "read by read");
+    TempDir dir;
+    const std::string path = makeTable(dir, 200);
+    RecordingEngine engine;
+    Table* reader = Table::open(engine, path);
+    ASSERT_NE(reader, nullptr);
+    for (int round = 0; round < 3; ++round)
+      for (std::uint32_t r = 1; r <= 200; ++r) ASSERT_EQ(reader->go(r), 0);
+    const std::uint32_t recno = recordAcrossAPage(*reader);
 
-  XbaseChild child({"torn-update", path, std::to_string(recno)});
-  EXPECT_EQ(child.wait(), -1) << "the writer dies in its write";
-  ASSERT_TRUE(xb::Journal::hotOnDisk(path));
+    XbaseChild child({"torn-update", path, std::to_string(recno)});
+    EXPECT_EQ(child.wait(), -1) << "the writer dies in its write";
+    ASSERT_TRUE(xb::Journal::hotOnDisk(path));
 
-  ASSERT_EQ(reader->go(recno), 0) << lastError(engine);
-  EXPECT_EQ(reader->field(1).number(), 1);
-  EXPECT_EQ(reader->field(5).number(), 1) << "the record is whole";
-  EXPECT_FALSE(xb::Journal::hotOnDisk(path)) << "rolled back by the reader";
-  ASSERT_EQ(reader->close(), 0);
-  EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
-      << "the journal is gone once the last program closed the table";
+    {
+      std::optional<xb::ReadRun> run;
+      if (inRun) run.emplace(*reader, nullptr, true, 10);
+      ASSERT_EQ(reader->go(recno), 0) << lastError(engine);
+      EXPECT_EQ(reader->field(1).number(), 1);
+      EXPECT_EQ(reader->field(5).number(), 1) << "the record is whole";
+    }
+    EXPECT_FALSE(xb::Journal::hotOnDisk(path)) << "rolled back by the reader";
+    ASSERT_EQ(reader->close(), 0);
+    EXPECT_FALSE(std::filesystem::exists(xb::Journal::pathFor(path)))
+        << "the journal is gone once the last program closed the table";
+  }
 }
 
 // The same through an index: a walk in tag order after the writer died
 // half way through writing index pages finds every record once, the ones
-// it appended whole included.
+// it appended whole included; also when the walk is one run of reads,
+// which looks for the dead writer once, at its start.
 TEST(CrashCampaignReaders, IndexWalkAfterAWritersDeathSeesNoHalfChange) {
-  TempDir dir;
-  const std::uint32_t initial = 200;
-  const std::string path = makeTable(dir, initial);
-  RecordingEngine engine;
-  Table* reader = Table::open(engine, path);
-  ASSERT_NE(reader, nullptr);
-  TableIndexes indexes(*reader);
-  ASSERT_EQ(indexes.openProduction(), 0) << lastError(engine);
-  for (xb::IndexTag* tag : indexes.tags()) {
-    indexes.select(tag);
-    ASSERT_EQ(indexes.top(), 0);
-  }
+  for (const bool inRun : {false, true}) {
+    SCOPED_TRACE(inRun ? "one run of reads" : "read by read");
+    TempDir dir;
+    const std::uint32_t initial = 200;
+    const std::string path = makeTable(dir, initial);
+    RecordingEngine engine;
+    Table* reader = Table::open(engine, path);
+    ASSERT_NE(reader, nullptr);
+    TableIndexes indexes(*reader);
+    ASSERT_EQ(indexes.openProduction(), 0) << lastError(engine);
+    for (xb::IndexTag* tag : indexes.tags()) {
+      indexes.select(tag);
+      ASSERT_EQ(indexes.top(), 0);
+    }
 
-  XbaseChild child({"torn-index-grow", path});
-  EXPECT_EQ(child.wait(), -1) << "the writer dies in its index write";
-  ASSERT_TRUE(xb::Journal::hotOnDisk(path));
+    XbaseChild child({"torn-index-grow", path});
+    EXPECT_EQ(child.wait(), -1) << "the writer dies in its index write";
+    ASSERT_TRUE(xb::Journal::hotOnDisk(path));
 
-  for (xb::IndexTag* tag : indexes.tags()) {
-    indexes.select(tag);
-    std::vector<std::uint32_t> walked;
-    int rc = indexes.top();
-    for (; rc == 0; rc = indexes.skip(1)) walked.push_back(reader->recordNumber());
-    ASSERT_EQ(rc, xb::r4eof) << tag->name() << lastError(engine);
-    std::vector<std::uint32_t> want;
-    for (const auto& entry : scanOrder(*reader, *tag)) want.push_back(entry.second);
-    if (tag->descending()) std::reverse(want.begin(), want.end());
-    EXPECT_EQ(walked, want) << tag->name();
+    for (xb::IndexTag* tag : indexes.tags()) {
+      indexes.select(tag);
+      std::optional<xb::ReadRun> run;
+      if (inRun) run.emplace(*reader, &indexes, true, 1000);
+      std::vector<std::uint32_t> walked;
+      int rc = indexes.top();
+      for (; rc == 0; rc = indexes.skip(1)) walked.push_back(reader->recordNumber());
+      ASSERT_EQ(rc, xb::r4eof) << tag->name() << lastError(engine);
+      run.reset();
+      std::vector<std::uint32_t> want;
+      for (const auto& entry : scanOrder(*reader, *tag)) want.push_back(entry.second);
+      if (tag->descending()) std::reverse(want.begin(), want.end());
+      EXPECT_EQ(walked, want) << tag->name();
+    }
+    EXPECT_GT(reader->recordCount(), initial) << "the appends that reached the file whole stay";
+    EXPECT_FALSE(xb::Journal::hotOnDisk(path));
   }
-  EXPECT_GT(reader->recordCount(), initial) << "the appends that reached the file whole stay";
-  EXPECT_FALSE(xb::Journal::hotOnDisk(path));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 // table objects of one process lock each other out like two processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "IndexTableFixture.h"
 #include "TableTestSupport.h"
 #include "TempDir.h"
 #include "xbase/Codes.h"
+#include "xbase/ReadRun.h"
 #include "xbase/RecordObserver.h"
 #include "xbase/Table.h"
 #include "xbase/TableIndexes.h"
@@ -120,6 +122,62 @@ TEST_F(TwoOpeners, IndexChangesOfTheOtherShowInWalksAndSeeks) {
   ASSERT_EQ(reader.top(), 0);
   EXPECT_EQ(road(*second), "R1    ");
   EXPECT_EQ(reader.seek("T1  R1"), xb::r4after);
+  xbtest::expectTagsTrue(reader);
+  EXPECT_TRUE(engine.errors.empty());
+}
+
+// A run of reads looks for the other opener's changes once: a change made
+// after the run's last read shows at the first read after the run, and one
+// made meanwhile that moves pages the run has not read yet is still walked
+// in order (the page it lacks tells).
+TEST_F(TwoOpeners, ARunOfReadsStaysInOrderAndTheNextReadSeesWhatChanged) {
+  xb::TableIndexes writer(*first);
+  ASSERT_NE(writer.create("", roadTags()), nullptr);
+  xb::TableIndexes reader(*second);
+  ASSERT_NE(reader.open(dir.file("ROADS.CDX")), nullptr);
+  reader.select(reader.tag("ROADS"));
+  const auto key = [&] { return std::string(second->record().substr(1, 10)); };
+  const auto rename = [&](std::uint32_t recno, const std::string& cty) {
+    ASSERT_EQ(first->lockAll(), 0);
+    ASSERT_EQ(first->go(recno), 0);
+    first->field(0).assign(cty);
+    ASSERT_EQ(first->write(), 0);
+    ASSERT_EQ(first->unlock(), 0);
+  };
+
+  {
+    xb::ReadRun run(*second, &reader, true, 5);
+    ASSERT_EQ(reader.top(), 0);
+    while (reader.skip(1) == 0) {
+    }
+    rename(3, "A");  // in the one page the run has read
+  }
+  ASSERT_EQ(reader.top(), 0);
+  EXPECT_EQ(key(), "A   R2    ") << "the index is looked at again after the run";
+
+  ASSERT_EQ(first->lockAppend(), 0);
+  for (int i = 5; i < 3000; ++i) appendRoad(*first, "T" + std::to_string(i), "R");
+  ASSERT_EQ(first->unlock(), 0);
+  std::vector<std::string> walked;
+  {
+    xb::ReadRun run(*second, &reader, true, 20);
+    ASSERT_EQ(reader.top(), 0);
+    walked.push_back(key());
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_EQ(reader.skip(1), 0);
+      walked.push_back(key());
+    }
+    // Keys from far ahead move to the front, splitting pages not read yet.
+    for (std::uint32_t r = 2000; r < 2600; ++r) rename(r, "B");
+    int rc = 0;
+    while ((rc = reader.skip(1)) == 0) walked.push_back(key());
+    EXPECT_EQ(rc, xb::r4eof);
+  }
+  EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+  EXPECT_GE(walked.size(), 2400u) << "the keys that stayed ahead are all walked";
+  ASSERT_EQ(reader.top(), 0);
+  ASSERT_EQ(reader.skip(1), 0);
+  EXPECT_EQ(key(), "B   R     ") << "the keys moved during the run";
   xbtest::expectTagsTrue(reader);
   EXPECT_TRUE(engine.errors.empty());
 }
