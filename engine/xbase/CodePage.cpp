@@ -228,18 +228,8 @@ PairUnits& pairUnits() {
 
 }  // namespace
 
-std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
-  if (allAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+std::size_t decodeInto(std::string_view bytes, CodePageId cp, char16_t* out) {
   PairUnits& pairs = pairUnits();
-  // A field's text decodes on the stack and is copied out once; a longer
-  // one straight into its string. No text has more units than bytes.
-  char16_t small[64];
-  std::u16string large;
-  char16_t* out = small;
-  if (bytes.size() > std::size(small)) {
-    large.resize(bytes.size());
-    out = large.data();
-  }
   std::size_t n = 0;
   // No code page here has shift states: each character decodes alone.
   for (std::size_t i = 0; i < bytes.size();) {
@@ -252,10 +242,26 @@ std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
     const char16_t unit = isLeadByte(c) && i + 1 < bytes.size()
                               ? pairs.unit(cp, c, static_cast<unsigned char>(bytes[i + 1]))
                               : u'\0';
-    if (unit == u'\0') return toUtf16ByConverter(bytes, cp);
+    if (unit == u'\0') return kNeedsConverter;
     out[n++] = unit;
     i += 2;
   }
+  return n;
+}
+
+std::u16string toUtf16(std::string_view bytes, CodePageId cp) {
+  if (allAscii(bytes)) return std::u16string(bytes.begin(), bytes.end());
+  // A field's text decodes on the stack and is copied out once; a longer
+  // one straight into its string.
+  char16_t small[64];
+  std::u16string large;
+  char16_t* out = small;
+  if (bytes.size() > std::size(small)) {
+    large.resize(bytes.size());
+    out = large.data();
+  }
+  const std::size_t n = decodeInto(bytes, cp, out);
+  if (n == kNeedsConverter) return toUtf16ByConverter(bytes, cp);
   if (out == small) return std::u16string(small, n);
   large.resize(n);
   return large;

@@ -119,6 +119,7 @@ class TCB4Table : public TCB4DataSet {
   bool GetFieldData(const ds::Field& field, ds::FieldValue* value) override;
   void SetFieldData(ds::Field& field, const ds::FieldValue* value) override;
   bool GetCurrentRecord(std::string& image) override;
+  QString GetFieldText(const ds::Field& field) override;
   int ReadRecords(const ds::Bookmark& from, bool forward, int count,
                   const std::vector<ds::Field*>& fields, const RecordSink& take) override;
   QString RecordText(const ds::Field& field, std::string_view record) override;
@@ -232,6 +233,7 @@ class TCB4Table : public TCB4DataSet {
   void postKeyBuffer(bool commit);
   void measureRange();
   std::string evaluateKeyText(EXPR4* expr, int length);
+  void evaluateKeyText(EXPR4* expr, int length, std::string& key);  // into key's room
 
   // Locate.
   bool tagCoversFields(const std::vector<ds::Field*>& fields, bool caseInsensitive);
@@ -302,6 +304,7 @@ class TCB4Table : public TCB4DataSet {
   bool seekKeyIsDate_ = false;  // a date key: sought by its date text
   bool rangeActive_ = false;
   RangeBound rangeStart_, rangeEnd_;
+  bool rangeOneKey_ = false;  // both ends one key: a record is compared once
   double rangeStartPosition_ = 0;
   double rangeSpan_ = 1.0;
 

@@ -55,10 +55,18 @@ void TCB4Table::prepareKeyExpr(int fieldCount) {
 }
 
 std::string TCB4Table::evaluateKeyText(EXPR4* expr, int length) {
+  std::string key;
+  evaluateKeyText(expr, length, key);
+  return key;
+}
+
+void TCB4Table::evaluateKeyText(EXPR4* expr, int length, std::string& key) {
   char* result = nullptr;
   const int n = expr4vary(expr, &result);
-  if (n < 0 || result == nullptr) return {};
-  return std::string(result, static_cast<std::size_t>(std::min(n, length)));
+  if (n < 0 || result == nullptr)
+    key.clear();
+  else
+    key.assign(result, static_cast<std::size_t>(std::min(n, length)));
 }
 
 int TCB4Table::seekKey(const KeyBuffer& buffer) {
@@ -344,6 +352,8 @@ bool TCB4Table::setCursorRange() {
   rangeActive_ = true;
   rangeStart_ = std::move(start);
   rangeEnd_ = std::move(end);
+  rangeOneKey_ = rangeStart_.present && rangeEnd_.present && rangeStart_.text == rangeEnd_.text &&
+                 rangeStart_.number == rangeEnd_.number;
   keyBuffers_[kiCurRangeStart] = keyBuffers_[kiRangeStart];
   keyBuffers_[kiCurRangeEnd] = keyBuffers_[kiRangeEnd];
   if (HasOption(toSequenceIndex)) measureRange();
@@ -370,6 +380,7 @@ bool TCB4Table::resetCursorRange() {
   rangeActive_ = false;
   rangeStart_ = RangeBound{};
   rangeEnd_ = RangeBound{};
+  rangeOneKey_ = false;
   std::string blank;
   if (handle_) initImage(blank);
   keyBuffers_[kiCurRangeStart] = clearedLike(blank);

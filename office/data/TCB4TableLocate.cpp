@@ -43,23 +43,28 @@ bool TCB4Table::parseOnTable(const std::string& text, Expr4Ptr& out) {
 int TCB4Table::RecordAccepted() {
   if (d4deleted(handle_) && !HasOption(toShowDeletedRecords)) return -1;
   if (rangeActive_ && recordKeyExpr_) {
+    // The record's key, made once for both ends.
+    const bool plain = !plainKeyParts_.empty();
+    const bool numeric = !plain && expr4type(recordKeyExpr_.get()) == 'N';
+    const char* image = plain ? d4record(handle_) : nullptr;
+    double x = 0;
+    if (numeric)
+      x = expr4double(recordKeyExpr_.get());
+    else if (!plain)
+      evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_, recordKey_);
     // In a descending tag the records come in falling key order.
     const int order = descendingTag_ ? -1 : 1;
-    if (!plainKeyParts_.empty()) {
-      const char* image = d4record(handle_);
-      if (rangeStart_.present && order * compareParts(image, plainKeyParts_, rangeStart_.text) < 0)
-        return 4;
-      if (rangeEnd_.present && order * compareParts(image, plainKeyParts_, rangeEnd_.text) > 0)
-        return 3;
-    } else if (expr4type(recordKeyExpr_.get()) == 'N') {
-      const double x = expr4double(recordKeyExpr_.get());
-      auto cmp = [&](double b) { return order * (x < b ? -1 : (x > b ? 1 : 0)); };
-      if (rangeStart_.present && cmp(rangeStart_.number) < 0) return 4;
-      if (rangeEnd_.present && cmp(rangeEnd_.number) > 0) return 3;
+    auto against = [&](const RangeBound& b) {
+      if (plain) return order * compareParts(image, plainKeyParts_, b.text);
+      if (numeric) return order * (x < b.number ? -1 : (x > b.number ? 1 : 0));
+      return order * compareBytes(recordKey_, b.text);
+    };
+    if (rangeOneKey_) {
+      const int c = against(rangeStart_);
+      if (c != 0) return c < 0 ? 4 : 3;
     } else {
-      recordKey_ = evaluateKeyText(recordKeyExpr_.get(), recordKeyLength_);
-      if (rangeStart_.present && order * compareBytes(recordKey_, rangeStart_.text) < 0) return 4;
-      if (rangeEnd_.present && order * compareBytes(recordKey_, rangeEnd_.text) > 0) return 3;
+      if (rangeStart_.present && against(rangeStart_) < 0) return 4;
+      if (rangeEnd_.present && against(rangeEnd_) > 0) return 3;
     }
   }
   if (filterActive_ && !FilterRecord(d4record(handle_))) return -1;

@@ -62,6 +62,19 @@ bool plainNumberText(std::string_view t, QString& text) {
   return true;
 }
 
+// A wide field's units are little-endian; its text ends before its trailing
+// blanks and zero units.
+char16_t wideUnit(const char* p, std::size_t i) {
+  return static_cast<char16_t>(static_cast<unsigned char>(p[2 * i]) |
+                               static_cast<unsigned char>(p[2 * i + 1]) << 8);
+}
+
+std::size_t wideLength(const char* p, int width) {
+  std::size_t units = static_cast<std::size_t>(width) / 2;
+  while (units > 0 && wideUnit(p, units - 1) <= u' ') --units;
+  return units;
+}
+
 }  // namespace
 
 // Buffers ------------------------------------------------------------------------
@@ -212,13 +225,13 @@ bool TCB4Table::readValue(const ds::Field& field, const char* image, FieldValue*
            number != 0;
   }
   if (field.DataType() == FieldType::WideString) {
-    std::u16string text;
-    for (int i = 0; i + 1 < width; i += 2)
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[i]) |
-                                           static_cast<unsigned char>(p[i + 1]) << 8));
-    while (!text.empty() && text.back() <= u' ') text.pop_back();
-    if (text.empty()) return false;
-    if (value) *value = std::move(text);
+    const std::size_t units = wideLength(p, width);
+    if (units == 0) return false;
+    if (value) {
+      std::u16string text(units, u'\0');
+      for (std::size_t i = 0; i < units; ++i) text[i] = wideUnit(p, i);
+      *value = std::move(text);
+    }
     return true;
   }
   std::string text(TextAt(p, width));
@@ -279,12 +292,30 @@ QString TCB4Table::textOf(const ds::Field& field, const char* image) {
       !isBinaryColumn(types_[static_cast<std::size_t>(n - 1)]))
     return ds::textFromBytes(TextAt(image + fieldOffset(n), fieldWidth(n)), CodePage);
   const char type = types_[static_cast<std::size_t>(n - 1)];
+  if (field.DataType() == FieldType::WideString && !isBinaryColumn(type)) {
+    const char* p = image + fieldOffset(n);
+    const std::size_t units = wideLength(p, fieldWidth(n));
+    if (units == 0) return {};
+    QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t i = 0; i < units; ++i) out[i] = wideUnit(p, i);
+    return text;
+  }
   QString text;
   if (field.DataType() == FieldType::Float && (type == 'N' || type == 'F') &&
       plainNumberText(TextAt(image + fieldOffset(n), fieldWidth(n)), text))
     return text;
   FieldValue value;
   return readValue(field, image, &value) ? ds::Field::TextOf(value, CodePage) : QString();
+}
+
+QString TCB4Table::GetFieldText(const ds::Field& field) {
+  if (field.FieldNo() <= 0 || field.IsBlob()) return TCB4DataSet::GetFieldText(field);
+  const char* image = ActiveRecordBuffer();
+  if (image == nullptr) return {};
+  // A value that is none reads as the null text, as from the value.
+  QString text = textOf(field, image);
+  return text.isEmpty() ? QString() : text;
 }
 
 QString TCB4Table::RecordText(const ds::Field& field, std::string_view record) {

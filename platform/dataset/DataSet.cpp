@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dataset/DataSource.h"
 #include "dataset/DatabaseError.h"
@@ -14,6 +15,23 @@ std::string utf8(const QString& s) {
   return s.toUtf8().toStdString();
 }
 
+// Tells each source that was there when it began: a source may leave while
+// it is told. A dataset's few sources are copied on the stack, as every step
+// tells them.
+template <class Tell>
+void tellSources(const std::vector<DataSource*>& sources, Tell tell) {
+  constexpr std::size_t kOnStack = 8;
+  const std::size_t n = sources.size();
+  if (n == 0) return;
+  if (n > kOnStack) {
+    for (DataSource* s : std::vector<DataSource*>(sources)) tell(s);
+    return;
+  }
+  std::array<DataSource*, kOnStack> copy;
+  std::copy(sources.begin(), sources.end(), copy.begin());
+  for (std::size_t i = 0; i < n; ++i) tell(copy[i]);
+}
+
 }  // namespace
 
 DataSet::DataSet() = default;
@@ -22,7 +40,7 @@ DataSet::~DataSet() {
   // Concrete datasets close themselves; here only the sources let go. The
   // concrete part is gone by now, so nothing of it may be asked meanwhile.
   destroying_ = true;
-  for (DataSource* s : std::vector<DataSource*>(dataSources_)) s->SetDataSet(nullptr);
+  tellSources(dataSources_, [](DataSource* s) { s->SetDataSet(nullptr); });
 }
 
 void DataSet::CheckActive() const {
@@ -82,14 +100,15 @@ void DataSet::closeCursor() {
 Field& DataSet::AddField(std::unique_ptr<Field> field) {
   field->dataSet_ = this;
   fields_.push_back(std::move(field));
+  fieldKeys_.add(fields_.back()->FieldName());
   DataEvent(DataEventKind::FieldListChange);
   return *fields_.back();
 }
 
 Field* DataSet::FindField(const QString& name) const {
-  for (const auto& f : fields_)
-    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
-  return nullptr;
+  const int i = fieldKeys_.find(
+      name, [&](std::size_t at) -> const QString& { return fields_[at]->FieldName(); });
+  return i < 0 ? nullptr : fields_[static_cast<std::size_t>(i)].get();
 }
 
 Field& DataSet::FieldByName(const QString& name) const {
@@ -120,6 +139,12 @@ void DataSet::CreateFields() {
 
 void DataSet::BindFields(bool binding) {
   calcCount_ = 0;
+  FieldNameKeys defKeys;
+  if (binding)
+    for (int i = 0; i < fieldDefs_.Count(); ++i) defKeys.add(fieldDefs_[i].name);
+  const auto defName = [&](std::size_t at) -> const QString& {
+    return fieldDefs_[static_cast<int>(at)].name;
+  };
   for (auto& f : fields_) {
     if (!binding) {
       f->calcSlot_ = -1;
@@ -129,7 +154,7 @@ void DataSet::BindFields(bool binding) {
       f->fieldNo_ = -1;
       f->calcSlot_ = calcCount_++;
     } else {
-      const int i = fieldDefs_.IndexOf(f->FieldName());
+      const int i = defKeys.find(f->FieldName(), defName);
       if (i < 0) databaseError(formatMessage("Field '%s' not found", utf8(f->FieldName()).c_str()));
       f->fieldNo_ = fieldDefs_[i].fieldNo;
     }
@@ -139,6 +164,7 @@ void DataSet::BindFields(bool binding) {
 void DataSet::DestroyDefaultFields() {
   if (!defaultFields_) return;
   fields_.clear();
+  fieldKeys_.clear();
   defaultFields_ = false;
 }
 
@@ -189,7 +215,7 @@ void DataSet::DataEvent(DataEventKind event, Field* field, int info) {
     pendingEvents_ = true;
     return;
   }
-  for (DataSource* s : std::vector<DataSource*>(dataSources_)) s->DataEvent(event, field, info);
+  tellSources(dataSources_, [&](DataSource* s) { s->DataEvent(event, field, info); });
 }
 
 void DataSet::DisableControls() {

@@ -20,6 +20,7 @@
 #include "dataset/DataSetTypes.h"
 #include "dataset/Field.h"
 #include "dataset/FieldDef.h"
+#include "dataset/FieldNames.h"
 #include "dataset/RecordBuffer.h"
 #include "xbase/CodePage.h"
 
@@ -120,6 +121,11 @@ class DataSet {
   virtual bool GetFieldData(const Field& field, FieldValue* value) = 0;
   virtual void SetFieldData(Field& field, const FieldValue* value) = 0;
   virtual bool GetCurrentRecord(std::string&) { return false; }
+  // A field's value as text (Field::AsString). A dataset that keeps record
+  // bytes may make it from them, with no value in between.
+  virtual QString GetFieldText(const Field& field) {
+    return Field::TextOf(field.Value(), CodePage);
+  }
   // Reads up to count records next to the one with bookmark from (forward:
   // those after it in the dataset's order, else those before it, nearest
   // first) without moving the dataset, handing take each one's bookmark and
@@ -245,6 +251,7 @@ class DataSet {
  private:
   DataSetState state_ = DataSetState::Inactive;
   std::vector<std::unique_ptr<Field>> fields_;
+  FieldNameKeys fieldKeys_;  // one per field, for FindField
   FieldDefs fieldDefs_;
   bool defaultFields_ = false;
   int calcCount_ = 0;

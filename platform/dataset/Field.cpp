@@ -119,12 +119,20 @@ bool hasHighByte(std::string_view bytes) {
 }  // namespace
 
 QString textFromBytes(std::string_view bytes, xb::CodePageId codePage) {
-  if (hasHighByte(bytes)) return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (!hasHighByte(bytes))
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  // Decoded in place: the text has no more units than bytes.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  const std::size_t n =
+      xb::codepage::decodeInto(bytes, codePage, reinterpret_cast<char16_t*>(text.data()));
+  if (n == xb::codepage::kNeedsConverter)
+    return QString::fromStdU16String(xb::codepage::toUtf16(bytes, codePage));
+  text.truncate(static_cast<qsizetype>(n));
+  return text;
 }
 
 QString Field::AsString() const {
-  return TextOf(Value(), codePageOf(*this));
+  return dataSet_ ? dataSet_->GetFieldText(*this) : QString();
 }
 
 QString Field::TextOf(const FieldValue& v, xb::CodePageId codePage) {

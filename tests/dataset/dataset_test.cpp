@@ -76,6 +76,82 @@ TEST(DataSet, AnOpenDataSetDestroyedUnderItsSourcesLetsThemGo) {
   EXPECT_EQ(source.State(), ds::DataSetState::Inactive);
 }
 
+// A step tells every source that was there when it began, though one leaves
+// meanwhile (the ones after it are not passed over); later steps tell only
+// those left. Few sources and more than a handful alike.
+TEST(DataSet, EverySourceThereWhenAnEventBeginsHearsIt) {
+  for (const int n : {2, 8, 9, 20}) {
+    SCOPED_TRACE(n);
+    auto d = numbers(5);
+    std::vector<std::unique_ptr<ds::DataSource>> sources;
+    std::vector<int> heard(static_cast<std::size_t>(n), 0);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+      sources.push_back(std::make_unique<ds::DataSource>(d.get()));
+      sources.back()->OnDataChange = [&heard, i](ds::DataSource&, ds::Field*) { ++heard[i]; };
+    }
+    d->Open();
+    std::fill(heard.begin(), heard.end(), 0);
+    sources.front()->OnDataChange = [&](ds::DataSource&, ds::Field*) {
+      ++heard.front();
+      sources.front()->SetDataSet(nullptr);
+    };
+    d->Next();
+    d->Next();
+    std::vector<int> expected(heard.size(), 2);
+    expected.front() = 1;
+    EXPECT_EQ(heard, expected);
+    d.reset();
+    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i]->DataSetOf(), nullptr);
+  }
+}
+
+// Field names are found in any case, the first of equal names first.
+TEST(Fields, FoundByTheirNamesInAnyCase) {
+  MemoryDataSet d({{QStringLiteral("ID"), FieldType::Integer, 0},
+                   {QStringLiteral("Name"), FieldType::String, 10},
+                   {QStringLiteral("name"), FieldType::String, 10},
+                   {QStringLiteral("金額"), FieldType::Integer, 0},
+                   {QStringLiteral("\u212AEY"), FieldType::Integer, 0},  // Kelvin sign: folds to k
+                   {QStringLiteral("A_B"), FieldType::Integer, 0}});
+  d.addRow({1, std::string("a"), std::string("b"), 2, 3, 4});
+  for (int round = 0; round < 2; ++round) {  // default fields made again at the reopen
+    d.Open();
+    const struct {
+      const char* asked;
+      int field;  // -1: none
+    } cases[] = {{"ID", 0},
+                 {"id", 0},
+                 {"iD", 0},
+                 {"NAME", 1},
+                 {"name", 1},
+                 {"金額", 3},
+                 {"KEY", 4},
+                 {"key", 4},
+                 {"a_b", 5},
+                 {"A\x7f"
+                  "B",
+                  -1},
+                 {"I", -1},
+                 {"IDX", -1},
+                 {"", -1},
+                 {"金", -1}};
+    for (const auto& c : cases) {
+      const QString asked = QString::fromUtf8(c.asked);
+      SCOPED_TRACE(c.asked);
+      ds::Field* f = d.FindField(asked);
+      ASSERT_EQ(f, c.field < 0 ? nullptr : &d.Fields(c.field));
+      if (c.field >= 0) continue;
+      try {
+        d.FieldByName(asked);
+        ADD_FAILURE() << "found";
+      } catch (const ds::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), "Field '" + std::string(c.asked) + "' not found");
+      }
+    }
+    d.Close();
+  }
+}
+
 TEST(DataSet, EmptyDataSet) {
   auto d = numbers(0);
   d->Open();

@@ -269,3 +269,119 @@ TEST_F(FieldValues, RowTextsOfStoredNumbersAreTheTextsOfTheirValues) {
     EXPECT_EQ(texts[i].texts[1], qty.AsString());
   }
 }
+
+namespace {
+
+// Every field of the row shown reads as the text of its value, null where
+// that is null.
+void expectTextsOfTheirValues(data::TCB4Table& t, const std::string& where) {
+  for (int i = 0; i < t.FieldCount(); ++i) {
+    const ds::Field& f = t.Fields(i);
+    const QString expected = ds::Field::TextOf(f.Value(), t.CodePage);
+    const QString text = f.AsString();
+    EXPECT_EQ(text, expected) << where << " " << f.FieldName().toStdString();
+    EXPECT_EQ(text.isNull(), expected.isNull()) << where << " " << f.FieldName().toStdString();
+  }
+}
+
+}  // namespace
+
+// A field's text is read from the record's bytes; it must be the text of the
+// value those bytes hold, for every kind and every odd byte.
+TEST_F(FieldValues, EveryKindReadsAsTheTextOfItsValue) {
+  const std::string zeros(16, '\0');
+  const std::vector<std::vector<std::pair<const char*, std::string>>> records = {
+      {{"NAME", "\xAB\x48\xAE\x7B  "},  // Big5
+       {"QTY", "   12"},
+       {"PRICE", "  1.50"},
+       {"SMALL", "  -7"},
+       {"FLAG", "T"},
+       {"DAY", "20240105"},
+       {"WIDE", std::string("A\0B\0 \0", 6) + zeros.substr(6)}},
+      {{"NAME", std::string("AB\0CD", 5)},  // ends at the zero byte
+       {"QTY", "-0012"},
+       {"PRICE", " -0.00"},
+       {"SMALL", " abc"},
+       {"FLAG", "n"},
+       {"DAY", "20241305"},  // no such month
+       {"WIDE", std::string("A\0\0\0B\0", 6) + zeros.substr(6)}},
+      {{"NAME", "\xFA\x40\xFF\xFF\x80"},  // user-defined, unmappable and lone bytes
+       {"QTY", "1.5e1"},
+       {"PRICE", "******"},
+       {"FLAG", "?"},
+       {"DAY", "2024"},
+       {"WIDE", std::string("\xd5\x6c\x03\x67", 4) + zeros.substr(4)}},
+      {},  // blank throughout
+  };
+  systables::AppendRows(folder.path(), "KINDS",
+                        std::vector<systables::Row>(records.size(), systables::Row{}));
+  {
+    CODE4* cb = code4initP();
+    DATA4* d = d4open(cb, folder.file("KINDS.DBF").c_str());
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      d4go(d, static_cast<long>(r) + 1);
+      for (const auto& [name, bytes] : records[r]) {
+        FIELD4* f = d4field(d, name);
+        std::memset(f4ptr(f), ' ', f4len(f));
+        std::memcpy(f4ptr(f), bytes.data(), std::min<std::size_t>(bytes.size(), f4len(f)));
+      }
+      d4changed(d, 1);
+      d4write(d, -1);
+    }
+    code4initUndo(cb);
+  }
+  {
+    // The binary kinds and a memo, through the table.
+    auto t = open("KINDS");
+    t->Append();
+    t->FieldByName(QStringLiteral("INTV")).SetAsInteger(-5);
+    t->FieldByName(QStringLiteral("DBL")).SetAsFloat(2.5);
+    t->FieldByName(QStringLiteral("CASH")).SetAsFloat(12.3456);
+    t->FieldByName(QStringLiteral("STAMP"))
+        .SetAsDateTime(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 7, 250)));
+    t->FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("第一行"));
+    t->Post();
+  }
+  for (const int options : {data::toUseProductionIndex | data::toInvalidDatesAsNull,
+                            static_cast<int>(data::toUseProductionIndex)}) {
+    auto t = open("KINDS", {}, static_cast<data::TCB4TableOptions>(options));
+    int row = 0;
+    for (t->First(); !t->Eof(); t->Next())
+      expectTextsOfTheirValues(*t, "row " + std::to_string(++row));
+  }
+  auto t = open("KINDS");
+  ds::Field& name = t->FieldByName(QStringLiteral("NAME"));
+  ds::Field& wide = t->FieldByName(QStringLiteral("WIDE"));
+  EXPECT_EQ(name.AsString(), QStringLiteral("信徒"));
+  EXPECT_EQ(wide.AsString(), QStringLiteral("AB"));
+  t->Next();
+  EXPECT_EQ(name.AsString(), QStringLiteral("AB"));
+  EXPECT_EQ(wide.AsString(), QString::fromUtf16(u"A\0B", 3));
+  t->Next();
+  EXPECT_EQ(wide.AsString(), QStringLiteral("法會"));
+  t->Next();
+  EXPECT_TRUE(name.AsString().isNull());
+  EXPECT_TRUE(wide.AsString().isNull());
+  // The texts follow the record the state reads: an edited row, a key, a
+  // record a filter is shown.
+  t->First();
+  t->Edit();
+  name.SetAsString(QStringLiteral("改"));
+  EXPECT_EQ(name.AsString(), QStringLiteral("改"));
+  expectTextsOfTheirValues(*t, "edit");
+  t->Cancel();
+  t->SetKey();
+  name.SetAsString(QStringLiteral("KEY"));
+  EXPECT_EQ(name.AsString(), QStringLiteral("KEY"));
+  expectTextsOfTheirValues(*t, "key");
+  t->Cancel();
+  std::vector<QString> filtered;
+  t->OnFilterRecord = [&](ds::DataSet& d, bool&) {
+    filtered.push_back(d.FieldByName(QStringLiteral("NAME")).AsString());
+    expectTextsOfTheirValues(static_cast<data::TCB4Table&>(d), "filter");
+  };
+  t->SetFiltered(true);
+  t->First();
+  ASSERT_FALSE(filtered.empty());
+  EXPECT_EQ(filtered.front(), QStringLiteral("信徒"));
+}

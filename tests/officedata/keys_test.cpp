@@ -268,3 +268,41 @@ TEST_F(Keys, ExtraIndexFilesOpenWithTheTable) {
   EXPECT_EQ(errorOf([&] { t->SetIndexName(QStringLiteral("BYNAME")); }),
             "Index does not exist. Index: BYNAME");
 }
+
+// A range whose ends are one key, on every kind of key: the records of that
+// key and no neighbour, walked either way (the walk back starts past the end).
+TEST_F(TableTest, ARangeOfOneKeyHoldsThatKeyWalkedEitherWay) {
+  systables::CreateTable(folder.path(),
+                         {"KEYS",
+                          {{"NAME", 'C', 4, 0}, {"QTY", 'N', 4, 0}, {"ID", 'C', 2, 0}},
+                          {{"BYNAME", "NAME", false, 0, 0},
+                           {"BYUPPER", "UPPER(NAME)", false, 0, 0},
+                           {"BYQTY", "QTY", false, 0, 0},
+                           {"BYNAMED", "NAME", false, 0, 10}}});
+  systables::AppendRows(folder.path(), "KEYS",
+                        {{{{"NAME", "bb"}, {"QTY", "5"}, {"ID", "1"}}},
+                         {{{"NAME", "aa"}, {"QTY", "4"}, {"ID", "2"}}},
+                         {{{"NAME", "bb"}, {"QTY", "5"}, {"ID", "3"}}},
+                         {{{"NAME", "BB"}, {"QTY", "6"}, {"ID", "4"}}},
+                         {{{"NAME", "bc"}, {"QTY", "7"}, {"ID", "5"}}}});
+  const struct {
+    const char* tag;
+    QVariant key;
+    Strings forward;
+  } cases[] = {
+      {"BYNAME", QStringLiteral("bb"), {"1", "3"}},
+      {"BYUPPER", QStringLiteral("BB"), {"1", "3", "4"}},
+      {"BYQTY", 5, {"1", "3"}},
+      {"BYNAMED", QStringLiteral("bb"), {"3", "1"}},  // equal keys fall too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto t = open("KEYS", QString::fromLatin1(c.tag));
+    t->SetRange({c.key}, {c.key});
+    EXPECT_EQ(column(*t, QStringLiteral("ID")), c.forward);
+    Strings backward;
+    for (t->Last(); !t->Bof(); t->Prior())
+      backward.push_back(t->FieldByName(QStringLiteral("ID")).AsString().toStdString());
+    EXPECT_EQ(backward, Strings(c.forward.rbegin(), c.forward.rend()));
+  }
+}
