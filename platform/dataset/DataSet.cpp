@@ -1,10 +1,10 @@
 #include "dataset/DataSet.h"
 
 #include <algorithm>
-#include <array>
 
 #include "dataset/DataSource.h"
 #include "dataset/DatabaseError.h"
+#include "dataset/Listeners.h"
 #include "dataset/ScopeExit.h"
 
 namespace ds {
@@ -15,23 +15,6 @@ std::string utf8(const QString& s) {
   return s.toUtf8().toStdString();
 }
 
-// Tells each source that was there when it began: a source may leave while
-// it is told. A dataset's few sources are copied on the stack, as every step
-// tells them.
-template <class Tell>
-void tellSources(const std::vector<DataSource*>& sources, Tell tell) {
-  constexpr std::size_t kOnStack = 8;
-  const std::size_t n = sources.size();
-  if (n == 0) return;
-  if (n > kOnStack) {
-    for (DataSource* s : std::vector<DataSource*>(sources)) tell(s);
-    return;
-  }
-  std::array<DataSource*, kOnStack> copy;
-  std::copy(sources.begin(), sources.end(), copy.begin());
-  for (std::size_t i = 0; i < n; ++i) tell(copy[i]);
-}
-
 }  // namespace
 
 DataSet::DataSet() = default;
@@ -40,7 +23,7 @@ DataSet::~DataSet() {
   // Concrete datasets close themselves; here only the sources let go. The
   // concrete part is gone by now, so nothing of it may be asked meanwhile.
   destroying_ = true;
-  tellSources(dataSources_, [](DataSource* s) { s->SetDataSet(nullptr); });
+  tellEach(dataSources_, [](DataSource* s) { s->SetDataSet(nullptr); });
 }
 
 void DataSet::CheckActive() const {
@@ -127,6 +110,8 @@ std::vector<Field*> DataSet::GetFieldList(const QString& names) const {
 }
 
 void DataSet::CreateFields() {
+  fields_.reserve(fields_.size() + static_cast<std::size_t>(fieldDefs_.Count()));
+  fieldKeys_.reserve(fields_.capacity());
   for (int i = 0; i < fieldDefs_.Count(); ++i) {
     const FieldDef& d = fieldDefs_[i];
     if (d.dataType == FieldType::Unknown) continue;
@@ -215,7 +200,7 @@ void DataSet::DataEvent(DataEventKind event, Field* field, int info) {
     pendingEvents_ = true;
     return;
   }
-  tellSources(dataSources_, [&](DataSource* s) { s->DataEvent(event, field, info); });
+  tellEach(dataSources_, [&](DataSource* s) { s->DataEvent(event, field, info); });
 }
 
 void DataSet::DisableControls() {

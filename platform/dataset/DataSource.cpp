@@ -4,12 +4,13 @@
 
 #include "dataset/DataLink.h"
 #include "dataset/DataSet.h"
+#include "dataset/Listeners.h"
 
 namespace ds {
 
 DataSource::~DataSource() {
   SetDataSet(nullptr);
-  for (DataLink* l : std::vector<DataLink*>(links_)) l->SetDataSource(nullptr);
+  tellEach(links_, [](DataLink* l) { l->SetDataSource(nullptr); });
 }
 
 void DataSource::SetDataSet(DataSet* dataSet) {
@@ -61,7 +62,7 @@ void DataSource::DataEvent(DataEventKind event, Field* field, int info) {
 }
 
 void DataSource::notifyLinks(DataEventKind event, Field* field, int info) {
-  for (DataLink* l : std::vector<DataLink*>(links_)) l->DataEvent(event, field, info);
+  tellEach(links_, [&](DataLink* l) { l->DataEvent(event, field, info); });
 }
 
 int DataSource::WantedBufferCount() const {

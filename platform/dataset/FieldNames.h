@@ -17,6 +17,7 @@ class FieldNameKeys {
 
   void clear() { keys_.clear(); }
   void add(QStringView name) { keys_.push_back(keyOf(name)); }
+  void reserve(std::size_t n) { keys_.reserve(n); }
   std::size_t size() const { return keys_.size(); }
 
   // The first place whose name (nameAt(i)) equals name regardless of case;

@@ -76,32 +76,89 @@ TEST(DataSet, AnOpenDataSetDestroyedUnderItsSourcesLetsThemGo) {
   EXPECT_EQ(source.State(), ds::DataSetState::Inactive);
 }
 
-// A step tells every source that was there when it began, though one leaves
-// meanwhile (the ones after it are not passed over); later steps tell only
-// those left. Few sources and more than a handful alike.
-TEST(DataSet, EverySourceThereWhenAnEventBeginsHearsIt) {
-  for (const int n : {2, 8, 9, 20}) {
-    SCOPED_TRACE(n);
-    auto d = numbers(5);
-    std::vector<std::unique_ptr<ds::DataSource>> sources;
-    std::vector<int> heard(static_cast<std::size_t>(n), 0);
-    for (std::size_t i = 0; i < heard.size(); ++i) {
-      sources.push_back(std::make_unique<ds::DataSource>(d.get()));
-      sources.back()->OnDataChange = [&heard, i](ds::DataSource&, ds::Field*) { ++heard[i]; };
+// What listeners of a dataset hear: heard[i] counts the steps listener i
+// hears; while `leave` is set, the first leaves at the next it hears.
+struct Hearing {
+  std::vector<int> heard;
+  bool leave = false;
+  void hear(std::size_t i, const std::function<void()>& leaveNow) {
+    ++heard[i];
+    if (i == 0 && leave) {
+      leave = false;
+      leaveNow();
     }
-    d->Open();
-    std::fill(heard.begin(), heard.end(), 0);
-    sources.front()->OnDataChange = [&](ds::DataSource&, ds::Field*) {
-      ++heard.front();
-      sources.front()->SetDataSet(nullptr);
-    };
-    d->Next();
-    d->Next();
-    std::vector<int> expected(heard.size(), 2);
-    expected.front() = 1;
-    EXPECT_EQ(heard, expected);
-    d.reset();
-    for (std::size_t i = 0; i < sources.size(); ++i) EXPECT_EQ(sources[i]->DataSetOf(), nullptr);
+  }
+};
+
+// A link that hears the steps of its dataset.
+struct ScrollLink : ds::DataLink {
+  std::function<void()> scrolled;
+  void DataSetScrolled(int) override { scrolled(); }
+};
+
+// n listeners that attach(d, hearing) sets up (answering what keeps them)
+// hear two steps; the first leaves during the first. All that were there
+// hear it, the ones after the first included; the next only those left.
+// gone(kept) tells whether all let go once their dataset is gone.
+template <class Attach, class Gone>
+void expectAllThereHearAStep(int n, Attach attach, Gone gone) {
+  SCOPED_TRACE(n);
+  auto d = numbers(5);
+  Hearing hearing;
+  hearing.heard.assign(static_cast<std::size_t>(n), 0);
+  auto kept = attach(*d, hearing);
+  d->Open();
+  std::fill(hearing.heard.begin(), hearing.heard.end(), 0);
+  hearing.leave = true;
+  d->Next();
+  d->Next();
+  std::vector<int> expected(hearing.heard.size(), 2);
+  expected.front() = 1;
+  EXPECT_EQ(hearing.heard, expected);
+  d.reset();
+  EXPECT_TRUE(gone(kept));
+}
+
+// A dataset tells its sources of each step, and a source its links; few of
+// them and more than a handful alike.
+TEST(DataSet, EveryListenerThereWhenAnEventBeginsHearsIt) {
+  using Sources = std::vector<std::unique_ptr<ds::DataSource>>;
+  using Links =
+      std::pair<std::unique_ptr<ds::DataSource>, std::vector<std::unique_ptr<ScrollLink>>>;
+  for (const int n : {2, 8, 9, 20}) {
+    expectAllThereHearAStep(
+        n,
+        [](ds::DataSet& d, Hearing& hearing) {
+          auto sources = std::make_shared<Sources>();
+          for (std::size_t i = 0; i < hearing.heard.size(); ++i) {
+            ds::DataSource* s = sources->emplace_back(std::make_unique<ds::DataSource>(&d)).get();
+            s->OnDataChange = [&hearing, s, i](ds::DataSource&, ds::Field*) {
+              hearing.hear(i, [s] { s->SetDataSet(nullptr); });
+            };
+          }
+          return sources;
+        },
+        [](const std::shared_ptr<Sources>& sources) {
+          return std::all_of(sources->begin(), sources->end(),
+                             [](const auto& s) { return s->DataSetOf() == nullptr; });
+        });
+    expectAllThereHearAStep(
+        n,
+        [](ds::DataSet& d, Hearing& hearing) {
+          auto links = std::make_shared<Links>();
+          links->first = std::make_unique<ds::DataSource>(&d);
+          for (std::size_t i = 0; i < hearing.heard.size(); ++i) {
+            ScrollLink* l = links->second.emplace_back(std::make_unique<ScrollLink>()).get();
+            l->scrolled = [&hearing, l, i] { hearing.hear(i, [l] { l->SetDataSource(nullptr); }); };
+            l->SetDataSource(links->first.get());
+          }
+          return links;
+        },
+        [](const std::shared_ptr<Links>& links) {
+          links->first.reset();
+          return std::all_of(links->second.begin(), links->second.end(),
+                             [](const auto& l) { return l->Source() == nullptr; });
+        });
   }
 }
 
