@@ -19,6 +19,7 @@
 #include "SystemTables.h"
 #include "data/TCB4Database.h"
 #include "data/TCB4Table.h"
+#include "dataset/ReadRunScope.h"
 #include "forms/TFLO_MAST.h"
 
 namespace {
@@ -137,12 +138,19 @@ void BM_HouseholdRows_Xbase(benchmark::State& state) {
     // The grid leaves the dataset on the first household, whose rows show.
     readFields(f, {"FLO_NO", "FLO_NA", "TEL_NO1", "CTY_AL", "ROAD", "NO_BGN", "SEX_C", "FLO_NA5"});
     const QString first = f.FieldByName(QStringLiteral("FLO_NO")).AsString();
+    // Each detail's rows are one read, as the window's provider reads them.
     members.table.SetRange({first}, {first});
-    for (members.table.First(); !members.table.Eof(); members.table.Next())
-      readFields(members.table, {"FLO_NO", "SEQ_NO", "REL_C", "MEB_NA"});
+    {
+      ds::ReadRunScope run(members.table, true, 16);
+      for (members.table.First(); !members.table.Eof(); members.table.Next())
+        readFields(members.table, {"FLO_NO", "SEQ_NO", "REL_C", "MEB_NA"});
+    }
     rituals.table.SetRange({first}, {first});
-    for (rituals.table.First(); !rituals.table.Eof(); rituals.table.Next())
-      readFields(rituals.table, {"FLO_NO", "SES_NO"});
+    {
+      ds::ReadRunScope run(rituals.table, true, 16);
+      for (rituals.table.First(); !rituals.table.Eof(); rituals.table.Next())
+        readFields(rituals.table, {"FLO_NO", "SES_NO"});
+    }
     db.Close();
   }
 }

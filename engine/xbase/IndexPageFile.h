@@ -74,7 +74,8 @@ class IndexPageFile {
   // the file changed).
   void beginRun() { ++runs_; }
   void endRun() {
-    if (--runs_ == 0) runChecked_ = false;
+    // A file opened while a run was on was never told of it.
+    if (runs_ > 0 && --runs_ == 0) runChecked_ = false;
   }
   void beginBatch() { batch_ = true; }
   // Tells a write hold that changes wait outside the cache (deferred keys).

@@ -195,6 +195,7 @@ void TCB4Table::InternalClose() {
   DestroyDefaultFields();
   clearTagState();
   openForWriting_ = false;
+  readRun_.reset();
   if (handle_ == nullptr) return;
   for (int i = 0; i < indexFiles_.Count(); ++i) {
     if (INDEX4* index = findIndexFile(IndexFileName(indexFiles_[i]))) i4close(index);

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "data/TIndexFiles.h"
 #include "dataset/DataSource.h"
 #include "dataset/MasterDataLink.h"
+#include "xbase/ReadRun.h"
 
 namespace data {
 
@@ -123,6 +125,8 @@ class TCB4Table : public TCB4DataSet {
   int ReadRecords(const ds::Bookmark& from, bool forward, int count,
                   const std::vector<ds::Field*>& fields, const RecordSink& take) override;
   QString RecordText(const ds::Field& field, std::string_view record) override;
+  void BeginReadRun(bool forward, int rows) override;
+  void EndReadRun() override;
   // Walks the engine from the record on in the current order while the
   // dataset stays where it is: visit sees the engine on each record the
   // dataset would show, until it returns false or the end. Engine errors raise.
@@ -269,6 +273,8 @@ class TCB4Table : public TCB4DataSet {
 
   // The open table.
   DATA4* handle_ = nullptr;
+  int readRuns_ = 0;
+  std::optional<xb::ReadRun> readRun_;  // while readRuns_ > 0 on an open local table
   bool openForWriting_ = false;
   int recordSize_ = 0;
   int lastError_ = 0;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 #include "data/TCB4Table.h"
 #include "dataset/DatabaseError.h"
-#include "xbase/ReadRun.h"
+#include "dataset/ReadRunScope.h"
 
 namespace data {
 
@@ -136,10 +135,7 @@ int TCB4Table::ReadRecords(const ds::Bookmark& from, bool forward, int count,
   int read = 0;
   {
     // The rows are one read: other programs' changes are looked for once.
-    std::optional<xb::ReadRun> run;
-    if (!handle_->remote)
-      run.emplace(*handle_->table, handle_->core.get(), forward,
-                  static_cast<std::size_t>(count) + 1);
+    ds::ReadRunScope run(*this, forward, count + 1);
     InternalGotoBookmark(from);
     while (read < count) {
       const int answer = forward ? skipForward() : skipBackward();
@@ -158,6 +154,16 @@ int TCB4Table::ReadRecords(const ds::Bookmark& from, bool forward, int count,
   // Code that reads the engine's record itself finds the dataset's again.
   UpdateCursorPos();
   return read;
+}
+
+void TCB4Table::BeginReadRun(bool forward, int rows) {
+  if (readRuns_++ == 0 && handle_ && !handle_->remote)
+    readRun_.emplace(*handle_->table, handle_->core.get(), forward,
+                     static_cast<std::size_t>(std::max(rows, 1)));
+}
+
+void TCB4Table::EndReadRun() {
+  if (readRuns_ > 0 && --readRuns_ == 0) readRun_.reset();
 }
 
 void TCB4Table::WalkFrom(const ds::Bookmark& from, const std::function<bool()>& visit) {

@@ -9,6 +9,7 @@
 #include "dataset/DataSource.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/Field.h"
+#include "dataset/ReadRunScope.h"
 #include "xbase/CodePage.h"
 
 namespace cds {
@@ -16,6 +17,9 @@ namespace cds {
 namespace {
 
 using Values = std::vector<ds::FieldValue>;
+
+// About how many rows a master has in a detail table (a household's members).
+constexpr int kDetailRows = 16;
 
 void copyDefs(ds::DataSet& from, ClientDataSet& to) {
   if (!from.Active()) from.Open();
@@ -172,6 +176,8 @@ ClientRows DataSetProvider::currentRows(ClientDataSet& client) {
     row->details.resize(nested.size());
     for (std::size_t i = 0; i < nested.size() && i < details_.size(); ++i) {
       ds::DataSet& detail = *details_[i].dataSet;
+      // The master's detail rows are one read.
+      ds::ReadRunScope run(detail, true, kDetailRows);
       for (detail.First(); !detail.Eof(); detail.Next()) {
         auto d = std::make_shared<ClientRow>();
         d->values = readRow(detail, nested[i]->GetFieldDefs());

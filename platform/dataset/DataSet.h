@@ -140,6 +140,12 @@ class DataSet {
   }
   // The display text of field in a record ReadRecords gave for it.
   virtual QString RecordText(const Field& /*field*/, std::string_view /*record*/) { return {}; }
+  // Between these, the records read count as one read (a detail's rows for
+  // its master, say): a dataset over shared files may look for other
+  // programs' changes once, at the first read, instead of at each record.
+  // rows: about how many records will be read. Runs nest; see ReadRunScope.
+  virtual void BeginReadRun(bool /*forward*/, int /*rows*/) {}
+  virtual void EndReadRun() {}
 
   // Buffers, for data links and the concrete dataset.
   int BufferCount() const { return bufferCount_; }

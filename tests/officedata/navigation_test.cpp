@@ -4,6 +4,7 @@
 #include "TableTestSupport.h"
 #include "dataset/DataLink.h"
 #include "dataset/DataSource.h"
+#include "dataset/ReadRunScope.h"
 
 using namespace cb4test;
 using Strings = std::vector<std::string>;
@@ -172,6 +173,32 @@ TEST_F(Navigation, RefreshSeesAnotherWriterAndFieldsDropWithClose) {
   EXPECT_EQ(t->FieldByName(QStringLiteral("SES_NA")).AsString(), QStringLiteral("changed"));
   t->Close();
   EXPECT_EQ(t->FieldCount(), 0);  // default fields go with the closing
+}
+
+// A run of reads ends with its scope: what another component wrote during
+// it is read at the next walk; a table closed inside a run ends it at once.
+TEST_F(Navigation, ARunOfReadsEndsWithItsScopeAndWithTheTable) {
+  auto t = open("SES_MAST", QStringLiteral("SES_MAST"));
+  auto other = open("SES_MAST", QStringLiteral("SES_MAST"));
+  const QString name = QStringLiteral("SES_NA");
+  {
+    ds::ReadRunScope run(*t, true, 4);
+    EXPECT_EQ(column(*t, name), (Strings{"a", "b", "c", "d"}));
+    other->Last();
+    other->Edit();
+    other->FieldByName(name).SetAsString(QStringLiteral("changed"));
+    other->Post();
+  }
+  t->Last();
+  EXPECT_EQ(t->FieldByName(name).AsString(), QStringLiteral("changed"));
+  {
+    ds::ReadRunScope run(*t, true, 4);
+    t->First();
+    t->Close();
+    t->Open();
+    EXPECT_EQ(column(*t, name), (Strings{"a", "b", "c", "changed"}));
+  }
+  EXPECT_EQ(column(*t, name), (Strings{"a", "b", "c", "changed"}));
 }
 
 namespace {
