@@ -130,7 +130,8 @@ void DataSet::BindFields(bool binding) {
   const auto defName = [&](std::size_t at) -> const QString& {
     return fieldDefs_[static_cast<int>(at)].name;
   };
-  for (auto& f : fields_) {
+  for (std::size_t at = 0; at < fields_.size(); ++at) {
+    Field* f = fields_[at].get();
     if (!binding) {
       f->calcSlot_ = -1;
       continue;
@@ -139,7 +140,7 @@ void DataSet::BindFields(bool binding) {
       f->fieldNo_ = -1;
       f->calcSlot_ = calcCount_++;
     } else {
-      const int i = defKeys.find(f->FieldName(), defName);
+      const int i = defKeys.find(f->FieldName(), fieldKeys_[at], defName);
       if (i < 0) databaseError(formatMessage("Field '%s' not found", utf8(f->FieldName()).c_str()));
       f->fieldNo_ = fieldDefs_[i].fieldNo;
     }

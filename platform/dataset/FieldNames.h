@@ -19,12 +19,17 @@ class FieldNameKeys {
   void add(QStringView name) { keys_.push_back(keyOf(name)); }
   void reserve(std::size_t n) { keys_.reserve(n); }
   std::size_t size() const { return keys_.size(); }
+  std::uint32_t operator[](std::size_t i) const { return keys_[i]; }
 
   // The first place whose name (nameAt(i)) equals name regardless of case;
   // -1 when none.
   template <class NameAt>
   int find(QStringView name, NameAt nameAt) const {
-    const std::uint32_t key = keyOf(name);
+    return find(name, keyOf(name), nameAt);
+  }
+  // The same, for a name whose key is known.
+  template <class NameAt>
+  int find(QStringView name, std::uint32_t key, NameAt nameAt) const {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       const std::uint32_t k = keys_[i];
       if (k == key ? same(key, nameAt(i), name)

@@ -169,8 +169,9 @@ TEST(Fields, FoundByTheirNamesInAnyCase) {
                    {QStringLiteral("name"), FieldType::String, 10},
                    {QStringLiteral("金額"), FieldType::Integer, 0},
                    {QStringLiteral("\u212AEY"), FieldType::Integer, 0},  // Kelvin sign: folds to k
-                   {QStringLiteral("A_B"), FieldType::Integer, 0}});
-  d.addRow({1, std::string("a"), std::string("b"), 2, 3, 4});
+                   {QStringLiteral("A_B"), FieldType::Integer, 0},
+                   {QStringLiteral("Seq_No_Long"), FieldType::Integer, 0}});
+  d.addRow({1, std::string("a"), std::string("b"), 2, 3, 4, 5});
   for (int round = 0; round < 2; ++round) {  // default fields made again at the reopen
     d.Open();
     const struct {
@@ -185,6 +186,11 @@ TEST(Fields, FoundByTheirNamesInAnyCase) {
                  {"KEY", 4},
                  {"key", 4},
                  {"a_b", 5},
+                 {"SEQ_NO_LONG", 6},
+                 {"seq_no_lonG", 6},
+                 {"Seq_No_Lon", -1},
+                 {"Seq_No_Long_", -1},
+                 {"SEQ\x7fNO_LONG", -1},
                  {"A\x7f"
                   "B",
                   -1},
