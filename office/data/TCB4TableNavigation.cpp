@@ -150,9 +150,10 @@ int TCB4Table::ReadRecords(const ds::Bookmark& from, bool forward, int count,
            std::string_view(d4record(handle_), size));
       ++read;
     }
+    // Code that reads the engine's record itself finds the dataset's again
+    // (often among the records the run brought).
+    UpdateCursorPos();
   }
-  // Code that reads the engine's record itself finds the dataset's again.
-  UpdateCursorPos();
   return read;
 }
 
