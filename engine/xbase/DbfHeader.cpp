@@ -1,8 +1,10 @@
 #include "xbase/DbfHeader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "xbase/ByteOrder.h"
 #include "xbase/Codes.h"
@@ -100,7 +102,13 @@ int parse(std::string_view bytes, DbfHeader& out, std::string& error) {
   std::size_t pos = kPrefixSize;
   int offset = 1;
   int nullable = 0;
-  std::set<std::string> names;
+  // The names so far in upper case, sorted: a name seen before is found
+  // without a node per field.
+  using Name = std::array<char, 11>;
+  std::vector<Name> names;
+  const std::size_t most = (out.headerLength - kPrefixSize) / kDescriptorSize;
+  names.reserve(most);
+  out.fields.reserve(most);
   bool terminated = false;
   while (pos < out.headerLength) {
     if (b[pos] == 0x0D) {
@@ -137,9 +145,12 @@ int parse(std::string_view bytes, DbfHeader& out, std::string& error) {
       out.nullFlags = f;
     } else {
       if (out.hasNullFlags) return fail(error, "field " + f.name + " follows the null flags");
-      std::string key = pathcase::upper(f.name);
-      if (!names.insert(key).second) return fail(error, "field " + f.name + " appears twice");
-      f.name = key;
+      Name key{};
+      for (std::size_t i = 0; i < nameLen; ++i) key[i] = pathcase::upper(f.name[i]);
+      const auto at = std::lower_bound(names.begin(), names.end(), key);
+      if (at != names.end() && *at == key) return fail(error, "field " + f.name + " appears twice");
+      names.insert(at, key);
+      for (char& c : f.name) c = pathcase::upper(c);
       if (f.nullable()) f.nullBit = nullable++;
       out.fields.push_back(std::move(f));
     }

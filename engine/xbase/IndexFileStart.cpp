@@ -14,7 +14,7 @@ namespace {
 constexpr LockPolicy kNewFile{1, 0};
 // An open reads the file's header, tag directory and tag headers, which
 // the tags' creation put near its start: read at once.
-constexpr std::uint32_t kFirstRead = 8192;
+constexpr std::uint32_t kFirstRead = IndexPageFile::kMaxReadAhead;
 }  // namespace
 
 int create(IndexPageFile& pages, const std::string& path, std::string& error,
@@ -42,13 +42,13 @@ int open(IndexPageFile& pages, const std::string& path, bool readOnly, const Loc
   int rc = pages.open(path, readOnly, error);
   if (rc != 0) return rc;
   try {
+    pages.readAheadAtHold(kFirstRead);
     IndexHold hold(pages, policy, false);
     if (hold.code() != 0) {
       error = "Cannot lock index file " + path;
       return hold.code();
     }
     if (pages.size() < 3 * IndexPageFile::kPageSize) throwDamage(path, "file too short");
-    pages.readAhead(kFirstRead);
     check();
   } catch (const IndexFault& f) {
     error = f.what();

@@ -79,6 +79,7 @@ void IndexPageFile::close() {
   head_.reset();
   dropCache();
   stamp_ = ~0ull;
+  readAhead_ = 0;
 }
 
 void IndexPageFile::setSharing(bool othersMayWrite, bool othersMayRead) {
@@ -284,9 +285,23 @@ void IndexPageFile::discard() {
 }
 
 void IndexPageFile::revalidate() {
+  if (readAhead_ > 0) {
+    std::uint8_t head[kMaxReadAhead];
+    std::memset(head, 0, 12);
+    const std::size_t want = std::clamp<std::size_t>(readAhead_, 12, kMaxReadAhead);
+    readAhead_ = 0;
+    const ssize_t got = ::pread(fd_, head, want, 0);
+    if (got < 0) throw IndexFault(e4read, "Cannot read index file " + path_);
+    takeHead(head, static_cast<std::size_t>(got));
+    return;
+  }
   std::uint8_t head[12] = {};
   const ssize_t got = ::pread(fd_, head, sizeof head, 0);
   if (got < 0) throw IndexFault(e4read, "Cannot read index file " + path_);
+  takeHead(head, 0);
+}
+
+void IndexPageFile::takeHead(const std::uint8_t* head, std::size_t got) {
   std::uint64_t stamp = stampOf(head);
   // The size only changes with the counter (or when it was never read).
   if (stamp != stamp_ || cache_.empty()) {
@@ -295,6 +310,14 @@ void IndexPageFile::revalidate() {
     size_ = static_cast<std::uint64_t>(st.st_size);
     dropCache();
     stamp_ = stamp;
+  }
+  // Read under the same lock as the counter: they are the file's pages now.
+  for (std::size_t at = 0; at + kPageSize <= got && at + kPageSize <= size_; at += kPageSize) {
+    const auto offset = static_cast<std::uint32_t>(at);
+    if (cache_.find(offset)) continue;
+    Page& p = entry(offset);
+    std::memcpy(p.bytes.data(), head + at, kPageSize);
+    p.lastUse = ++tick_;
   }
 }
 
@@ -380,21 +403,6 @@ void IndexPageFile::markDirty(std::uint32_t offset, Page& page, bool asRead) {
   if (asRead && journal_ && journal_->active() && !originals_.find(offset))
     originals_.add(offset).bytes = page.bytes;
   page.dirty = true;
-}
-
-void IndexPageFile::readAhead(std::uint32_t bytes) {
-  const std::size_t n =
-      static_cast<std::size_t>(std::min<std::uint64_t>(bytes, size_)) / kPageSize * kPageSize;
-  std::vector<std::uint8_t> buffer(n);
-  const ssize_t got = n > 0 ? ::pread(fd_, buffer.data(), n, 0) : 0;
-  for (std::size_t at = 0; got > 0 && at + kPageSize <= static_cast<std::size_t>(got);
-       at += kPageSize) {
-    const auto offset = static_cast<std::uint32_t>(at);
-    if (cache_.find(offset)) continue;
-    Page& p = entry(offset);
-    std::memcpy(p.bytes.data(), buffer.data() + at, kPageSize);
-    p.lastUse = ++tick_;
-  }
 }
 
 const std::uint8_t* IndexPageFile::page(std::uint32_t offset) {

@@ -98,10 +98,12 @@ class IndexPageFile {
   // Page access while holding; throws IndexFault for offsets outside the
   // file or failed reads.
   const std::uint8_t* page(std::uint32_t offset);
-  // While holding: the first pages of the file up to `bytes` (its header,
-  // tag directory and tag headers when they lie there) into the cache with
-  // one read; a failed read leaves them to be read one by one.
-  void readAhead(std::uint32_t bytes);
+  // Before a hold: the hold's look at the change counter reads the first
+  // pages of the file up to `bytes` (at most kMaxReadAhead: its header, tag
+  // directory and tag headers when they lie there) into the cache with the
+  // same read; pages it does not bring are read one by one.
+  void readAheadAtHold(std::uint32_t bytes) { readAhead_ = bytes; }
+  static constexpr std::uint32_t kMaxReadAhead = 8192;
   // A page to decode once: the cached one, or outside write holds its bytes
   // read into a buffer the next such read overwrites, not cached (a reader
   // keeps the decoded node instead; a writer edits the page next, so a write
@@ -153,6 +155,9 @@ class IndexPageFile {
   void evict();
   void revalidate();
   void revalidateHeld();  // revalidate, releasing the hold on a fault
+  // Takes the counter from the file's first `got` bytes, with the pages
+  // among them.
+  void takeHead(const std::uint8_t* head, std::size_t got);
   std::uint64_t mappedStamp();
   // An optimistic hold lacking a page: take the lock, or throw IndexStale.
   void lockForMiss();
@@ -186,6 +191,7 @@ class IndexPageFile {
   std::size_t cacheLimit_ = kDefaultCacheLimit;
   std::uint64_t size_ = 0;
   std::uint64_t stamp_ = ~0ull;  // bytes 4-11 of page 0 when last seen
+  std::uint32_t readAhead_ = 0;  // see readAheadAtHold
   std::uint64_t generation_ = 0;
   int depth_ = 0;
   bool writeHold_ = false;

@@ -11,13 +11,9 @@ namespace xb::pathcase {
 
 namespace {
 
-bool exists(const std::string& p) {
+bool exists(const std::string& p, struct stat* found = nullptr) {
   struct stat st {};
-  return ::stat(p.c_str(), &st) == 0;
-}
-
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return ::stat(p.c_str(), found ? found : &st) == 0;
 }
 
 char lowerAscii(char c) {
@@ -43,7 +39,7 @@ std::string findInDir(const std::string& dir, std::string_view name) {
 // The name as tables are usually spelled (extension in upper or lower case,
 // the whole name in upper or lower case) when one of them is in `folder`:
 // a stat each, far cheaper than reading the folder.
-std::string likelySpelling(const std::string& folder, std::string_view name) {
+std::string likelySpelling(const std::string& folder, std::string_view name, struct stat* found) {
   const std::size_t dot = name.find_last_of('.');
   const std::string_view base = name.substr(0, dot == std::string_view::npos ? name.size() : dot);
   const std::string_view ext = name.substr(base.size());
@@ -52,7 +48,7 @@ std::string likelySpelling(const std::string& folder, std::string_view name) {
   for (std::size_t i = 0; i < std::size(spellings); ++i) {
     const std::string& s = spellings[i];
     if (s == name || std::find(spellings, spellings + i, s) != spellings + i) continue;
-    if (exists(folder + s)) return folder + s;
+    if (exists(folder + s, found)) return folder + s;
   }
   return {};
 }
@@ -68,26 +64,26 @@ std::string normalize(std::string_view path) {
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = upperAscii(c);
+  for (char& c : out) c = upper(c);
   return out;
 }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    if (upper(a[i]) != upper(b[i])) return false;
   return true;
 }
 
-std::string find(std::string_view path) {
+std::string find(std::string_view path, struct stat* found) {
   std::string p = normalize(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   if (p.empty()) return {};
-  if (exists(p)) return p;
+  if (exists(p, found)) return p;
   const std::size_t slash = p.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : p.substr(0, slash + 1);
   const std::string_view name = std::string_view(p).substr(folder.size());
-  if (std::string s = likelySpelling(folder, name); !s.empty()) return s;
+  if (std::string s = likelySpelling(folder, name, found); !s.empty()) return s;
   // The folder's own case may differ too.
   std::string where = folder;
   if (slash != std::string::npos && slash > 0) {
@@ -95,12 +91,14 @@ std::string find(std::string_view path) {
     if (where.empty()) return {};
     where += '/';
     if (where != folder) {
-      if (exists(where + std::string(name))) return where + std::string(name);
-      if (std::string s = likelySpelling(where, name); !s.empty()) return s;
+      if (exists(where + std::string(name), found)) return where + std::string(name);
+      if (std::string s = likelySpelling(where, name, found); !s.empty()) return s;
     }
   }
-  const std::string found = findInDir(where, name);
-  return found.empty() ? std::string() : where + found;
+  const std::string entry = findInDir(where, name);
+  if (entry.empty()) return {};
+  if (found && !exists(where + entry, found)) *found = {};
+  return where + entry;
 }
 
 bool hasExtension(std::string_view path, std::string_view ext) {

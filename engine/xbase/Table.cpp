@@ -31,18 +31,8 @@ int Table::refuseReadOnly() const {
 }
 
 Table* Table::open(Engine& engine, std::string_view path) {
-  std::string wanted = tablefiles::withDefaultExtension(path, ".dbf");
-  std::string found = pathcase::find(wanted);
-  if (found.empty()) {
-    if (!engine.settings.errOpen) {
-      engine.setErrorCode(r4noOpen);
-      return nullptr;
-    }
-    engine.error(e4open, "table file not found", wanted);
-    return nullptr;
-  }
   std::unique_ptr<Table> t(new Table(engine));
-  if (t->openFile(found) != 0) return nullptr;
+  if (t->openFile(tablefiles::withDefaultExtension(path, ".dbf")) != 0) return nullptr;
   engine.registerTable(t.get());
   return t.release();
 }
@@ -62,13 +52,14 @@ int Table::takeShareLocks(const File& file, bool openerExclusive) {
   return 0;
 }
 
-int Table::openFile(const std::string& path) {
-  path_ = path;
+int Table::openFile(std::string path) {
+  bool lookedUp = false;
   accessMode_ = engine_.settings.accessMode;
   readOnly_ = engine_.settings.readOnly;
   // One read brings the header of most tables with its field list.
   constexpr std::size_t kHeadRead = 4096;
-  std::string head;
+  char first[kHeadRead];
+  std::size_t firstGot = 0;
   std::int64_t size = -1;
   // A table rebuilt by another program is renamed over the old file; if that
   // happened between our open and our locks we hold the old file: try again.
@@ -78,6 +69,21 @@ int Table::openFile(const std::string& path) {
     // are then shared ones (they still keep writers away).
     strongLock_ = LockMode::Exclusive;
     bool opened = file_.open(path, true);
+    if (!opened && errno == ENOENT && !lookedUp) {
+      // The name as given is opened first; its case is looked up only when
+      // no file has it exactly (as the lookup itself would answer then).
+      lookedUp = true;
+      std::string found = pathcase::find(path);
+      if (found.empty()) {
+        if (!engine_.settings.errOpen) {
+          engine_.setErrorCode(r4noOpen);
+          return r4noOpen;
+        }
+        return engine_.error(e4open, "table file not found", path);
+      }
+      path = std::move(found);
+      opened = file_.open(path, true);
+    }
     if (!opened && readOnly_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
       opened = file_.open(path, false);
       strongLock_ = LockMode::Shared;
@@ -102,9 +108,8 @@ int Table::openFile(const std::string& path) {
     // The header before the size (a record appended meanwhile is then in
     // the size, never only in the header's count), in one read for most
     // tables.
-    head.resize(kHeadRead);
-    const std::int64_t got = file_.readSome(0, head.data(), head.size());
-    head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    const std::int64_t got = file_.readSome(0, first, sizeof first);
+    firstGot = got < 0 ? 0 : static_cast<std::size_t>(got);
     struct stat held {
     }, named{};
     if (::fstat(file_.fd(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
@@ -115,19 +120,24 @@ int Table::openFile(const std::string& path) {
     file_.close();
     if (attempt == 3) return fail(e4open, "table " + path + " keeps being replaced");
   }
+  path_ = path;
 
   std::string error;
+  std::string_view head(first, firstGot);
+  std::string longHead;
   int rc = dbfheader::parsePrefix(head, header_, error);
   if (rc == 0 && head.size() < header_.headerLength) {
     // A long field list (or a short read): the rest of it; the count stays
     // the one read first.
     const std::size_t have = head.size();
-    head.resize(header_.headerLength);
-    const std::int64_t got = file_.readSome(have, head.data() + have, head.size() - have);
-    head.resize(have + (got < 0 ? 0 : static_cast<std::size_t>(got)));
+    longHead.assign(head);
+    longHead.resize(header_.headerLength);
+    const std::int64_t got = file_.readSome(have, longHead.data() + have, longHead.size() - have);
+    longHead.resize(have + (got < 0 ? 0 : static_cast<std::size_t>(got)));
+    head = longHead;
   }
   if (rc == 0) {
-    head.resize(std::min<std::size_t>(head.size(), header_.headerLength));
+    head = head.substr(0, std::min<std::size_t>(head.size(), header_.headerLength));
     rc = dbfheader::parse(head, header_, error);
   }
   if (rc != 0) {

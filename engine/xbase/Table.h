@@ -219,7 +219,7 @@ class Table : public RecordSource {
   explicit Table(Engine& engine);
   ~Table() override;
 
-  int openFile(const std::string& path);
+  int openFile(std::string path);
   int takeShareLocks(const File& file, bool openerExclusive);
   void repairCount(std::int64_t size);
   std::uint32_t countFromSize(std::int64_t size) const;

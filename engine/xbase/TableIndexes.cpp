@@ -25,13 +25,17 @@ std::string withExtension(const std::string& path, const std::string& ext) {
 // a file is the production index when its name equals this without regard
 // to case, which needs no look at the folder.
 std::string productionName(const std::string& tablePath, const std::string& indexExtension) {
-  std::filesystem::path p(tablePath);
-  const std::string tableExt = p.extension().string();
-  std::string ext = indexExtension;
-  if (!tableExt.empty() && std::isupper(static_cast<unsigned char>(tableExt.back())))
-    ext = pathcase::upper(ext);
-  p.replace_extension("." + ext);
-  return p.string();
+  // The extension as std::filesystem::path tells it: from the file name's
+  // last dot, unless that is its first character.
+  const std::size_t start = tablePath.find_last_of('/') + 1;
+  std::size_t dot = tablePath.find_last_of('.');
+  if (dot == std::string::npos || dot <= start) dot = tablePath.size();
+  std::string name(tablePath, 0, dot);
+  name += '.';
+  const bool upperExt =
+      dot < tablePath.size() && std::isupper(static_cast<unsigned char>(tablePath.back()));
+  for (char c : indexExtension) name += upperExt ? pathcase::upper(c) : c;
+  return name;
 }
 
 std::string productionNameOf(const Table& table) {

@@ -2,6 +2,8 @@
 // and the engine's error codes.
 #include "data/TCB4Table.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "compat/Error4.h"
@@ -25,8 +27,11 @@ bool hasFolder(const QString& name) {
   return name.contains(u'/') || name.contains(u'\\');
 }
 
-// A file that nobody may write: no write bit (there is no system attribute here).
-bool writeProtected(const std::string& path) {
+// A file that nobody may write: no write bit (there is no system attribute
+// here). `st` is the file's stat when the name's lookup made one.
+bool writeProtected(const std::string& path, const struct stat& st) {
+  constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+  if (st.st_mode != 0) return (st.st_mode & kWriteBits) == 0;
   std::error_code ec;
   const auto perms = std::filesystem::status(path, ec).permissions();
   if (ec) return false;
@@ -132,14 +137,16 @@ bool TCB4Table::openEngineTable(bool withIndexes) {
   CODE4* cb = GetDatabase().Handle();
   std::string file = utf8(TableFileName());
   // Its rights are those of the file as the engine finds it, whatever the
-  // case of the name asked.
-  if (std::string found = xb::pathcase::find(xb::tablefiles::withDefaultExtension(file, ".dbf"));
+  // case of the name asked; the engine is then given the name found.
+  struct stat st {};
+  if (std::string found =
+          xb::pathcase::find(xb::tablefiles::withDefaultExtension(file, ".dbf"), &st);
       !found.empty())
     file = std::move(found);
   code4accessMode(cb, exclusive_ ? 1 : 0);
   code4autoOpen(cb, withIndexes && HasOption(toUseProductionIndex) ? 1 : 0);
   // A file that may not be written opens for reading (CanModify is False).
-  const bool writable = TCB4Database::ClientServerMode || !writeProtected(file);
+  const bool writable = TCB4Database::ClientServerMode || !writeProtected(file, st);
   code4readOnly(cb, readOnly_ || !writable ? 1 : 0);
   handle_ = d4open(cb, file.c_str());
   code4accessMode(cb, 0);

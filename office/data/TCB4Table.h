@@ -61,6 +61,8 @@ class TCB4Table : public TCB4DataSet {
   void SetIndexFieldNames(const QString& names);
   TIndexFiles& IndexFiles() { return indexFiles_; }
   void UpdateIndexDefs();
+  // The definitions, made for the open table when first asked for.
+  ds::IndexDefs& IndexDefs();
   void GetIndexNames(QStringList& list);
   int IndexFieldCount() const { return static_cast<int>(indexFields_.size()); }
   ds::Field& IndexFields(int i) const;
@@ -222,6 +224,12 @@ class TCB4Table : public TCB4DataSet {
   // Tags and keys.
   void SetIndex(const QString& name, bool byFields);
   void resolveIndex(const QString& name, bool byFields, QString& tagName, QString& fileName);
+  // The tag named so (in any case) in the files the definitions come from.
+  bool findTag(const QString& name, QString& tagName, QString& fileName);
+  // Each such file with the source its definitions name, in their order,
+  // until visit answers true.
+  template <class Visit>
+  void forEachIndexFile(Visit visit);
   void selectTag(const QString& fileName, const QString& tagName);
   void readTagState();
   INDEX4* findIndexFile(const QString& fileName);

@@ -9,6 +9,7 @@
 #include "data/TagExpressionAnalysis.h"
 #include "dataset/DatabaseError.h"
 #include "dataset/ScopeExit.h"
+#include "xbase/IndexFile.h"
 #include "xbase/Table.h"
 
 namespace data {
@@ -19,9 +20,16 @@ std::string utf8(const QString& s) {
   return s.toUtf8().toStdString();
 }
 
+// As compare(..., Qt::CaseInsensitive) == 0, which folds one unit at a time:
+// texts of other lengths are never equal so.
+bool sameNoCase(QStringView a, QStringView b) {
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 std::vector<TagField> tagFieldsOf(DATA4* d) {
   std::vector<TagField> out;
   const xb::Table& t = *d->table;
+  out.reserve(static_cast<std::size_t>(t.fieldCount()));
   for (int i = 0; i < t.fieldCount(); ++i) {
     const xb::FieldInfo& f = t.fieldInfo(i);
     out.push_back(TagField{f.name, f.type, f.width, f.decimals});
@@ -33,16 +41,15 @@ std::vector<TagField> tagFieldsOf(DATA4* d) {
 
 INDEX4* TCB4Table::findIndexFile(const QString& fileName) {
   if (handle_ == nullptr || fileName.isEmpty()) return nullptr;
-  const QString ext = QString::fromLatin1(code4indexExtension(handle_->codeBase));
   QString wanted = fileName;
   wanted.replace(u'\\', u'/');
+  const QString withExt =
+      wanted + u'.' + QString::fromLatin1(code4indexExtension(handle_->codeBase));
   for (auto& index : handle_->indexes) {
     const QString path = QString::fromUtf8(i4fileName(index.get()));
-    const QString file = QFileInfo(path).fileName();
-    for (const QString& candidate : {wanted, wanted + u'.' + ext}) {
-      if (path.compare(candidate, Qt::CaseInsensitive) == 0 ||
-          file.compare(candidate, Qt::CaseInsensitive) == 0)
-        return index.get();
+    const QStringView file = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    for (const QString& candidate : {std::cref(wanted), std::cref(withExt)}) {
+      if (sameNoCase(path, candidate) || sameNoCase(file, candidate)) return index.get();
     }
   }
   return nullptr;
@@ -79,6 +86,21 @@ void TCB4Table::CloseIndexFile(const QString& name) {
   if (INDEX4* index = findIndexFile(IndexFileName(name))) Check(i4close(index));
 }
 
+template <class Visit>
+void TCB4Table::forEachIndexFile(Visit visit) {
+  if (HasOption(toUseProductionIndex)) {
+    const QString production = IndexFileName(QString());
+    INDEX4* index = findIndexFile(production);
+    if (index == nullptr) index = findIndexFile(QFileInfo(production).fileName());
+    if (index && visit(index, QFileInfo(QString::fromUtf8(i4fileName(index))).fileName())) return;
+  }
+  for (int i = 0; i < indexFiles_.Count(); ++i) {
+    INDEX4* index = findIndexFile(IndexFileName(indexFiles_[i]));
+    if (index == nullptr) index = findIndexFile(QFileInfo(indexFiles_[i]).fileName());
+    if (index && visit(index, indexFiles_[i])) return;
+  }
+}
+
 void TCB4Table::UpdateIndexDefs() {
   if (indexDefs_.updated) return;
   const bool opened = handle_ == nullptr;
@@ -105,8 +127,7 @@ void TCB4Table::UpdateIndexDefs() {
   indexDefs_.Clear();
   const std::vector<TagField> fields = tagFieldsOf(handle_);
   const bool recognize = HasOption(toRecognizeTagExpressions);
-  auto addTags = [&](INDEX4* index, const QString& source) {
-    if (index == nullptr) return;
+  forEachIndexFile([&](INDEX4* index, const QString& source) {
     TAG4INFO* info = i4tagInfo(index);
     for (TAG4INFO* t = info; t && t->name; ++t) {
       const TagAnalysis a = AnalyseTagExpression(t->expression, fields, recognize);
@@ -122,19 +143,31 @@ void TCB4Table::UpdateIndexDefs() {
       indexDefs_.Add(def);
     }
     u4free(info);
-  };
-  if (HasOption(toUseProductionIndex)) {
-    const QString production = IndexFileName(QString());
-    INDEX4* index = findIndexFile(production);
-    if (index == nullptr) index = findIndexFile(QFileInfo(production).fileName());
-    if (index) addTags(index, QFileInfo(QString::fromUtf8(i4fileName(index))).fileName());
-  }
-  for (int i = 0; i < indexFiles_.Count(); ++i) {
-    INDEX4* index = findIndexFile(IndexFileName(indexFiles_[i]));
-    if (index == nullptr) index = findIndexFile(QFileInfo(indexFiles_[i]).fileName());
-    addTags(index, indexFiles_[i]);
-  }
+    return false;
+  });
   indexDefs_.updated = true;
+}
+
+bool TCB4Table::findTag(const QString& name, QString& tagName, QString& fileName) {
+  // The definition Find would give, without analysing every tag's key.
+  bool found = false;
+  forEachIndexFile([&](INDEX4* index, const QString& source) {
+    for (const auto& t : index->file->tags()) {
+      const QString n = QString::fromUtf8(t->name());
+      if (!sameNoCase(n, name)) continue;
+      tagName = n;
+      fileName = source;
+      found = true;
+      break;
+    }
+    return found;
+  });
+  return found;
+}
+
+ds::IndexDefs& TCB4Table::IndexDefs() {
+  if (handle_ != nullptr) UpdateIndexDefs();
+  return indexDefs_;
 }
 
 void TCB4Table::GetIndexNames(QStringList& list) {
@@ -174,13 +207,18 @@ void TCB4Table::resolveIndex(const QString& name, bool byFields, QString& tagNam
   tagName.clear();
   fileName.clear();
   if (name.isEmpty()) return;
-  UpdateIndexDefs();
   QString n = name;
-  if (byFields) n = indexDefs_.FindIndexForFields(name).name;
+  if (byFields) {
+    UpdateIndexDefs();
+    n = indexDefs_.FindIndexForFields(name).name;
+  }
   if (n.endsWith(QStringLiteral(".NDX"), Qt::CaseInsensitive)) {
     fileName = n;
     return;
   }
+  // A tag chosen by name needs no definitions: they are made when asked for.
+  if (!indexDefs_.updated && handle_ != nullptr && findTag(n, tagName, fileName)) return;
+  UpdateIndexDefs();
   const ds::IndexDef* d = indexDefs_.Find(n);
   if (d == nullptr)
     ds::databaseError(ds::formatMessage("Index does not exist. Index: %s", utf8(name).c_str()));

@@ -5,14 +5,16 @@
 // not read so is an expression index.
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/IndexDef.h"
 
 namespace data {
 
+// The name is the table's own, which outlives the analysis.
 struct TagField {
-  std::string name;
+  std::string_view name;
   char type = 'C';
   int width = 0;
   int decimals = 0;

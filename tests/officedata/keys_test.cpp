@@ -53,6 +53,29 @@ TEST_F(Keys, TagsChosenByNameOrByFields) {
   EXPECT_EQ(members(*t), (Strings{"000001/02", "000001/01", "000002/01", "000004/01"}));
 }
 
+TEST_F(Keys, TagNamedAtOpenInAnyCaseAndDefinitionsAfter) {
+  auto t = open("MEB_MAST", QStringLiteral("meb_ancf"));
+  EXPECT_EQ(t->IndexFields(0).FieldName(), QStringLiteral("AN_C"));
+  t->SetIndexName(QStringLiteral("meb_mast"));
+  EXPECT_EQ(members(*t), (Strings{"000001/01", "000001/02", "000002/01", "000004/01"}));
+  // The definitions are all there when asked for, though the open chose
+  // its tag by name alone.
+  auto u = open("MEB_MAST", QStringLiteral("MEB_MAST"));
+  QStringList names;
+  for (int i = 0; i < u->IndexDefs().Count(); ++i) names << u->IndexDefs()[i].name;
+  QStringList all;
+  u->GetIndexNames(all);
+  EXPECT_EQ(names, all);
+  EXPECT_TRUE(names.contains(QStringLiteral("MEB_ANCF")));
+  const ds::IndexDef* def = u->IndexDefs().Find(QStringLiteral("MEB_MAST"));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->fields, QStringLiteral("FLO_NO;SEQ_NO"));
+  EXPECT_EQ(def->source, QStringLiteral("MEB_MAST.CDX"));
+  auto v = table("MEB_MAST", QStringLiteral("NOPE"));
+  EXPECT_EQ(errorOf([&] { v->Open(); }), "Index does not exist. Index: NOPE");
+  EXPECT_FALSE(v->Active());
+}
+
 TEST_F(Keys, FindNearestWithAPartialKey) {
   auto t = open("MEB_MAST", QStringLiteral("MEB_MAST"));
   t->FindNearest({QStringLiteral("000001")});
