@@ -8,6 +8,7 @@
 #include "data/TCB4Table.h"
 #include "data/TagExpressionAnalysis.h"
 #include "dataset/DatabaseError.h"
+#include "dataset/SameName.h"
 #include "dataset/ScopeExit.h"
 #include "xbase/IndexFile.h"
 #include "xbase/Table.h"
@@ -18,12 +19,6 @@ namespace {
 
 std::string utf8(const QString& s) {
   return s.toUtf8().toStdString();
-}
-
-// As compare(..., Qt::CaseInsensitive) == 0, which folds one unit at a time:
-// texts of other lengths are never equal so.
-bool sameNoCase(QStringView a, QStringView b) {
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 std::vector<TagField> tagFieldsOf(DATA4* d) {
@@ -49,7 +44,7 @@ INDEX4* TCB4Table::findIndexFile(const QString& fileName) {
     const QString path = QString::fromUtf8(i4fileName(index.get()));
     const QStringView file = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
     for (const QString& candidate : {std::cref(wanted), std::cref(withExt)}) {
-      if (sameNoCase(path, candidate) || sameNoCase(file, candidate)) return index.get();
+      if (ds::sameName(path, candidate) || ds::sameName(file, candidate)) return index.get();
     }
   }
   return nullptr;
@@ -154,7 +149,7 @@ bool TCB4Table::findTag(const QString& name, QString& tagName, QString& fileName
   forEachIndexFile([&](INDEX4* index, const QString& source) {
     for (const auto& t : index->file->tags()) {
       const QString n = QString::fromUtf8(t->name());
-      if (!sameNoCase(n, name)) continue;
+      if (!ds::sameName(n, name)) continue;
       tagName = n;
       fileName = source;
       found = true;

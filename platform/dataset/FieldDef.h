@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dataset/DataSetTypes.h"
+#include "dataset/SameName.h"
 
 namespace ds {
 
@@ -45,7 +46,7 @@ inline FieldDef& FieldDefs::Add(const QString& name, FieldType type, int size, b
 
 inline int FieldDefs::IndexOf(const QString& name) const {
   for (int i = 0; i < Count(); ++i)
-    if (defs_[static_cast<std::size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (sameName(defs_[static_cast<std::size_t>(i)].name, name)) return i;
   return -1;
 }
 

@@ -1,6 +1,7 @@
 #include "dataset/IndexDef.h"
 
 #include "dataset/DatabaseError.h"
+#include "dataset/SameName.h"
 
 namespace ds {
 
@@ -11,7 +12,7 @@ IndexDef& IndexDefs::Add(IndexDef def) {
 
 const IndexDef* IndexDefs::Find(const QString& name) const {
   for (const auto& d : defs_)
-    if (d.name.compare(name, Qt::CaseInsensitive) == 0) return &d;
+    if (sameName(d.name, name)) return &d;
   return nullptr;
 }
 
