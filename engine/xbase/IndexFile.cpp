@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 
 #include "xbase/Engine.h"
@@ -102,7 +103,8 @@ int IndexFile::readTags(bool check) {
   return 0;
 }
 
-std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path, bool check) {
+std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path, bool check,
+                                           bool* missing) {
   std::unique_ptr<IndexFile> file(new IndexFile(table));
   std::string error;
   int rc;
@@ -119,6 +121,11 @@ std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path
     rc = file->cdx_->open(path, table.readOnly(), error, holdPolicy(), tags);
   }
   if (rc != 0) {
+    const IndexPageFile& p = file->cdx_ ? file->cdx_->pages() : file->idx_->pages();
+    if (missing && !p.isOpen() && p.openErrno() == ENOENT) {
+      *missing = true;
+      return nullptr;
+    }
     table.engine().error(rc, error);
     return nullptr;
   }

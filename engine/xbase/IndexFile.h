@@ -36,7 +36,10 @@ class IndexFile {
 
   // Opens an existing file; nullptr when it fails (reported). The root of
   // every tag is checked unless `check` is off (a file opened to be rebuilt).
-  static std::unique_ptr<IndexFile> open(Table& table, const std::string& path, bool check = true);
+  // Given `missing`, a file that does not exist is no failure: nullptr with
+  // *missing set, and nothing reported.
+  static std::unique_ptr<IndexFile> open(Table& table, const std::string& path, bool check = true,
+                                         bool* missing = nullptr);
   // Creates the file (compound unless the name ends in .idx, which takes the
   // first tag only), then builds every tag from the table's records. With
   // the engine's safety on an existing file is left alone: nullptr with the

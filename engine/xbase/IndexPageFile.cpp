@@ -45,8 +45,9 @@ IndexPageFile::~IndexPageFile() {
 int IndexPageFile::open(const std::string& path, bool readOnly, std::string& error) {
   close();
   fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  openErrno_ = fd_ < 0 ? errno : 0;
   if (fd_ < 0) {
-    error = "Cannot open index file " + path + ": " + std::strerror(errno);
+    error = "Cannot open index file " + path + ": " + std::strerror(openErrno_);
     return e4open;
   }
   path_ = path;

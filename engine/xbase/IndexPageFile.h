@@ -44,6 +44,8 @@ class IndexPageFile {
 
   // 0 or e4open/e4create with the text in error.
   int open(const std::string& path, bool readOnly, std::string& error);
+  // Why the last open failed: the errno of the system's open, 0 when none did.
+  int openErrno() const { return openErrno_; }
   int create(const std::string& path, std::string& error);
   void close();
   bool isOpen() const { return fd_ >= 0; }
@@ -174,6 +176,7 @@ class IndexPageFile {
   void checkOffset(std::uint32_t offset) const;
 
   int fd_ = -1;
+  int openErrno_ = 0;
   bool readOnly_ = false;
   std::string path_;
   PageSlots<Page> cache_;

@@ -68,7 +68,13 @@ int TableIndexes::openProduction() {
   if (!table_ || !table_->engine().settings.autoOpen) return 0;
   if ((table_->tableFlags() & kProductionFlag) == 0) return 0;
   if (production()) return 0;
-  const std::string path = pathcase::find(productionNameOf(*table_));
+  // The name in the table's case is opened first; its case is looked up
+  // only when no file has it exactly (as the lookup itself would answer).
+  const std::string name = productionNameOf(*table_);
+  bool missing = false;
+  if (openFound(name, &missing)) return 0;
+  if (!missing) return table_->engine().errorCode();
+  const std::string path = pathcase::find(name);
   if (path.empty()) return 0;
   return openFound(path) ? 0 : table_->engine().errorCode();
 }
@@ -103,8 +109,8 @@ IndexFile* TableIndexes::open(std::string_view path) {
   return openFound(found);
 }
 
-IndexFile* TableIndexes::openFound(const std::string& found) {
-  auto f = IndexFile::open(*table_, found);
+IndexFile* TableIndexes::openFound(const std::string& found, bool* missing) {
+  auto f = IndexFile::open(*table_, found, true, missing);
   if (!f) return nullptr;
   const bool isProduction = pathcase::equalNoCase(found, productionNameOf(*table_));
   auto at = isProduction ? files_.begin() : files_.end();

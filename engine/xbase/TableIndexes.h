@@ -106,7 +106,7 @@ class TableIndexes : public RecordObserver {
   std::string targetOf(std::string_view path) const;
   void forget(IndexFile* file);
   // Opens a file found on disk that is not open yet.
-  IndexFile* openFound(const std::string& found);
+  IndexFile* openFound(const std::string& found, bool* missing = nullptr);
 
   Table* table_;
   std::vector<std::unique_ptr<IndexFile>> files_;

@@ -271,13 +271,25 @@ TEST_F(IndexTableTest, ReopenedTableOpensItsProductionIndexWhenAsked) {
     ASSERT_EQ(t->close(), 0);
     EXPECT_EQ(again.table(), nullptr);  // the closing table let go of it
   }
+  // One named in another case than the table is found all the same.
+  std::filesystem::rename(scratch.file("ROADS.CDX"), scratch.file("roads.cdx"));
+  {
+    engine.settings.autoOpen = true;
+    Table* t = Table::open(engine, scratch.file("ROADS.DBF"));
+    ASSERT_NE(t, nullptr);
+    TableIndexes lower(*t);
+    EXPECT_EQ(lower.openProduction(), 0);
+    EXPECT_EQ(lower.tags().size(), 5u);
+    ASSERT_EQ(t->close(), 0);
+  }
   // A missing production index leaves the table without tags, not failing.
-  std::filesystem::remove(scratch.file("ROADS.CDX"));
+  std::filesystem::remove(scratch.file("roads.cdx"));
   engine.settings.autoOpen = true;
   Table* t = Table::open(engine, scratch.file("ROADS.DBF"));
   ASSERT_NE(t, nullptr);
   TableIndexes none(*t);
   EXPECT_EQ(none.openProduction(), 0);
+  EXPECT_EQ(engine.errorCode(), 0);  // nothing was reported
   EXPECT_TRUE(none.tags().empty());
   EXPECT_NE(none.create("", xbtest::roadTags()), nullptr);
   xbtest::expectTagsTrue(none);
