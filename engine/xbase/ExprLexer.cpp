@@ -1,5 +1,6 @@
 #include "xbase/ExprLexer.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "xbase/CodePage.h"
@@ -26,6 +27,8 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> tokens;
+    // Keys and filters are short: most need no second allocation.
+    tokens.reserve(std::min<std::size_t>(s_.size(), 32) + 1);
     for (;;) {
       while (i_ < s_.size() &&
              (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))

@@ -225,8 +225,9 @@ void TCB4Table::selectTag(const QString& fileName, const QString& tagName) {
   resetCursorRange();
   UpdateCursorPos();
   if (!fileName.isEmpty() && !tagName.isEmpty()) {
-    INDEX4* index = findIndexFile(IndexFileName(fileName));
-    if (index == nullptr) index = findIndexFile(fileName);
+    // An open file of that name is the one IndexFileName would name.
+    INDEX4* index = findIndexFile(fileName);
+    if (index == nullptr) index = findIndexFile(IndexFileName(fileName));
     if (index == nullptr) {
       RaisePendingError();
       Check(xb::e4open);
