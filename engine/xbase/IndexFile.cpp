@@ -84,7 +84,6 @@ int IndexFile::loadTags(bool check) {
 }
 
 int IndexFile::readTags(bool check) {
-  forgetTags();
   std::string error;
   if (cdx_) {
     for (const auto& entry : cdx_->tags())
@@ -110,7 +109,10 @@ std::unique_ptr<IndexFile> IndexFile::open(Table& table, const std::string& path
   int rc;
   // The tags are read under the hold the file's own check takes.
   int tagsRc = 0;
-  const auto tags = [&] { tagsRc = file->readTags(check); };
+  const auto tags = [&] {
+    file->forgetTags();
+    tagsRc = file->readTags(check);
+  };
   if (isIdxName(path)) {
     file->idx_ = std::make_unique<IdxFile>();
     file->pages();  // who else may be at it, before the first hold

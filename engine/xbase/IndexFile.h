@@ -80,7 +80,7 @@ class IndexFile {
  private:
   explicit IndexFile(Table& table);
   int loadTags(bool check);
-  // Under a hold; index faults are thrown.
+  // Under a hold, after forgetTags; index faults are thrown.
   int readTags(bool check);
   void forgetTags();
   void rebuildTags();

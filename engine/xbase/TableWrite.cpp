@@ -118,6 +118,9 @@ int Table::notify(std::uint32_t recno, std::string_view oldImage) {
 }
 
 int Table::beginChange() {
+  // A run's window holds the file as it was: what the journal keeps and
+  // what is read after this change come from the file itself.
+  map_.closeWindow();
   if (!engine_.settings.journal || journal_.active()) return 0;
   std::string error;
   int rc = journal_.begin(error);

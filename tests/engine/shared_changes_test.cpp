@@ -126,6 +126,24 @@ TEST_F(TwoOpeners, IndexChangesOfTheOtherShowInWalksAndSeeks) {
   EXPECT_TRUE(engine.errors.empty());
 }
 
+// A record this opener writes inside a run reads back as written, though
+// the run's window brought it before the write.
+TEST_F(TwoOpeners, ARunReadsBackWhatItsOwnTableWrote) {
+  {
+    xb::ReadRun run(*second, nullptr, true, 5);
+    ASSERT_EQ(second->go(1), 0);
+    ASSERT_EQ(second->go(2), 0);
+    second->field(1).assign("MINE");
+    ASSERT_EQ(second->write(), 0);
+    ASSERT_EQ(second->go(1), 0);
+    ASSERT_EQ(second->go(2), 0);
+    EXPECT_EQ(road(*second), "MINE  ");
+  }
+  ASSERT_EQ(first->go(2), 0);
+  EXPECT_EQ(road(*first), "MINE  ");
+  EXPECT_TRUE(engine.errors.empty());
+}
+
 // A run of reads looks for the other opener's changes once: a change made
 // after the run's last read shows at the first read after the run, and one
 // made meanwhile that moves pages the run has not read yet is still walked
